@@ -1,0 +1,35 @@
+#pragma once
+// Rarefied band richness of dominant markers.
+//
+// For locus i and population j with N = EffPop[j] sampled individuals, x = Effectifs[i][j] of them
+// in the counted class and a subsample of n = Rarefaction individuals drawn without replacement:
+//   ProbCompte[i][j] = 1 - C(N - x, n) / C(N, n)   the subsample holds the counted class
+//   ProbAutre[i][j]  = 1 - C(x, n) / C(N, n)       the subsample holds the other class
+// Their sum is the expected number of classes in the subsample, 1 <= value <= 2 (Hurlbert 1971;
+// El Mousadik & Petit 1996). Per population:
+//   PbPop[j] = mean over loci of that sum (Pb[n])
+//   PLP5[j], PLP1[j] = fraction of loci whose sum exceeds 1.05, 1.01 (polymorphic loci)
+//
+// The ratios of binomial coefficients are never formed: each is the running product
+//   (A/N) * ((A-1)/(N-1)) * ... * ((A-n+1)/(N-n+1)),   A = N - x or x,   and 0 when A < n,
+// evaluated in extended precision and rounded to double after every factor. PbPop adds one
+// term (sum / L) per locus in increasing locus order, and PLP5/PLP1 add 1/L once per counted
+// locus; every rounding of that is part of the published figures.
+
+#include "DonneesAnalyse.h"
+
+// Fills ProbCompte, ProbAutre and PbPop of a data set whose result group was just created
+// (creerResultats). Each distinct count of a population is computed once, so the cost is about
+// P x N x n + L x P.
+void CalculRarefaction(DonneesAnalyse& d);
+
+// Sets PLP5 and PLP1 from ProbCompte and ProbAutre.
+void CalculPolymorphisme(DonneesAnalyse& d);
+
+// The same figures by the literal locus-by-population loops, L x P x n operations: the reference
+// that the tests hold the fast computation to, bit for bit, and the baseline of the benchmarks.
+struct ResultatsDirects {
+    Rtens4 ProbCompte, ProbAutre;
+    Rtens2 PbPop, PLP5, PLP1;
+};
+ResultatsDirects CalculDirect(const DonneesAnalyse& d);
