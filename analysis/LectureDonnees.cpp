@@ -21,6 +21,8 @@ constexpr std::ptrdiff_t LongueurMaxReel = 64;
 // A written exponent (less the digits after the point) from here on is beyond any real.
 constexpr long ExposantInfini = 5120;
 constexpr char FinDeTexte = 26;
+// Arrays up to this many cells (4 MiB of counts) cost nothing worth checking the header for.
+constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -296,11 +298,12 @@ void Analyseur::lire(DonneesAnalyse& lu)
                           " at line 1 of " + nom_ + ": it cannot be below -1");
 
     // Every value needs a digit and values are separated, so the rest of the file holds at most
-    // (bytes + 1) / 2 of them: a header declaring more is refused before anything is allocated.
+    // (bytes + 1) / 2 of them: a header declaring more is refused before its arrays are allocated.
+    // Small arrays are allocated anyway, so that a truncated file is reported where it ends.
     const bool calcul = L >= 1 && P >= 1;
     const std::int64_t declares = (P >= 1 ? P : 0) + (calcul ? L * P : 0);
     const std::int64_t possibles = (fin_ - p_ + 1) / 2;
-    if (declares > possibles)
+    if (declares > possibles && (L + 1) * (P + 1) > CellulesSansControle)
         refuser(positionRarefaction,
                 "The header declares " + texte(L) + " loci and " + texte(P) + " populations, that is " +
                     texte(declares) + " values, but the rest of the file (" + texte(fin_ - p_) +

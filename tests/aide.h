@@ -1,0 +1,79 @@
+#pragma once
+// Small helpers shared by the engine's tests.
+
+#include "DonneesAnalyse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+// Runs f, expects it to raise exactly an E (or a subclass) and returns it so the test can read its
+// fields and message. A wrong error type fails the test with the message it carried.
+template <typename E>
+E attendreErreur(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const E& e) {
+        return e;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "raised a different error: " << e.what();
+        throw;
+    }
+    ADD_FAILURE() << "raised nothing";
+    throw std::logic_error("no error");
+}
+
+inline std::string lireTout(const std::filesystem::path& chemin)
+{
+    std::ifstream f(chemin, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline void ecrireTout(const std::filesystem::path& chemin, const std::string& texte)
+{
+    std::ofstream f(chemin, std::ios::binary | std::ios::trunc);
+    f << texte;
+}
+
+inline std::uint64_t bits(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// A fresh empty folder for one test, removed afterwards.
+class DossierTemporaire {
+public:
+    DossierTemporaire()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string nom = "raremark-" + std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : nom)
+            if (c == '/')
+                c = '_';
+        chemin_ = std::filesystem::temp_directory_path() / nom;
+        std::filesystem::remove_all(chemin_);
+        std::filesystem::create_directories(chemin_);
+    }
+    ~DossierTemporaire() { std::filesystem::remove_all(chemin_); }
+    std::filesystem::path operator/(const std::string& nom) const { return chemin_ / nom; }
+    const std::filesystem::path& chemin() const { return chemin_; }
+
+private:
+    std::filesystem::path chemin_;
+};
+
+// Test data files shipped with the tests.
+inline std::filesystem::path fixture(const std::string& nom)
+{
+    return std::filesystem::path(RAREMARK_TEST_DATA) / nom;
+}

@@ -1,0 +1,245 @@
+// The data file reader: layouts, lexical rules and every refusal with its message.
+
+#include "LectureDonnees.h"
+#include "aide.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Test names from the cases' descriptions.
+template <typename Info>
+std::string nomDuCas(const Info& cas)
+{
+    std::string nom = cas.param.nom;
+    for (char& c : nom)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return nom;
+}
+
+struct Lu {
+    int L, P, n;
+    std::vector<double> effectifs;           // EffPop[1..P]
+    std::vector<std::vector<int>> comptes;   // Effectifs[1..L][1..P]
+};
+
+Lu lire(const std::string& texte)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, texte, "data.txt");
+    Lu r{d.NbLoci, d.NbPop, d.Rarefaction, {}, {}};
+    for (int j = 1; j <= d.NbPop; ++j)
+        r.effectifs.push_back(d.EffPop[static_cast<std::size_t>(j)]);
+    for (int i = 1; i <= d.NbLoci && d.NbPop >= 1; ++i) {
+        r.comptes.emplace_back();
+        for (int j = 1; j <= d.NbPop; ++j)
+            r.comptes.back().push_back(d.Effectifs(static_cast<std::size_t>(i), static_cast<std::size_t>(j)));
+    }
+    return r;
+}
+
+struct CasAccepte {
+    const char* nom;
+    std::string texte;
+    Lu attendu;
+};
+
+const std::string Long64 = "1." + std::string(62, '0'); // 64 bytes reading 1.0
+
+const CasAccepte CasAcceptes[] = {
+    {"usual layout", "2 1 2\n4\n1\n4\n", {2, 1, 2, {4}, {{1}, {4}}}},
+    {"words after the header", "3 2 5 loci pops n\n10 10\n1 2\n3 4\n5 6\n", {3, 2, 5, {10, 10}, {{1, 2}, {3, 4}, {5, 6}}}},
+    {"label after the counts", "2 2 2\n10 10\n4 7 locus-A\n1 1 locus-B\n", {2, 2, 2, {10, 10}, {{4, 7}, {1, 1}}}},
+    {"one locus over two lines", "1 6 2\n9 9 9 9 9 9\n1 2 3\n4 5 6 ignored 7\n", {1, 6, 2, {9, 9, 9, 9, 9, 9}, {{1, 2, 3, 4, 5, 6}}}},
+    {"tabs and CRLF", "2\t2\t2\r\n10\t10\r\n1\t2\r\n3\t4\r\n", {2, 2, 2, {10, 10}, {{1, 2}, {3, 4}}}},
+    {"no final line end", "1 1 1\n5\n3", {1, 1, 1, {5}, {{3}}}},
+    {"real forms", "0 6 1\n12 +12 12. 12.5 1.25E1 1.25e-1\n", {0, 6, 1, {12, 12, 12, 12.5, 12.5, 0.125}, {}}},
+    {"signs on integers", "+1 +1 +2\n+3\n-0\n", {1, 1, 2, {3}, {{0}}}},
+    {"byte 26 ends the file", "1 1 1\n5\n3\n\x1a what follows is never read"s, {1, 1, 1, {5}, {{3}}}},
+    {"control bytes are blanks", "1\x01" "1\x1f" "1\n5\n\x00" "3\n"s, {1, 1, 1, {5}, {{3}}}},
+    {"no loci: sample sizes only", "0 2 5\n10 12\n", {0, 2, 5, {10, 12}, {}}},
+    {"no populations: nothing else read", "3 0 2\n", {3, 0, 2, {}, {}}},
+    {"minus one as dimensions", "-1 -1 0\n", {-1, -1, 0, {}, {}}},
+    {"nothing to compute: n not checked", "0 1 99\n4\n", {0, 1, 99, {4}, {}}},
+    {"fractional sample size", "1 1 2\n10.5\n10\n", {1, 1, 2, {10.5}, {{10}}}},
+    {"real cut at 64 bytes", "0 2 1\n" + Long64 + "25\n", {0, 2, 1, {1, 25}, {}}},
+    {"integer cut at 32 bytes", "1 2 1\n9 9\n" + std::string(32, '0') + "7\n", {1, 2, 1, {9, 9}, {{0, 7}}}},
+    {"tiny reals underflow quietly", "0 2 1\n1e-400 2.5e-320\n", {0, 2, 1, {0.0, 2.5e-320}, {}}},
+    {"largest double", "0 1 1\n1.7976931348623157e308\n", {0, 1, 1, {1.7976931348623157e308}, {}}},
+};
+
+class LectureAcceptee : public ::testing::TestWithParam<CasAccepte> {};
+
+TEST_P(LectureAcceptee, LitChaqueValeur)
+{
+    const CasAccepte& c = GetParam();
+    const Lu r = lire(c.texte);
+    EXPECT_EQ(r.L, c.attendu.L);
+    EXPECT_EQ(r.P, c.attendu.P);
+    EXPECT_EQ(r.n, c.attendu.n);
+    EXPECT_EQ(r.effectifs, c.attendu.effectifs);
+    EXPECT_EQ(r.comptes, c.attendu.comptes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LectureAcceptee, ::testing::ValuesIn(CasAcceptes),
+                         nomDuCas<::testing::TestParamInfo<CasAccepte>>);
+
+TEST(Lecture, ReelsArrondisDepuisLaPrecisionEtendue)
+{
+    // Converted to extended, then rounded to double: the result is the double nearest the extended
+    // value nearest the text, which here differs from the double nearest the text.
+    const std::string texte = "0.500000000000000027755575615628913510591";
+    const Lu r = lire("0 1 1\n" + texte + "\n");
+    const long double etendu = std::strtold(texte.c_str(), nullptr);
+    EXPECT_EQ(bits(r.effectifs[0]), bits(static_cast<double>(etendu)));
+}
+
+struct CasRefuse {
+    const char* nom;
+    std::string texte;
+    enum { Numerique, Refus, Intervalle, Depassement } genre;
+    std::string message;
+};
+
+const CasRefuse CasRefuses[] = {
+    {"real where a count is expected", "1 2 2\n10 10\n4 12.5\n", CasRefuse::Numerique,
+     "Invalid numeric input \"12.5\" at line 3 of data.txt: expected the count of population 2 at locus 1, a whole number from -2147483648 to 2147483647"},
+    {"label before the counts", "2 2 2\n10 10\nlocus-A 4 7\n", CasRefuse::Numerique,
+     "Invalid numeric input \"locus-A\" at line 3 of data.txt: expected the count of population 1 at locus 1, a whole number from -2147483648 to 2147483647"},
+    {"commas", "2,1,2\n", CasRefuse::Numerique,
+     "Invalid numeric input \"2,1,2\" at line 1 of data.txt: expected the number of loci (first value of the header), a whole number from -2147483648 to 2147483647"},
+    {"decimal comma", "0 1 1\n12,5\n", CasRefuse::Numerique,
+     "Invalid numeric input \"12,5\" at line 2 of data.txt: expected the sample size of population 1, a number such as 12, 12.5 or 1.25e1"},
+    {"byte-order mark", "\xEF\xBB\xBF" "2 1 2\n4\n1\n4\n", CasRefuse::Numerique,
+     "Invalid numeric input \"\xEF\xBB\xBF" "2\" at line 1 of data.txt: expected the number of loci (first value of the header), a whole number from -2147483648 to 2147483647"},
+    {"integer above the range", "2147483648 1 1\n", CasRefuse::Numerique, "Invalid numeric input \"2147483648\" at line 1"},
+    {"integer below the range", "1 -2147483649 1\n", CasRefuse::Numerique, "Invalid numeric input \"-2147483649\" at line 1"},
+    {"semicolon after a count", "1 2 1\n5 5\n1; 2\n", CasRefuse::Numerique, "Invalid numeric input \"1;\" at line 3"},
+    {"inf", "0 1 1\ninf\n", CasRefuse::Numerique, "Invalid numeric input \"inf\" at line 2"},
+    {"nan", "0 1 1\nNaN\n", CasRefuse::Numerique, "Invalid numeric input \"NaN\" at line 2"},
+    {"no digit before the point", "0 1 1\n.5\n", CasRefuse::Numerique, "Invalid numeric input \".5\" at line 2"},
+    {"exponent without digits", "0 1 1\n1e+\n", CasRefuse::Numerique, "Invalid numeric input \"1e+\" at line 2"},
+    {"hexadecimal", "0x10 1 1\n", CasRefuse::Numerique, "Invalid numeric input \"0x10\" at line 1"},
+    {"rest of a cut text read as the next value", "0 2 1\n" + std::string(64, '1') + "x\n", CasRefuse::Numerique,
+     "Invalid numeric input \"x\" at line 2 of data.txt: expected the sample size of population 2"},
+    {"header incomplete", "2 1\n", CasRefuse::Refus,
+     "The data file data.txt ends at line 1 before the rarefaction size (third value of the header) was read"},
+    {"empty file", "", CasRefuse::Refus,
+     "The data file data.txt ends at line 1 before the number of loci (first value of the header) was read"},
+    {"sample sizes missing", "2 3 2\n10 10\n", CasRefuse::Refus,
+     "The data file data.txt ends at line 2 before the sample size of population 3 was read"},
+    {"counts missing", "2 2 2\n10 10\n1 1\n5\n", CasRefuse::Refus,
+     "The data file data.txt ends at line 4 before the count of population 2 at locus 2 was read"},
+    {"bare carriage returns", "1 1 1\r5\r3\r", CasRefuse::Refus,
+     "The data file data.txt ends at line 1 before the sample size of population 1 was read"},
+    {"byte 26 before the last value", "1 2 1\n5 5\n1 \x1a 2\n"s, CasRefuse::Refus,
+     "The data file data.txt ends at line 3 before the count of population 2 at locus 1 was read"},
+    {"rarefaction size zero", "2 1 0\n4\n1\n4\n", CasRefuse::Refus,
+     "The rarefaction size 0 must be at least 1 (line 1 of data.txt)"},
+    {"rarefaction size above a sample size", "1 3 5\n10 4.5 8\n1 1 1\n", CasRefuse::Refus,
+     "The rarefaction size 5 is larger than the sample size 4.5 of population 2 (line 2 of data.txt)"},
+    {"negative sample size", "1 1 1\n-3\n0\n", CasRefuse::Refus,
+     "The rarefaction size 1 is larger than the sample size -3 of population 1 (line 2 of data.txt)"},
+    {"count above its sample size", "2 2 2\n10 10.5\n1 1\n3 11\n", CasRefuse::Refus,
+     "The count 11 of population 2 at locus 2 is larger than the population's sample size 10.5 (line 4 of data.txt)"},
+    {"negative count", "1 1 1\n10\n-1\n", CasRefuse::Refus,
+     "The count -1 of population 1 at locus 1 is negative (line 3 of data.txt)"},
+    {"dimension below minus one", "-2 1 1\n", CasRefuse::Intervalle,
+     "Invalid number of loci -2 at line 1 of data.txt: it cannot be below -1"},
+    {"header declaring more than the file holds", "2000000000 2000000000 5\n1 2\n", CasRefuse::Refus,
+     "The header declares 2000000000 loci and 2000000000 populations, that is 4000000002000000000 values, "
+     "but the rest of the file (4 bytes) can hold at most 2 (line 1 of data.txt)"},
+    {"sample size beyond the double range", "0 2 1\n5 1.8e308\n", CasRefuse::Depassement,
+     "Value \"1.8e308\" at line 2 of data.txt is too large for the sample size of population 2 (beyond the range of double-precision reals)"},
+    {"sample size beyond the extended range", "0 1 1\n1e5000\n", CasRefuse::Depassement, ""},
+    {"exponent of 5120 and more, even for zero", "0 1 1\n0e5120\n", CasRefuse::Depassement, ""},
+};
+
+class LectureRefusee : public ::testing::TestWithParam<CasRefuse> {};
+
+TEST_P(LectureRefusee, RefuseAvecUnMessageQuiPointeLaDonnee)
+{
+    const CasRefuse& c = GetParam();
+    DonneesAnalyse d;
+    auto lire = [&] { LectureDonneesTexte(d, c.texte, "data.txt"); };
+    std::string message;
+    switch (c.genre) {
+    case CasRefuse::Numerique: {
+        const auto e = attendreErreur<EEntreeSortie>(lire);
+        EXPECT_EQ(e.code(), 106);
+        message = e.what();
+        break;
+    }
+    case CasRefuse::Refus: message = attendreErreur<EDonneesRefusees>(lire).what(); break;
+    case CasRefuse::Intervalle: message = attendreErreur<EIntervalle>(lire).what(); break;
+    case CasRefuse::Depassement: {
+        const auto e = attendreErreur<EVirguleFlottante>(lire);
+        EXPECT_EQ(e.genre(), EVirguleFlottante::Genre::Depassement);
+        message = e.what();
+        break;
+    }
+    }
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(d.NbLoci, 0) << "a refused file leaves the data set as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, LectureRefusee, ::testing::ValuesIn(CasRefuses),
+                         nomDuCas<::testing::TestParamInfo<CasRefuse>>);
+
+TEST(Lecture, UneLectureRefuseeLaisseLesDonneesPrecedentes)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, "2 2 2\n10 10\n1 2\n3 4\n", "a.txt");
+    EXPECT_THROW(LectureDonneesTexte(d, "3 1 2\n5\n1\n2\nx\n", "b.txt"), EEntreeSortie);
+    EXPECT_EQ(d.NbLoci, 2);
+    EXPECT_EQ(d.NbPop, 2);
+    EXPECT_EQ(d.Effectifs(2, 2), 4);
+    EXPECT_EQ(d.EffPop.size(), 3u);
+
+    // A file with fewer populations replaces and shrinks everything.
+    LectureDonneesTexte(d, "1 1 1\n7\n6\n", "c.txt");
+    EXPECT_EQ(d.EffPop.size(), 2u);
+    EXPECT_EQ(d.Effectifs.lignes(), 2u);
+    EXPECT_EQ(d.Effectifs.colonnes(), 2u);
+    EXPECT_EQ(d.Effectifs(1, 1), 6);
+}
+
+TEST(Lecture, FichierQuiNePeutEtreOuvert)
+{
+    DossierTemporaire dossier;
+    DonneesAnalyse d;
+    const auto manquant = attendreErreur<EFichierEntreeEronne>([&] { LectureDonnees(d, (dossier / "absent.txt").string()); });
+    EXPECT_STREQ(manquant.what(), "");
+    attendreErreur<EFichierEntreeEronne>([&] { LectureDonnees(d, dossier.chemin().string()); });
+}
+
+TEST(Lecture, LeFichierEstLuEnEntier)
+{
+    DossierTemporaire dossier;
+    std::string texte = "3000 2 3\n40 31.5\n";
+    for (int i = 0; i < 3000; ++i)
+        texte += std::to_string(i % 41) + " " + std::to_string(i % 31) + " locus " + std::to_string(i) + "\n";
+    ecrireTout(dossier / "grand.txt", texte);
+    DonneesAnalyse d;
+    LectureDonnees(d, (dossier / "grand.txt").string());
+    EXPECT_EQ(d.NbLoci, 3000);
+    EXPECT_EQ(d.Effectifs(3000, 1), 2999 % 41);
+    EXPECT_EQ(d.Effectifs(3000, 2), 2999 % 31);
+    EXPECT_EQ(d.EffPop[2], 31.5);
+}
+
+TEST(Lecture, ErreurDansUnFichierNommeLeChemin)
+{
+    DossierTemporaire dossier;
+    ecrireTout(dossier / "mauvais.txt", "1 1 1\n4\nfive\n");
+    DonneesAnalyse d;
+    const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, (dossier / "mauvais.txt").string()); });
+    EXPECT_EQ(e.chemin(), (dossier / "mauvais.txt").string());
+    EXPECT_NE(std::string(e.what()).find("\"five\" at line 3 of " + (dossier / "mauvais.txt").string()), std::string::npos);
+}
+
+} // namespace
