@@ -1,6 +1,7 @@
 #include "LectureDonnees.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -109,16 +110,12 @@ std::string texte(std::int64_t v)
     return nombreEnTexte(v, tampon);
 }
 
-// The shortest text that reads back as v.
+// The shortest text that reads back as v, whatever the locale.
 std::string texteReel(double v)
 {
-    char tampon[64];
-    for (int chiffres = 15; chiffres <= 17; ++chiffres) {
-        std::snprintf(tampon, sizeof tampon, "%.*g", chiffres, v);
-        if (std::strtod(tampon, nullptr) == v)
-            break;
-    }
-    return tampon;
+    char tampon[32];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, v).ptr;
+    return std::string(tampon, fin);
 }
 
 // Which value is being read, for messages.
