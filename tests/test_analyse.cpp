@@ -1,0 +1,214 @@
+// The analysis command as a front end drives it, and raremark-cli as a shell runs it.
+
+#include "Analyse.h"
+#include "EcritureResultats.h"
+#include "aide.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// Records what the analysis showed, in order.
+class ServicesEnregistres : public ServicesAnalyse {
+public:
+    void MessageErreur(const std::string& message) override { journal.push_back("box: " + message); }
+    void EffacerNotices() override { journal.push_back("clear"); }
+    void AjouterNotice(const std::string& ligne) override { journal.push_back("notice: " + ligne); }
+    std::vector<std::string> journal;
+};
+
+using Journal = std::vector<std::string>;
+
+const std::string Exemple = "2 1 2\n4\n1\n4\n";
+const std::string RapportExemple =
+    "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n\r\n"
+    "  Nb loci=  2  Nb Pop=   1\r\n"
+    "Results per population\r\n"
+    "Rarefaction to:  2\r\n"
+    "\r\n"
+    " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
+    "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
+    "\r\n";
+
+class Commande : public ::testing::Test {
+protected:
+    void choisir(const std::string& donnees)
+    {
+        ecrireTout(dossier / "data.txt", donnees);
+        d.FichierEntree = (dossier / "data.txt").string();
+        d.FichierSortie = (dossier / "out.txt").string();
+    }
+    std::string sortie() const { return lireTout(dossier / "out.txt"); }
+    bool sortieExiste() const { return std::filesystem::exists(dossier / "out.txt"); }
+
+    DossierTemporaire dossier;
+    DonneesAnalyse d;
+    ServicesEnregistres services;
+};
+
+TEST_F(Commande, AnalyseComplete)
+{
+    choisir(Exemple);
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(services.journal, (Journal{"clear", "notice: Analysis Complete"}));
+    EXPECT_EQ(sortie(), RapportExemple);
+    EXPECT_TRUE(d.PbPop.empty()) << "the results are released after the run";
+
+    // A second click appends the same report again.
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(sortie(), RapportExemple + RapportExemple);
+    EXPECT_EQ(services.journal, (Journal{"clear", "notice: Analysis Complete", "clear", "notice: Analysis Complete"}));
+}
+
+TEST_F(Commande, FichiersNonChoisis)
+{
+    choisir(Exemple);
+    const std::string entree = d.FichierEntree, sortieChoisie = d.FichierSortie;
+    for (const auto& [e, s] : {std::pair<std::string, std::string>{"", ""}, {entree, ""}, {"", sortieChoisie}}) {
+        d.FichierEntree = e;
+        d.FichierSortie = s;
+        services.journal.clear();
+        CommandeAnalyse(d, services);
+        EXPECT_EQ(services.journal, (Journal{"box: You must select an input and an output file before run analysis."}));
+        EXPECT_FALSE(sortieExiste());
+    }
+}
+
+TEST_F(Commande, EntreeIntrouvable)
+{
+    choisir(Exemple);
+    CommandeAnalyse(d, services); // something was read before
+    services.journal.clear();
+    const std::string avant = sortie();
+
+    d.FichierEntree = (dossier / "absent.txt").string();
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(services.journal, (Journal{"box: Input File do not exist."}));
+    EXPECT_EQ(sortie(), avant) << "no report of an earlier file is appended";
+}
+
+TEST_F(Commande, DonneesRefuseesOuInvalides)
+{
+    ecrireTout(dossier / "out.txt", "kept\r\n");
+    struct Cas {
+        std::string donnees;
+        std::string message;
+    };
+    const Cas cas[] = {
+        {"2 1 2\n4\n1\n5\n", "The count 5 of population 1 at locus 2 is larger than the population's sample size 4"},
+        {"2 1 2\n4\n1\nfour\n", "Invalid numeric input \"four\" at line 4"},
+    };
+    for (const Cas& c : cas) {
+        choisir(c.donnees);
+        services.journal = {"notice: Analysis Complete"}; // left by an earlier run
+        try {
+            CommandeAnalyse(d, services);
+            ADD_FAILURE() << "accepted " << c.donnees;
+        } catch (const Erreur& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
+        }
+        EXPECT_EQ(services.journal, (Journal{"notice: Analysis Complete"})) << "notices untouched";
+        EXPECT_EQ(sortie(), "kept\r\n");
+    }
+}
+
+TEST_F(Commande, UnEchecDEcritureNeLaissePasDeTrace)
+{
+    choisir(Exemple);
+    d.FichierSortie = dossier.chemin().string(); // a folder
+    EXPECT_THROW(CommandeAnalyse(d, services), EEntreeSortie);
+    EXPECT_EQ(services.journal, (Journal{"clear"}));
+    EXPECT_TRUE(d.PbPop.empty());
+
+    // The next run starts again from zero.
+    d.FichierSortie = (dossier / "out.txt").string();
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(sortie(), RapportExemple);
+}
+
+TEST(PointFinal, AjouteApresUnCaractereQuiSuitLePoint)
+{
+    EXPECT_EQ(AvecPointFinal("abc"), "abc.");
+    EXPECT_EQ(AvecPointFinal("line 4"), "line 4.");
+    EXPECT_EQ(AvecPointFinal("abc."), "abc.");
+    EXPECT_EQ(AvecPointFinal("abc!"), "abc!");
+    EXPECT_EQ(AvecPointFinal("abc "), "abc ");
+    EXPECT_EQ(AvecPointFinal(""), "");
+}
+
+// ---- raremark-cli -----------------------------------------------------------------------------
+
+struct Execution {
+    int statut;
+    std::string sortie, erreurs;
+};
+
+Execution executer(const DossierTemporaire& dossier, const std::string& arguments)
+{
+    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
+    const std::string commande = std::string(RAREMARK_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string() + " </dev/null";
+    const int brut = std::system(commande.c_str());
+    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
+}
+
+TEST(Cli, StatutsEtFlux)
+{
+    DossierTemporaire dossier;
+    ecrireTout(dossier / "data.txt", Exemple);
+    ecrireTout(dossier / "bad.txt", "2 1 2\n4\n1\n");
+    const std::string data = (dossier / "data.txt").string(), out = (dossier / "out.txt").string();
+
+    Execution r = executer(dossier, data + " " + out);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, "Analysis Complete\n");
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_EQ(lireTout(out), RapportExemple);
+
+    r = executer(dossier, (dossier / "absent.txt").string() + " " + out);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, "Input File do not exist.\n");
+
+    r = executer(dossier, (dossier / "bad.txt").string() + " " + out);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.erreurs, "The data file " + (dossier / "bad.txt").string() +
+                             " ends at line 3 before the count of population 1 at locus 2 was read.\n");
+    EXPECT_EQ(lireTout(out), RapportExemple);
+
+    r = executer(dossier, data);
+    EXPECT_EQ(r.statut, 2);
+    EXPECT_NE(r.erreurs.find("OUTPUT is required"), std::string::npos);
+
+    r = executer(dossier, "--help");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_NE(r.sortie.find("Pb[n]"), std::string::npos);
+
+    r = executer(dossier, "--version");
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_NE(r.sortie.find("raremark-cli 1."), std::string::npos);
+}
+
+TEST(Cli, ExempleLivre)
+{
+    // The shipped example's report is what the program writes for it, byte for byte.
+    DossierTemporaire dossier;
+    const std::string exemple = std::string(RAREMARK_EXAMPLES) + "/aflp60.txt";
+    const auto out = dossier / "report.txt";
+    ASSERT_EQ(executer(dossier, exemple + " " + out.string()).statut, 0);
+    EXPECT_EQ(lireTout(out), lireTout(std::string(RAREMARK_EXAMPLES) + "/aflp60-report.txt"));
+}
+
+TEST(Cli, ExempleRegenere)
+{
+    // The example data set is what its generator writes (see examples/README.md).
+    DossierTemporaire dossier;
+    const auto regenere = dossier / "aflp60.txt";
+    const std::string commande = std::string(RAREMARK_GENERATEUR) +
+                                 " --loci 60 --pops 6 --min-size 8 --max-size 25 --seed 1 -o " + regenere.string();
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(lireTout(regenere), lireTout(std::string(RAREMARK_EXAMPLES) + "/aflp60.txt"));
+}
+
+} // namespace
