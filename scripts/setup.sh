@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Raremark needs to build and test, and only those missing:
+# quick when everything is already there. Run as root (or with sudo available).
+set -euo pipefail
+
+paquets=(
+  build-essential cmake pkg-config
+  qt6-base-dev libgl-dev          # the window (Qt 6 Widgets)
+  libcli11-dev                    # command-line options
+  libgtest-dev libgmock-dev       # engine tests
+  libbenchmark-dev                # micro-benchmarks
+  clang libclang-rt-14-dev        # fuzzing (libFuzzer) and sanitizers
+  locales                         # a comma-decimal locale for the locale test
+  xvfb xauth                      # the real window on a virtual display
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+
+if ((${#manquants[@]})); then
+  echo "Installing: ${manquants[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+fi
+
+# The locale test shows that a decimal comma in the user's settings changes nothing.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+  fi
+fi
