@@ -1,0 +1,124 @@
+#include "TFPrincipale.h"
+#include "ui_FPrincipale.h"
+
+#include "AffichageErreur.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <exception>
+
+namespace {
+
+std::optional<QString> choisirFichier(QWidget* parent, const QString& precedent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialogue(parent);
+    dialogue.setAcceptMode(mode);
+    dialogue.setFileMode(QFileDialog::AnyFile); // a name of a file yet to exist is accepted
+    // Reports are appended, so choosing an existing file asks nothing.
+    dialogue.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!precedent.isEmpty())
+        dialogue.selectFile(precedent);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// A label sized to its text, centred where its box was centred.
+void ajusterAutourDuCentre(QLabel* label)
+{
+    const int centre = label->geometry().center().x();
+    label->adjustSize();
+    label->move(centre - label->width() / 2, label->y());
+}
+
+} // namespace
+
+TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFPrincipale>()), donnees_(donnees),
+      choisirEntree_([](QWidget* p, const QString& c) { return choisirFichier(p, c, QFileDialog::AcceptOpen); }),
+      choisirSortie_([](QWidget* p, const QString& c) { return choisirFichier(p, c, QFileDialog::AcceptSave); })
+{
+    // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setStyleHint(QFont::SansSerif);
+    police.setPointSize(8);
+    setFont(police);
+
+    ui->setupUi(this);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+
+    for (QLabel* label : {ui->Label4, ui->Label5, ui->Label6})
+        ajusterAutourDuCentre(label);
+    ui->LabelInput->adjustSize();
+    ui->LabelOUtput->adjustSize();
+
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TFPrincipale::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TFPrincipale::BitBtn2Click);
+    connect(ui->BitBtnAnalyse, &QPushButton::clicked, this, &TFPrincipale::BitBtnAnalyseClick);
+
+    ui->BitBtnAnalyse->setFocus();
+    if (const QScreen* ecran = screen())
+        move(ecran->availableGeometry().center() - rect().center());
+}
+
+TFPrincipale::~TFPrincipale() = default;
+
+void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
+{
+    choisirEntree_ = std::move(entree);
+    choisirSortie_ = std::move(sortie);
+}
+
+void TFPrincipale::BitBtn1Click()
+{
+    const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
+    if (!chemin)
+        return;
+    entreeConfirmee_ = *chemin;
+    donnees_.FichierEntree = cheminSysteme(*chemin);
+    ui->LabelInput->setText(*chemin);
+    ui->LabelInput->adjustSize();
+}
+
+void TFPrincipale::BitBtn2Click()
+{
+    const std::optional<QString> chemin = choisirSortie_(this, sortieConfirmee_);
+    if (!chemin)
+        return;
+    sortieConfirmee_ = *chemin;
+    donnees_.FichierSortie = cheminSysteme(*chemin);
+    ui->LabelOUtput->setText(*chemin);
+    ui->LabelOUtput->adjustSize();
+}
+
+void TFPrincipale::BitBtnAnalyseClick()
+{
+    // Whatever the analysis could not handle is shown here; nothing unwinds into Qt.
+    try {
+        CommandeAnalyse(donnees_, *this);
+    } catch (const std::exception& e) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TFPrincipale::MessageErreur(const std::string& message)
+{
+    QMessageBox boite(QMessageBox::Critical, tr("Error"), QString::fromUtf8(message), QMessageBox::Ok, this);
+    boite.exec();
+}
+
+void TFPrincipale::EffacerNotices() { ui->MemoRapport->clear(); }
+
+void TFPrincipale::AjouterNotice(const std::string& ligne)
+{
+    ui->MemoRapport->appendPlainText(QString::fromUtf8(ligne));
+}
