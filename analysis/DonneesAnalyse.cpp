@@ -1,93 +1,107 @@
 #include "DonneesAnalyse.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
+
+#include <unordered_map>
 
 namespace {
 
-// A population's count -> slot table is a direct array while it stays this small or no larger
-// than the number of loci (so it never costs more than one int per cell); beyond, the counts
-// are searched in their sorted list.
-constexpr std::int32_t PlusGrandCompteDense = 65535;
+// A population's count -> slot table is a direct array while its sample size stays this small,
+// or no larger than the number of loci (so it never costs more than one int per cell); beyond,
+// a hash table.
+constexpr double PlusGrandEffectifDense = 65535;
 
 std::size_t taille(int compte) { return compte < 0 ? 0 : static_cast<std::size_t>(compte); }
 
+// Numbers the distinct counts of one population in order of first appearance.
+class NumerotationComptes {
+public:
+    NumerotationComptes(double effectif, std::size_t nbLoci)
+    {
+        if (effectif <= PlusGrandEffectifDense || effectif <= static_cast<double>(nbLoci))
+            dense_.assign(static_cast<std::size_t>(effectif) + 1, -1);
+    }
+
+    std::uint32_t slot(std::int32_t x, std::vector<std::int32_t>& comptes)
+    {
+        if (!dense_.empty()) {
+            // Counts were checked against their sample size when read; a count beyond it here
+            // is a broken data set, not a user's mistake.
+            if (static_cast<std::uint32_t>(x) >= dense_.size())
+                throw std::logic_error("a count lies outside 0 .. its sample size");
+            std::int32_t& s = dense_[static_cast<std::size_t>(x)];
+            if (s < 0) {
+                s = static_cast<std::int32_t>(comptes.size());
+                comptes.push_back(x);
+            }
+            return static_cast<std::uint32_t>(s);
+        }
+        const auto [it, nouveau] = epars_.try_emplace(x, static_cast<std::uint32_t>(comptes.size()));
+        if (nouveau)
+            comptes.push_back(x);
+        return it->second;
+    }
+
+private:
+    std::vector<std::int32_t> dense_;
+    std::unordered_map<std::int32_t, std::uint32_t> epars_;
+};
+
 } // namespace
 
-void ComptesDistincts::indexer(const Itens4& effectifs, int nbLoci, int nbPop)
+void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, int nbLoci, int nbPop)
 {
+    liberer();
     populations_.assign(taille(nbPop + 1), Population{});
     if (nbLoci <= 0 || nbPop <= 0)
         return;
 
     const auto L = static_cast<std::size_t>(nbLoci);
     const auto P = static_cast<std::size_t>(nbPop);
-    std::vector<std::int32_t> maximum(P + 1, 0);
-    for (std::size_t i = 1; i <= L; ++i) {
-        const std::int32_t* ligne = effectifs.ligne(i);
-        for (std::size_t j = 1; j <= P; ++j)
-            maximum[j] = std::max(maximum[j], ligne[j]);
-    }
+    nbLoci_ = L;
+    std::vector<NumerotationComptes> numeros;
+    numeros.reserve(P + 1);
+    numeros.emplace_back(0.0, L);
+    for (std::size_t j = 1; j <= P; ++j)
+        numeros.emplace_back(effPop[j], L);
 
-    std::vector<std::size_t> sansTableDense;
-    for (std::size_t j = 1; j <= P; ++j) {
-        if (maximum[j] <= PlusGrandCompteDense || static_cast<std::size_t>(maximum[j]) <= L)
-            populations_[j].dense.assign(static_cast<std::size_t>(maximum[j]) + 1, -1);
-        else
-            sansTableDense.push_back(j);
-    }
-
-    // Dense populations: mark the counts that occur, then number them in increasing order.
-    std::vector<std::int64_t> vus; // scratch: occurrences by count
-    for (std::size_t i = 1; i <= L; ++i) {
-        const std::int32_t* ligne = effectifs.ligne(i);
-        for (std::size_t j = 1; j <= P; ++j) {
-            auto& dense = populations_[j].dense;
-            if (!dense.empty())
-                dense[static_cast<std::size_t>(ligne[j])] -= 1; // -1 - occurrences while counting
-        }
-    }
-    for (std::size_t j = 1; j <= P; ++j) {
-        Population& p = populations_[j];
-        if (p.dense.empty())
-            continue;
-        for (std::size_t x = 0; x < p.dense.size(); ++x) {
-            if (p.dense[x] == -1)
-                continue;
-            p.occurrences.push_back(-1 - static_cast<std::int64_t>(p.dense[x]));
-            p.dense[x] = static_cast<std::int32_t>(p.comptes.size());
-            p.comptes.push_back(static_cast<std::int32_t>(x));
-        }
-    }
-
-    // Populations with very large counts: sort a copy of their column.
-    std::vector<std::int32_t> colonne(L);
-    for (std::size_t j : sansTableDense) {
-        Population& p = populations_[j];
-        for (std::size_t i = 1; i <= L; ++i)
-            colonne[i - 1] = effectifs(i, j);
-        std::sort(colonne.begin(), colonne.end());
-        for (std::size_t k = 0; k < L; ++k) {
-            if (p.comptes.empty() || p.comptes.back() != colonne[k]) {
-                p.comptes.push_back(colonne[k]);
-                p.occurrences.push_back(0);
+    // One pass over the counts, in file order; the slots are written population by population.
+    // A byte per cell while every population has at most 256 distinct counts, else four.
+    auto remplir = [&](auto& codes) {
+        using Code = typename std::decay_t<decltype(codes)>::value_type;
+        constexpr std::size_t PlusDeSlots = std::size_t{std::numeric_limits<Code>::max()} + 1;
+        codes.resize(L * P);
+        for (std::size_t i = 1; i <= L; ++i) {
+            const std::int32_t* ligne = effectifs.ligne(i);
+            for (std::size_t j = 1; j <= P; ++j) {
+                const std::uint32_t s = numeros[j].slot(ligne[j], populations_[j].comptes);
+                if (s >= PlusDeSlots)
+                    return false;
+                codes[(j - 1) * L + (i - 1)] = static_cast<Code>(s);
             }
-            ++p.occurrences.back();
         }
+        return true;
+    };
+    if (!remplir(octets_)) {
+        octets_ = {};
+        remplir(mots_);
     }
 }
 
-std::int32_t ComptesDistincts::rechercher(const Population& p, std::int32_t x)
+void ComptesDistincts::liberer()
 {
-    const auto it = std::lower_bound(p.comptes.begin(), p.comptes.end(), x);
-    return static_cast<std::int32_t>(it - p.comptes.begin());
+    populations_ = {};
+    octets_ = {};
+    mots_ = {};
+    nbLoci_ = 0;
 }
 
-void ComptesDistincts::liberer() { populations_ = {}; }
-
-void ProbParCompte::creer(const Itens4& effectifs, const ComptesDistincts& comptes, int nbPop)
+void ProbParCompte::creer(const ComptesDistincts& comptes, int nbPop)
 {
-    effectifs_ = &effectifs;
     comptes_ = &comptes;
     valeurs_.assign(taille(nbPop + 1), {});
     for (int j = 1; j <= nbPop; ++j)
@@ -96,16 +110,15 @@ void ProbParCompte::creer(const Itens4& effectifs, const ComptesDistincts& compt
 
 void ProbParCompte::liberer()
 {
-    effectifs_ = nullptr;
     comptes_ = nullptr;
     valeurs_ = {};
 }
 
 void DonneesAnalyse::creerResultats()
 {
-    Comptes.indexer(Effectifs, NbLoci, NbPop);
-    ProbCompte.creer(Effectifs, Comptes, NbPop);
-    ProbAutre.creer(Effectifs, Comptes, NbPop);
+    Comptes.indexer(Effectifs, EffPop, NbLoci, NbPop);
+    ProbCompte.creer(Comptes, NbPop);
+    ProbAutre.creer(Comptes, NbPop);
     PbPop.assign(taille(NbPop + 1), 0.0);
     PLP5.assign(taille(NbPop + 1), 0.0);
     PLP1.assign(taille(NbPop + 1), 0.0);

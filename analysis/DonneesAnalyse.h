@@ -9,6 +9,10 @@
 #include "Extended.h"
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,29 +22,43 @@
 template <typename T>
 class Matrice {
 public:
-    // Rows and columns are counts (>= 0); resizing zero-fills the whole block.
+    // Rows and columns are counts (>= 0); every element of the new block is zero. The block comes
+    // zeroed from calloc: a large one is fresh memory the system has already cleared, so a
+    // data set of 10^8 cells is not written twice.
     void redimensionner(std::size_t lignes, std::size_t colonnes)
     {
-        donnees_.assign(lignes * colonnes, T{});
+        liberer();
+        const std::size_t n = lignes * colonnes;
+        if (colonnes != 0 && n / colonnes != lignes)
+            throw std::bad_alloc();
+        if (n != 0) {
+            donnees_.reset(static_cast<T*>(std::calloc(n, sizeof(T))));
+            if (!donnees_)
+                throw std::bad_alloc();
+        }
         lignes_ = lignes;
         colonnes_ = colonnes;
     }
     void liberer()
     {
-        donnees_ = {};
+        donnees_.reset();
         lignes_ = colonnes_ = 0;
     }
 
     T& operator()(std::size_t i, std::size_t j) { return donnees_[i * colonnes_ + j]; }
     const T& operator()(std::size_t i, std::size_t j) const { return donnees_[i * colonnes_ + j]; }
-    const T* ligne(std::size_t i) const { return donnees_.data() + i * colonnes_; }
-    T* ligne(std::size_t i) { return donnees_.data() + i * colonnes_; }
+    const T* ligne(std::size_t i) const { return donnees_.get() + i * colonnes_; }
+    T* ligne(std::size_t i) { return donnees_.get() + i * colonnes_; }
 
     std::size_t lignes() const { return lignes_; }
     std::size_t colonnes() const { return colonnes_; }
 
 private:
-    std::vector<T> donnees_;
+    static_assert(std::is_trivial_v<T>, "elements are created by calloc");
+    struct Liberation {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T[], Liberation> donnees_;
     std::size_t lignes_ = 0;
     std::size_t colonnes_ = 0;
 };
@@ -49,70 +67,78 @@ using Rtens2 = std::vector<double>;
 using Rtens4 = Matrice<double>;
 using Itens4 = Matrice<std::int32_t>;
 
-// The distinct counts that occur in each population, each given a slot. Within one population the
-// rarefied probabilities depend only on the count, so they are computed and stored once per slot.
+// The distinct counts that occur in each population, each given a slot, and the slot of every
+// locus. Within one population the rarefied probabilities depend only on the count, so they are
+// computed and stored once per slot. The slots are kept population by population (one byte per
+// locus while no population has more than 256 distinct counts), so a population's loci are read
+// in order from one contiguous block.
 class ComptesDistincts {
 public:
-    // Indexes the counts Effectifs[1..L][j] of every population j = 1..P.
-    void indexer(const Itens4& effectifs, int nbLoci, int nbPop);
+    // Indexes the counts Effectifs[1..L][j] of every population j = 1..P, each between 0 and
+    // its sample size EffPop[j].
+    void indexer(const Itens4& effectifs, const Rtens2& effPop, int nbLoci, int nbPop);
     void liberer();
 
-    // Slot of count x in population j; x must occur in that population.
-    std::int32_t slot(int j, std::int32_t x) const
-    {
-        const Population& p = populations_[static_cast<std::size_t>(j)];
-        if (!p.dense.empty())
-            return p.dense[static_cast<std::size_t>(x)];
-        return rechercher(p, x);
-    }
-    // The direct count -> slot table of population j, or nullptr when its counts are searched.
-    const std::int32_t* tableDense(int j) const
-    {
-        const auto& dense = populations_[static_cast<std::size_t>(j)].dense;
-        return dense.empty() ? nullptr : dense.data();
-    }
     std::size_t nbSlots(int j) const { return populations_[static_cast<std::size_t>(j)].comptes.size(); }
-    // The count of a slot, and how many loci of the population have it.
+    // The count of a slot.
     std::int32_t compte(int j, std::size_t s) const { return populations_[static_cast<std::size_t>(j)].comptes[s]; }
-    std::int64_t occurrences(int j, std::size_t s) const { return populations_[static_cast<std::size_t>(j)].occurrences[s]; }
+
+    // Slot of locus i in population j.
+    std::size_t slot(int i, int j) const
+    {
+        const std::size_t k = position(i, j);
+        return octets_.empty() ? mots_[k] : octets_[k];
+    }
+    // Calls f with the slots of loci 1..L of population j, in locus order: a pointer to
+    // std::uint8_t or to std::uint32_t, so hot loops are compiled for each width.
+    template <typename F>
+    void slotsDe(int j, F&& f) const
+    {
+        const std::size_t debut = position(1, j);
+        if (octets_.empty())
+            f(mots_.data() + debut);
+        else
+            f(octets_.data() + debut);
+    }
 
 private:
-    struct Population {
-        std::vector<std::int32_t> comptes;     // by slot, increasing
-        std::vector<std::int64_t> occurrences; // by slot
-        std::vector<std::int32_t> dense;       // count -> slot, when the largest count is small enough
-    };
-    static std::int32_t rechercher(const Population& p, std::int32_t x);
+    std::size_t position(int i, int j) const
+    {
+        return static_cast<std::size_t>(j - 1) * nbLoci_ + static_cast<std::size_t>(i - 1);
+    }
 
+    struct Population {
+        std::vector<std::int32_t> comptes; // by slot, in order of first appearance
+    };
     std::vector<Population> populations_; // index 0 unused
+    std::size_t nbLoci_ = 0;
+    std::vector<std::uint8_t> octets_; // slots, population-major, when all fit a byte
+    std::vector<std::uint32_t> mots_;  // otherwise
 };
 
 // A result array (L+1) x (P+1) whose element [i][j] depends only on population j and the count
 // Effectifs[i][j]: it holds one value per distinct count and reads every element through the
-// count, so a run allocates and writes nothing per cell.
+// locus's slot, so a run allocates and writes no double per cell.
 class ProbParCompte {
 public:
-    void creer(const Itens4& effectifs, const ComptesDistincts& comptes, int nbPop);
+    void creer(const ComptesDistincts& comptes, int nbPop);
     void liberer();
 
     double operator()(int i, int j) const
     {
-        const auto x = (*effectifs_)(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
-        return valeurs_[static_cast<std::size_t>(j)][static_cast<std::size_t>(comptes_->slot(j, x))];
+        return valeurs_[static_cast<std::size_t>(j)][comptes_->slot(i, j)];
     }
     double& parSlot(int j, std::size_t s) { return valeurs_[static_cast<std::size_t>(j)][s]; }
     double parSlot(int j, std::size_t s) const { return valeurs_[static_cast<std::size_t>(j)][s]; }
-    bool existe() const { return effectifs_ != nullptr; }
 
 private:
-    const Itens4* effectifs_ = nullptr;
     const ComptesDistincts* comptes_ = nullptr;
     std::vector<std::vector<double>> valeurs_; // [j][slot]
 };
 
 struct DonneesAnalyse {
     DonneesAnalyse() = default;
-    // The result arrays refer to Effectifs: the data set stays where it was created.
+    // The result arrays refer to Comptes: the data set stays where it was created.
     DonneesAnalyse(const DonneesAnalyse&) = delete;
     DonneesAnalyse& operator=(const DonneesAnalyse&) = delete;
 

@@ -1,6 +1,11 @@
 #include "EcritureResultats.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,7 +153,7 @@ std::string FormatReel(Extended v, int largeur, int decimales)
 
 namespace {
 
-constexpr const char* FinDeLigne = "\r\n";
+constexpr std::string_view FinDeLigne = "\r\n";
 
 // Writes the report through a large buffer, remembering the file's former length so that a
 // failed run can leave the file exactly as it found it.
@@ -224,23 +229,104 @@ private:
     off_t longueurAvant_ = 0;
 };
 
-// Builds the report in pieces of about one megabyte and hands each to a sink.
-template <typename Puits>
-void produireRapport(const DonneesAnalyse& d, Puits&& puits)
-{
-    constexpr std::size_t Morceau = std::size_t{1} << 20;
-    std::string t;
-    t.reserve(Morceau + 4096);
-    auto vider = [&](bool toujours) {
-        if (toujours || t.size() >= Morceau) {
-            puits(t);
-            t.clear();
-        }
+// The report's bytes on their way to the file, in pieces of a few megabytes.
+class TamponSortie {
+public:
+    using Puits = std::function<void(const char*, std::size_t)>;
+
+    explicit TamponSortie(Puits puits) : puits_(std::move(puits)), octets_(new char[Capacite]) {}
+
+    void ajouter(std::string_view texte)
+    {
+        char* p = reserver(texte.size());
+        std::memcpy(p, texte.data(), texte.size());
+        taille_ += texte.size();
+    }
+    // Room for at least n more bytes at the returned position; avancer() then says how many were used.
+    char* reserver(std::size_t n)
+    {
+        if (taille_ + n > Capacite)
+            vider();
+        if (n > Capacite)
+            throw std::length_error("report piece too large");
+        return octets_.get() + taille_;
+    }
+    void avancer(const char* fin) { taille_ = static_cast<std::size_t>(fin - octets_.get()); }
+    std::size_t place() const { return Capacite - taille_; }
+    void vider()
+    {
+        if (taille_ > 0)
+            puits_(octets_.get(), taille_);
+        taille_ = 0;
+    }
+
+private:
+    static constexpr std::size_t Capacite = std::size_t{4} << 20;
+    Puits puits_;
+    std::unique_ptr<char[]> octets_;
+    std::size_t taille_ = 0;
+};
+
+// The marker texts of one population, one per distinct count, each in an 8-byte cell so that the
+// line of a population is built by fixed-size copies (every value lies in 1..2, so "  1.234").
+struct TextesMarqueurs {
+    struct Cellule {
+        char octets[8];
     };
+    std::vector<Cellule> cellules;
+    std::vector<std::uint8_t> longueurs;
+    std::vector<std::string> longs; // the rare texts that do not fit a cell
+};
+
+void ecrireMarqueurs(const DonneesAnalyse& d, int j, TextesMarqueurs& textes, TamponSortie& sortie)
+{
+    const std::size_t nbSlots = d.Comptes.nbSlots(j);
+    textes.cellules.assign(nbSlots, {});
+    textes.longueurs.assign(nbSlots, 0);
+    textes.longs.assign(nbSlots, {});
+    bool tousCourts = true;
+    std::string texte;
+    for (std::size_t s = 0; s < nbSlots; ++s) {
+        // The extended sum of the two probabilities, never rounded to a double.
+        texte = "  ";
+        AjouterReel(texte, Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s)), 2, 3);
+        if (texte.size() <= sizeof(TextesMarqueurs::Cellule)) {
+            std::memcpy(textes.cellules[s].octets, texte.data(), texte.size());
+            textes.longueurs[s] = static_cast<std::uint8_t>(texte.size());
+        } else {
+            tousCourts = false;
+        }
+        textes.longs[s] = texte;
+    }
 
     const int L = d.NbLoci;
+    if (!tousCourts) {
+        for (int i = 1; i <= L; ++i)
+            sortie.ajouter(textes.longs[d.Comptes.slot(i, j)]);
+        return;
+    }
+    constexpr std::size_t Cellule = sizeof(TextesMarqueurs::Cellule);
+    d.Comptes.slotsDe(j, [&](const auto* slots) {
+        for (int i = 0; i < L;) {
+            if (sortie.place() < 64 * Cellule)
+                sortie.vider();
+            const int bloc = std::min(L - i, static_cast<int>(sortie.place() / Cellule) - 1);
+            char* p = sortie.reserver(static_cast<std::size_t>(bloc + 1) * Cellule);
+            for (const int dernier = i + bloc; i < dernier; ++i) {
+                const std::size_t s = slots[i];
+                std::memcpy(p, textes.cellules[s].octets, Cellule);
+                p += textes.longueurs[s];
+            }
+            sortie.avancer(p);
+        }
+    });
+}
+
+void produireRapport(const DonneesAnalyse& d, TamponSortie& sortie)
+{
+    const int L = d.NbLoci;
     const int P = d.NbPop;
-    t += "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n";
+    std::string t = "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n";
     t += FinDeLigne;
     t += "  Nb loci= ";
     AjouterEntier(t, L, 2);
@@ -256,18 +342,20 @@ void produireRapport(const DonneesAnalyse& d, Puits&& puits)
     t += " Pop   Eff_Pop  Pb[";
     AjouterEntier(t, d.Rarefaction, 3);
     t += "]    PLP5%    PLP1%   ";
+    sortie.ajouter(t);
     for (int i = 1; i <= L; ++i) {
+        t.clear();
         t += "  Mrk";
         AjouterEntier(t, i, 2);
-        vider(false);
+        sortie.ajouter(t);
     }
     if (L >= 1)
-        t += FinDeLigne;
+        sortie.ajouter(FinDeLigne);
 
-    std::string textes;                  // the marker texts of one population, one per distinct count
-    std::vector<std::uint32_t> position; // slot -> offset in textes; slot + 1 -> its end
+    TextesMarqueurs textes;
     for (int j = 1; j <= P; ++j) {
         const auto jj = static_cast<std::size_t>(j);
+        t.clear();
         t += ' ';
         AjouterEntier(t, j, 2);
         t += "     ";
@@ -279,30 +367,14 @@ void produireRapport(const DonneesAnalyse& d, Puits&& puits)
         t += "    ";
         AjouterReel(t, Extended(d.PLP1[jj]), 1, 3);
         t += "   ";
+        sortie.ajouter(t);
         if (L >= 1) {
-            // Each marker's value is the extended sum of its two probabilities, never rounded to a
-            // double; within a population it depends only on the count, so it is formatted once.
-            textes.clear();
-            position.assign(1, 0);
-            for (std::size_t s = 0; s < d.Comptes.nbSlots(j); ++s) {
-                textes += "  ";
-                AjouterReel(textes, Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s)), 2, 3);
-                position.push_back(static_cast<std::uint32_t>(textes.size()));
-            }
-            const std::int32_t* dense = d.Comptes.tableDense(j);
-            for (int i = 1; i <= L; ++i) {
-                const std::int32_t x = d.Effectifs(static_cast<std::size_t>(i), jj);
-                const auto s = static_cast<std::size_t>(dense ? dense[x] : d.Comptes.slot(j, x));
-                t.append(textes, position[s], position[s + 1] - position[s]);
-                if (t.size() >= Morceau)
-                    vider(false);
-            }
-            t += FinDeLigne;
+            ecrireMarqueurs(d, j, textes, sortie);
+            sortie.ajouter(FinDeLigne);
         }
-        vider(false);
     }
-    t += FinDeLigne;
-    vider(true);
+    sortie.ajouter(FinDeLigne);
+    sortie.vider();
 }
 
 } // namespace
@@ -310,13 +382,15 @@ void produireRapport(const DonneesAnalyse& d, Puits&& puits)
 std::string TexteRapport(const DonneesAnalyse& d)
 {
     std::string rapport;
-    produireRapport(d, [&](const std::string& morceau) { rapport += morceau; });
+    TamponSortie sortie([&](const char* octets, std::size_t n) { rapport.append(octets, n); });
+    produireRapport(d, sortie);
     return rapport;
 }
 
 void EcritureResultats(const DonneesAnalyse& d, const std::string& chemin)
 {
     FichierRapport fichier(chemin);
-    produireRapport(d, [&](const std::string& morceau) { fichier.ecrire(morceau.data(), morceau.size()); });
+    TamponSortie sortie([&](const char* octets, std::size_t n) { fichier.ecrire(octets, n); });
+    produireRapport(d, sortie);
     fichier.fermer();
 }

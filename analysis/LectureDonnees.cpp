@@ -163,9 +163,14 @@ private:
         while (p_ < fin_ && blanc(*p_))
             ++p_;
         if (p_ == fin_)
-            throw EDonneesRefusees(nom_, derniereLigne(),
-                                   "The data file " + nom_ + " ends at line " + texte(derniereLigne()) +
-                                       " before " + quoi.decrire() + " was read");
+            finPrematuree(quoi);
+    }
+
+    [[noreturn, gnu::cold, gnu::noinline]] void finPrematuree(const Valeur& quoi) const
+    {
+        throw EDonneesRefusees(nom_, derniereLigne(),
+                               "The data file " + nom_ + " ends at line " + texte(derniereLigne()) + " before " +
+                                   quoi.decrire() + " was read");
     }
 
     // The text of the value starting at p_: its non-blank bytes, at most limite of them.
@@ -177,7 +182,7 @@ private:
         return {p_, static_cast<std::size_t>(q - p_)};
     }
 
-    [[noreturn]] void invalide(std::string_view texteLu, const Valeur& quoi, const char* attendu) const
+    [[noreturn, gnu::cold, gnu::noinline]] void invalide(std::string_view texteLu, const Valeur& quoi, const char* attendu) const
     {
         throw EEntreeSortie(EEntreeSortie::CodeEntreeNumeriqueInvalide, nom_,
                             "Invalid numeric input \"" + std::string(texteLu) + "\" at line " +
@@ -268,7 +273,7 @@ private:
         p_ = lf ? static_cast<const char*>(lf) + 1 : fin_;
     }
 
-    [[noreturn]] void refuser(const char* position, const std::string& message) const
+    [[noreturn, gnu::cold, gnu::noinline]] void refuser(const char* position, const std::string& message) const
     {
         const long ligne = ligneDe(position);
         throw EDonneesRefusees(nom_, ligne, message + " (line " + texte(ligne) + " of " + nom_ + ")");

@@ -55,32 +55,26 @@ void CalculRarefaction(DonneesAnalyse& d)
         return;
 
     // Per population and distinct count: both probabilities, and the term added to PbPop.
-    std::vector<std::vector<Extended>> terme(static_cast<std::size_t>(P) + 1);
-    std::vector<const std::int32_t*> slotDense(static_cast<std::size_t>(P) + 1, nullptr);
+    std::vector<Extended> terme;
     for (int j = 1; j <= P; ++j) {
         const double N = d.EffPop[static_cast<std::size_t>(j)];
-        auto& t = terme[static_cast<std::size_t>(j)];
-        t.resize(d.Comptes.nbSlots(j));
-        for (std::size_t s = 0; s < t.size(); ++s) {
+        terme.resize(d.Comptes.nbSlots(j));
+        for (std::size_t s = 0; s < terme.size(); ++s) {
             const std::int32_t x = d.Comptes.compte(j, s);
             const double compte = complement(absenceCompte(N, x, d.Rarefaction));
             const double autre = complement(absenceAutre(N, x, d.Rarefaction));
             d.ProbCompte.parSlot(j, s) = compte;
             d.ProbAutre.parSlot(j, s) = autre;
-            t[s] = (Extended(compte) + Extended(autre)) / Extended(L);
+            terme[s] = (Extended(compte) + Extended(autre)) / Extended(L);
         }
-        slotDense[static_cast<std::size_t>(j)] = d.Comptes.tableDense(j);
-    }
 
-    // The mean over loci, accumulated term by term in increasing locus order.
-    double* pb = d.PbPop.data();
-    for (int i = 1; i <= L; ++i) {
-        const std::int32_t* x = d.Effectifs.ligne(static_cast<std::size_t>(i));
-        for (int j = 1; j <= P; ++j) {
-            const std::int32_t* dense = slotDense[static_cast<std::size_t>(j)];
-            const std::int32_t s = dense ? dense[x[j]] : d.Comptes.slot(j, x[j]);
-            pb[j] = (Extended(pb[j]) + terme[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)]).arrondi();
-        }
+        // The mean over loci, accumulated term by term in increasing locus order.
+        double pb = d.PbPop[static_cast<std::size_t>(j)];
+        d.Comptes.slotsDe(j, [&](const auto* slots) {
+            for (int i = 0; i < L; ++i)
+                pb = (Extended(pb) + terme[slots[i]]).arrondi();
+        });
+        d.PbPop[static_cast<std::size_t>(j)] = pb;
     }
 }
 
@@ -95,16 +89,27 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     if (L <= 0 || P <= 0)
         return;
 
+    // Whether each distinct count passes each threshold, then how many loci pass.
     std::vector<std::int64_t> comptes5(static_cast<std::size_t>(P) + 1, 0);
     std::vector<std::int64_t> comptes1(static_cast<std::size_t>(P) + 1, 0);
+    std::vector<std::uint8_t> passe5, passe1;
     for (int j = 1; j <= P; ++j) {
-        for (std::size_t s = 0; s < d.Comptes.nbSlots(j); ++s) {
+        passe5.assign(d.Comptes.nbSlots(j), 0);
+        passe1.assign(d.Comptes.nbSlots(j), 0);
+        for (std::size_t s = 0; s < passe5.size(); ++s) {
             const Extended somme = Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s));
-            if (somme > Seuil5)
-                comptes5[static_cast<std::size_t>(j)] += d.Comptes.occurrences(j, s);
-            if (somme > Seuil1)
-                comptes1[static_cast<std::size_t>(j)] += d.Comptes.occurrences(j, s);
+            passe5[s] = somme > Seuil5;
+            passe1[s] = somme > Seuil1;
         }
+        std::int64_t n5 = 0, n1 = 0;
+        d.Comptes.slotsDe(j, [&](const auto* slots) {
+            for (int i = 0; i < L; ++i) {
+                n5 += passe5[slots[i]];
+                n1 += passe1[slots[i]];
+            }
+        });
+        comptes5[static_cast<std::size_t>(j)] = n5;
+        comptes1[static_cast<std::size_t>(j)] = n1;
     }
     const std::int64_t plusGrand = std::max(*std::max_element(comptes5.begin(), comptes5.end()),
                                             *std::max_element(comptes1.begin(), comptes1.end()));
