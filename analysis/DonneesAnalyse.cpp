@@ -46,6 +46,9 @@ public:
         return it->second;
     }
 
+    const std::int32_t* tableDense() const { return dense_.empty() ? nullptr : dense_.data(); }
+    std::size_t tailleDense() const { return dense_.size(); }
+
 private:
     std::vector<std::int32_t> dense_;
     std::unordered_map<std::int32_t, std::uint32_t> epars_;
@@ -71,23 +74,51 @@ void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, in
 
     // One pass over the counts, in file order; the slots are written population by population.
     // A byte per cell while every population has at most 256 distinct counts, else four.
+    // Counts already numbered are looked up directly; the rest take the slow road.
+    std::vector<const std::int32_t*> connus(P + 1, nullptr);
+    std::vector<std::uint32_t> tailleConnus(P + 1, 0);
     auto remplir = [&](auto& codes) {
+        for (std::size_t j = 1; j <= P; ++j) {
+            connus[j] = numeros[j].tableDense();
+            tailleConnus[j] = static_cast<std::uint32_t>(numeros[j].tailleDense());
+        }
         using Code = typename std::decay_t<decltype(codes)>::value_type;
         constexpr std::size_t PlusDeSlots = std::size_t{std::numeric_limits<Code>::max()} + 1;
         codes.resize(L * P);
-        for (std::size_t i = 1; i <= L; ++i) {
-            const std::int32_t* ligne = effectifs.ligne(i);
+        // Loci go by blocks small enough for their rows to stay in cache, so that each population's
+        // slots are written in runs rather than one byte per cache line.
+        constexpr std::size_t Bloc = 128;
+        Code* const debut = codes.data();
+        for (std::size_t i0 = 1; i0 <= L; i0 += Bloc) {
+            const std::size_t i1 = std::min(L, i0 + Bloc - 1);
             for (std::size_t j = 1; j <= P; ++j) {
-                const std::uint32_t s = numeros[j].slot(ligne[j], populations_[j].comptes);
-                if (s >= PlusDeSlots)
-                    return false;
-                codes[(j - 1) * L + (i - 1)] = static_cast<Code>(s);
+                // Plain locals: the byte-sized stores may alias anything reached through memory.
+                const std::int32_t* const table = connus[j];
+                const std::uint32_t taille = tailleConnus[j];
+                Code* code = debut + (j - 1) * L + (i0 - 1);
+                for (std::size_t i = i0; i <= i1; ++i, ++code) {
+                    const std::int32_t x = effectifs(i, j);
+                    std::int32_t s = -1;
+                    if (static_cast<std::uint32_t>(x) < taille)
+                        s = table[x];
+                    if (s < 0) {
+                        const std::uint32_t nouveau = numeros[j].slot(x, populations_[j].comptes);
+                        if (nouveau >= PlusDeSlots)
+                            return false;
+                        s = static_cast<std::int32_t>(nouveau);
+                    }
+                    *code = static_cast<Code>(s);
+                }
             }
         }
         return true;
     };
     if (!remplir(octets_)) {
         octets_ = {};
+        for (std::size_t j = 1; j <= P; ++j)
+            numeros[j] = NumerotationComptes(effPop[j], L);
+        for (auto& p : populations_)
+            p.comptes.clear();
         remplir(mots_);
     }
 }

@@ -101,6 +101,16 @@ public:
             f(octets_.data() + debut);
     }
 
+    // Calls f with the slots of every population, population j's loci at [(j - 1) * L, j * L).
+    template <typename F>
+    void tousLesSlots(F&& f) const
+    {
+        if (octets_.empty())
+            f(mots_.data());
+        else
+            f(octets_.data());
+    }
+
 private:
     std::size_t position(int i, int j) const
     {

@@ -55,27 +55,56 @@ void CalculRarefaction(DonneesAnalyse& d)
         return;
 
     // Per population and distinct count: both probabilities, and the term added to PbPop.
-    std::vector<Extended> terme;
+    std::vector<std::vector<Extended>> terme(static_cast<std::size_t>(P) + 1);
     for (int j = 1; j <= P; ++j) {
         const double N = d.EffPop[static_cast<std::size_t>(j)];
-        terme.resize(d.Comptes.nbSlots(j));
-        for (std::size_t s = 0; s < terme.size(); ++s) {
+        auto& t = terme[static_cast<std::size_t>(j)];
+        t.resize(d.Comptes.nbSlots(j));
+        for (std::size_t s = 0; s < t.size(); ++s) {
             const std::int32_t x = d.Comptes.compte(j, s);
             const double compte = complement(absenceCompte(N, x, d.Rarefaction));
             const double autre = complement(absenceAutre(N, x, d.Rarefaction));
             d.ProbCompte.parSlot(j, s) = compte;
             d.ProbAutre.parSlot(j, s) = autre;
-            terme[s] = (Extended(compte) + Extended(autre)) / Extended(L);
+            t[s] = (Extended(compte) + Extended(autre)) / Extended(L);
         }
-
-        // The mean over loci, accumulated term by term in increasing locus order.
-        double pb = d.PbPop[static_cast<std::size_t>(j)];
-        d.Comptes.slotsDe(j, [&](const auto* slots) {
-            for (int i = 0; i < L; ++i)
-                pb = (Extended(pb) + terme[slots[i]]).arrondi();
-        });
-        d.PbPop[static_cast<std::size_t>(j)] = pb;
     }
+
+    // The mean over loci, accumulated term by term in increasing locus order. Four populations
+    // are carried along together: their sums are independent, so the processor overlaps them.
+    const auto nbLoci = static_cast<std::size_t>(L);
+    d.Comptes.tousLesSlots([&](const auto* slots) {
+        int j = 1;
+        for (; j + 3 <= P; j += 4) {
+            const auto* s0 = slots + static_cast<std::size_t>(j - 1) * nbLoci;
+            const auto* s1 = s0 + nbLoci;
+            const auto* s2 = s1 + nbLoci;
+            const auto* s3 = s2 + nbLoci;
+            const Extended* t0 = terme[static_cast<std::size_t>(j)].data();
+            const Extended* t1 = terme[static_cast<std::size_t>(j + 1)].data();
+            const Extended* t2 = terme[static_cast<std::size_t>(j + 2)].data();
+            const Extended* t3 = terme[static_cast<std::size_t>(j + 3)].data();
+            double pb0 = 0, pb1 = 0, pb2 = 0, pb3 = 0;
+            for (std::size_t i = 0; i < nbLoci; ++i) {
+                pb0 = (Extended(pb0) + t0[s0[i]]).arrondi();
+                pb1 = (Extended(pb1) + t1[s1[i]]).arrondi();
+                pb2 = (Extended(pb2) + t2[s2[i]]).arrondi();
+                pb3 = (Extended(pb3) + t3[s3[i]]).arrondi();
+            }
+            d.PbPop[static_cast<std::size_t>(j)] = pb0;
+            d.PbPop[static_cast<std::size_t>(j + 1)] = pb1;
+            d.PbPop[static_cast<std::size_t>(j + 2)] = pb2;
+            d.PbPop[static_cast<std::size_t>(j + 3)] = pb3;
+        }
+        for (; j <= P; ++j) {
+            const auto* s0 = slots + static_cast<std::size_t>(j - 1) * nbLoci;
+            const Extended* t0 = terme[static_cast<std::size_t>(j)].data();
+            double pb = 0;
+            for (std::size_t i = 0; i < nbLoci; ++i)
+                pb = (Extended(pb) + t0[s0[i]]).arrondi();
+            d.PbPop[static_cast<std::size_t>(j)] = pb;
+        }
+    });
 }
 
 void CalculPolymorphisme(DonneesAnalyse& d)
@@ -89,27 +118,27 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     if (L <= 0 || P <= 0)
         return;
 
-    // Whether each distinct count passes each threshold, then how many loci pass.
+    // Whether each distinct count passes each threshold, then how many loci pass: each slot's
+    // weight holds its two answers, one in each half, so one addition per locus counts both
+    // (L < 2^31 keeps the halves apart).
     std::vector<std::int64_t> comptes5(static_cast<std::size_t>(P) + 1, 0);
     std::vector<std::int64_t> comptes1(static_cast<std::size_t>(P) + 1, 0);
-    std::vector<std::uint8_t> passe5, passe1;
+    std::vector<std::uint64_t> poids;
     for (int j = 1; j <= P; ++j) {
-        passe5.assign(d.Comptes.nbSlots(j), 0);
-        passe1.assign(d.Comptes.nbSlots(j), 0);
-        for (std::size_t s = 0; s < passe5.size(); ++s) {
+        poids.assign(d.Comptes.nbSlots(j), 0);
+        for (std::size_t s = 0; s < poids.size(); ++s) {
             const Extended somme = Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s));
-            passe5[s] = somme > Seuil5;
-            passe1[s] = somme > Seuil1;
+            poids[s] = (somme > Seuil5 ? 1u : 0u) | (somme > Seuil1 ? std::uint64_t{1} << 32 : 0u);
         }
-        std::int64_t n5 = 0, n1 = 0;
-        d.Comptes.slotsDe(j, [&](const auto* slots) {
-            for (int i = 0; i < L; ++i) {
-                n5 += passe5[slots[i]];
-                n1 += passe1[slots[i]];
-            }
+        std::uint64_t total = 0;
+        d.Comptes.slotsDe(j, [&, p = poids.data()](const auto* slots) {
+            std::uint64_t t = 0; // a local sum: byte loads may alias anything reached through memory
+            for (int i = 0; i < L; ++i)
+                t += p[slots[i]];
+            total = t;
         });
-        comptes5[static_cast<std::size_t>(j)] = n5;
-        comptes1[static_cast<std::size_t>(j)] = n1;
+        comptes5[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(total & 0xFFFFFFFFu);
+        comptes1[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(total >> 32);
     }
     const std::int64_t plusGrand = std::max(*std::max_element(comptes5.begin(), comptes5.end()),
                                             *std::max_element(comptes1.begin(), comptes1.end()));

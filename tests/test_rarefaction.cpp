@@ -174,11 +174,20 @@ std::string donneesAleatoires(std::mt19937_64& alea, bool grandsComptes)
     return t;
 }
 
+// A population with more distinct counts than a byte can number.
+std::string plusDe256Comptes()
+{
+    std::string t = "600 2 3\n700 9.5\n";
+    for (int i = 0; i < 600; ++i)
+        t += std::to_string(i) + " " + std::to_string(i % 10) + "\n";
+    return t;
+}
+
 TEST(Rarefaction, ParCompteIdentiqueAuCalculDirect)
 {
     std::mt19937_64 alea(20261215);
-    for (int essai = 0; essai < 300; ++essai) {
-        const Analyse a(donneesAleatoires(alea, essai % 10 == 9));
+    for (int essai = 0; essai < 301; ++essai) {
+        const Analyse a(essai == 300 ? plusDe256Comptes() : donneesAleatoires(alea, essai % 10 == 9));
         const ResultatsDirects direct = CalculDirect(a.d);
         const int L = a.d.NbLoci, P = a.d.NbPop;
         for (int j = 1; j <= P; ++j) {
