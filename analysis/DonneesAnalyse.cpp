@@ -6,9 +6,13 @@
 #include <type_traits>
 #include <utility>
 
+#include <sys/mman.h>
 #include <unordered_map>
 
 namespace {
+
+// Blocks from this size on come straight from the system, in whole pages.
+constexpr std::size_t BlocSysteme = std::size_t{1} << 21;
 
 // A population's count -> slot table is a direct array while its sample size stays this small,
 // or no larger than the number of loci (so it never costs more than one int per cell); beyond,
@@ -56,6 +60,35 @@ private:
 
 } // namespace
 
+void* allouerZero(std::size_t octets)
+{
+    if (octets == 0)
+        return nullptr;
+    if (octets < BlocSysteme) {
+        void* p = std::calloc(octets, 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    void* p = ::mmap(nullptr, octets, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(p, octets, MADV_HUGEPAGE); // a hint: without it the block still works
+#endif
+    return p;
+}
+
+void libererZero(void* p, std::size_t octets) noexcept
+{
+    if (!p)
+        return;
+    if (octets < BlocSysteme)
+        std::free(p);
+    else
+        ::munmap(p, octets);
+}
+
 void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, int nbLoci, int nbPop)
 {
     liberer();
@@ -82,9 +115,9 @@ void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, in
             connus[j] = numeros[j].tableDense();
             tailleConnus[j] = static_cast<std::uint32_t>(numeros[j].tailleDense());
         }
-        using Code = typename std::decay_t<decltype(codes)>::value_type;
+        using Code = std::remove_pointer_t<decltype(codes.data())>;
         constexpr std::size_t PlusDeSlots = std::size_t{std::numeric_limits<Code>::max()} + 1;
-        codes.resize(L * P);
+        codes = std::decay_t<decltype(codes)>(L * P);
         // Loci go by blocks small enough for their rows to stay in cache, so that each population's
         // slots are written in runs rather than one byte per cache line.
         constexpr std::size_t Bloc = 128;
@@ -114,7 +147,7 @@ void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, in
         return true;
     };
     if (!remplir(octets_)) {
-        octets_ = {};
+        octets_ = BlocZero<std::uint8_t>();
         for (std::size_t j = 1; j <= P; ++j)
             numeros[j] = NumerotationComptes(effPop[j], L);
         for (auto& p : populations_)
@@ -126,8 +159,8 @@ void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, in
 void ComptesDistincts::liberer()
 {
     populations_ = {};
-    octets_ = {};
-    mots_ = {};
+    octets_ = BlocZero<std::uint8_t>();
+    mots_ = BlocZero<std::uint32_t>();
     nbLoci_ = 0;
 }
 

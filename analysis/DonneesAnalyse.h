@@ -9,7 +9,9 @@
 #include "Extended.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -17,48 +19,82 @@
 #include <string>
 #include <vector>
 
+// A block of n zeroed elements. Large blocks are fresh pages from the system, already zero and
+// backed by huge pages where the system offers them: a data set of 10^8 cells then costs a few
+// hundred page faults instead of a hundred thousand, and is not written twice.
+void* allouerZero(std::size_t octets);
+void libererZero(void* p, std::size_t octets) noexcept;
+
+template <typename T>
+class BlocZero {
+    static_assert(std::is_trivial_v<T>, "elements are created as zero bytes");
+
+public:
+    BlocZero() = default;
+    explicit BlocZero(std::size_t n) : taille_(n)
+    {
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        donnees_ = static_cast<T*>(allouerZero(n * sizeof(T)));
+    }
+    BlocZero(BlocZero&& autre) noexcept : donnees_(autre.donnees_), taille_(autre.taille_)
+    {
+        autre.donnees_ = nullptr;
+        autre.taille_ = 0;
+    }
+    BlocZero& operator=(BlocZero&& autre) noexcept
+    {
+        std::swap(donnees_, autre.donnees_);
+        std::swap(taille_, autre.taille_);
+        return *this;
+    }
+    BlocZero(const BlocZero&) = delete;
+    BlocZero& operator=(const BlocZero&) = delete;
+    ~BlocZero() { libererZero(donnees_, taille_ * sizeof(T)); }
+
+    T* data() { return donnees_; }
+    const T* data() const { return donnees_; }
+    T& operator[](std::size_t k) { return donnees_[k]; }
+    const T& operator[](std::size_t k) const { return donnees_[k]; }
+    std::size_t size() const { return taille_; }
+    bool empty() const { return taille_ == 0; }
+
+private:
+    T* donnees_ = nullptr;
+    std::size_t taille_ = 0;
+};
+
 // A two-dimensional array stored as one contiguous row-major block: data sets reach 10^8 cells,
 // and one allocation per row would cost seconds.
 template <typename T>
 class Matrice {
 public:
-    // Rows and columns are counts (>= 0); every element of the new block is zero. The block comes
-    // zeroed from calloc: a large one is fresh memory the system has already cleared, so a
-    // data set of 10^8 cells is not written twice.
+    // Rows and columns are counts (>= 0); every element of the new block is zero.
     void redimensionner(std::size_t lignes, std::size_t colonnes)
     {
         liberer();
-        const std::size_t n = lignes * colonnes;
-        if (colonnes != 0 && n / colonnes != lignes)
+        if (colonnes != 0 && lignes > SIZE_MAX / colonnes)
             throw std::bad_alloc();
-        if (n != 0) {
-            donnees_.reset(static_cast<T*>(std::calloc(n, sizeof(T))));
-            if (!donnees_)
-                throw std::bad_alloc();
-        }
+        donnees_ = BlocZero<T>(lignes * colonnes);
         lignes_ = lignes;
         colonnes_ = colonnes;
     }
     void liberer()
     {
-        donnees_.reset();
+        donnees_ = BlocZero<T>();
         lignes_ = colonnes_ = 0;
     }
 
     T& operator()(std::size_t i, std::size_t j) { return donnees_[i * colonnes_ + j]; }
     const T& operator()(std::size_t i, std::size_t j) const { return donnees_[i * colonnes_ + j]; }
-    const T* ligne(std::size_t i) const { return donnees_.get() + i * colonnes_; }
-    T* ligne(std::size_t i) { return donnees_.get() + i * colonnes_; }
+    const T* ligne(std::size_t i) const { return donnees_.data() + i * colonnes_; }
+    T* ligne(std::size_t i) { return donnees_.data() + i * colonnes_; }
 
     std::size_t lignes() const { return lignes_; }
     std::size_t colonnes() const { return colonnes_; }
 
 private:
-    static_assert(std::is_trivial_v<T>, "elements are created by calloc");
-    struct Liberation {
-        void operator()(T* p) const { std::free(p); }
-    };
-    std::unique_ptr<T[], Liberation> donnees_;
+    BlocZero<T> donnees_;
     std::size_t lignes_ = 0;
     std::size_t colonnes_ = 0;
 };
@@ -122,8 +158,8 @@ private:
     };
     std::vector<Population> populations_; // index 0 unused
     std::size_t nbLoci_ = 0;
-    std::vector<std::uint8_t> octets_; // slots, population-major, when all fit a byte
-    std::vector<std::uint32_t> mots_;  // otherwise
+    BlocZero<std::uint8_t> octets_; // slots, population-major, when all fit a byte
+    BlocZero<std::uint32_t> mots_;  // otherwise
 };
 
 // A result array (L+1) x (P+1) whose element [i][j] depends only on population j and the count

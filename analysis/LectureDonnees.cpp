@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <climits>
 #include <fcntl.h>
 #include <locale.h>
 #include <memory>
@@ -22,18 +24,13 @@ constexpr std::ptrdiff_t LongueurMaxReel = 64;
 // A written exponent (less the digits after the point) from here on is beyond any real.
 constexpr long ExposantInfini = 5120;
 constexpr char FinDeTexte = 26;
+// Written where the text ends: neither blank nor a digit.
+constexpr char Sentinelle = 'x';
 // Arrays up to this many cells (4 MiB of counts) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// The whole file in one buffer: data files reach hundreds of megabytes, and parsing from memory
-// is several times faster than reading value by value.
-struct Tampon {
-    std::unique_ptr<char[]> octets;
-    std::size_t taille = 0;
-};
 
 class DescripteurLecture {
 public:
@@ -52,41 +49,16 @@ private:
     throw EEntreeSortie(code, chemin, "Cannot read the data file " + chemin + ": " + std::strerror(code));
 }
 
-Tampon lireFichier(const std::string& chemin)
+// Reads up to n bytes; 0 at the end of the file.
+std::size_t lireOctets(int fd, char* destination, std::size_t n, const std::string& chemin)
 {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFichierEntreeEronne();
-    DescripteurLecture fichier(fd);
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || S_ISDIR(etat.st_mode))
-        throw EFichierEntreeEronne();
-
-    Tampon tampon;
-    std::size_t capacite = S_ISREG(etat.st_mode) ? static_cast<std::size_t>(etat.st_size) + 1 : 1 << 16;
-    try {
-        tampon.octets.reset(new char[capacite]);
-        for (;;) {
-            if (tampon.taille == capacite) { // the file grew, or is not a regular file
-                capacite *= 2;
-                std::unique_ptr<char[]> plus(new char[capacite]);
-                std::memcpy(plus.get(), tampon.octets.get(), tampon.taille);
-                tampon.octets = std::move(plus);
-            }
-            const ssize_t lu = ::read(fd, tampon.octets.get() + tampon.taille, capacite - tampon.taille);
-            if (lu < 0) {
-                if (errno == EINTR)
-                    continue;
-                erreurLecture(errno, chemin);
-            }
-            if (lu == 0)
-                break;
-            tampon.taille += static_cast<std::size_t>(lu);
-        }
-    } catch (const std::bad_alloc&) {
-        throw EMemoire("Not enough memory to read the data file " + chemin);
+    for (;;) {
+        const ssize_t lu = ::read(fd, destination, n);
+        if (lu >= 0)
+            return static_cast<std::size_t>(lu);
+        if (errno != EINTR)
+            erreurLecture(errno, chemin);
     }
-    return tampon;
 }
 
 const char* nombreEnTexte(std::int64_t v, char (&tampon)[24])
@@ -137,33 +109,104 @@ struct Valeur {
     }
 };
 
+// Reads the values of a data file. Regular files are read piece by piece through one small buffer
+// (data files reach hundreds of megabytes, and fresh memory is slow to touch); other text is read
+// from memory. A sentinel byte after the text in the window lets the hot loops stop at its end
+// without testing for it.
 class Analyseur {
 public:
-    Analyseur(std::string_view texte, const std::string& nom)
-        : debut_(texte.data()), p_(texte.data()), nom_(nom)
+    // Text already in memory.
+    Analyseur(std::string texte, const std::string& nom) : nom_(nom), finFichier_(true)
     {
+        octetsTotal_ = texte.size();
+        texte.push_back('\0');
+        tampon_ = std::move(texte);
+        debut_ = p_ = tampon_.data();
         // A byte 26 ends the text wherever it stands.
-        const void* fin = std::memchr(texte.data(), FinDeTexte, texte.size());
-        fin_ = fin ? static_cast<const char*>(fin) : texte.data() + texte.size();
+        if (const void* fin = std::memchr(debut_, FinDeTexte, octetsTotal_))
+            octetsTotal_ = static_cast<std::uint64_t>(static_cast<const char*>(fin) - debut_);
+        fin_ = debut_ + octetsTotal_;
+        tampon_[octetsTotal_] = Sentinelle;
+    }
+
+    // A regular file of the given size, read from fd as the parse goes.
+    Analyseur(int fd, std::uint64_t taille, const std::string& nom) : nom_(nom), fd_(fd), octetsTotal_(taille)
+    {
+        tampon_.resize(Fenetre + 1);
+        debut_ = p_ = fin_ = tampon_.data();
+        tampon_[0] = Sentinelle;
     }
 
     void lire(DonneesAnalyse& lu);
 
 private:
+    static constexpr std::size_t Fenetre = std::size_t{1} << 20;
+
+    // Drops what was read before p_ from the window and reads on. False at the end of the file
+    // when nothing new came.
+    bool recharger()
+    {
+        if (finFichier_)
+            return false;
+        oublierJusqua(p_);
+        const auto garde = static_cast<std::size_t>(fin_ - p_);
+        char* const fenetre = tampon_.data();
+        std::memmove(fenetre, p_, garde);
+        std::size_t taille = garde;
+        const std::size_t lu = lireOctets(fd_, fenetre + garde, Fenetre - garde, nom_);
+        if (lu == 0) {
+            finFichier_ = true;
+        } else if (const void* z = std::memchr(fenetre + garde, FinDeTexte, lu)) {
+            taille = static_cast<std::size_t>(static_cast<const char*>(z) - fenetre); // a byte 26 ends the file
+            finFichier_ = true;
+        } else {
+            taille += lu;
+        }
+        fenetre[taille] = Sentinelle;
+        debut_ = p_ = fenetre;
+        fin_ = fenetre + taille;
+        return fin_ != debut_ + garde;
+    }
+
+    void oublierJusqua(const char* position)
+    {
+        lignesOubliees_ += std::count(debut_, position, '\n');
+        if (position > debut_)
+            dernierOublie_ = position[-1];
+        octetsOublies_ += static_cast<std::uint64_t>(position - debut_);
+    }
+
     long ligneDe(const char* position) const
     {
-        return 1 + static_cast<long>(std::count(debut_, position, '\n'));
+        return 1 + static_cast<long>(lignesOubliees_ + std::count(debut_, position, '\n'));
     }
-    // The line the text ends on (a final line end does not start another line).
-    long derniereLigne() const { return ligneDe(fin_ > debut_ ? fin_ - 1 : fin_); }
+    // At the end of the file: the line it ends on (a final line end does not start another line).
+    long derniereLigne() const
+    {
+        const char dernier = fin_ > debut_ ? fin_[-1] : dernierOublie_;
+        return ligneDe(fin_) - (dernier == '\n' ? 1 : 0);
+    }
+    // Bytes of the file not yet read past.
+    std::uint64_t octetsRestants() const
+    {
+        const std::uint64_t passes = octetsOublies_ + static_cast<std::uint64_t>(p_ - debut_);
+        return octetsTotal_ > passes ? octetsTotal_ - passes : 0;
+    }
 
-    // Skips blanks; at the end of the text, the value is missing.
+    // Skips blanks up to the next value, whose whole text is then in the window; at the end of the
+    // file, the value is missing.
     void debutValeur(const Valeur& quoi)
     {
-        while (p_ < fin_ && blanc(*p_))
-            ++p_;
-        if (p_ == fin_)
-            finPrematuree(quoi);
+        for (;;) {
+            while (blanc(*p_)) // stops at the sentinel
+                ++p_;
+            if (p_ < fin_)
+                break;
+            if (!recharger())
+                finPrematuree(quoi);
+        }
+        while (fin_ - p_ <= LongueurMaxReel && recharger()) {
+        }
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void finPrematuree(const Valeur& quoi) const
@@ -193,6 +236,23 @@ private:
     std::int32_t lireEntier(const Valeur& quoi)
     {
         debutValeur(quoi);
+        // The usual value: up to 9 digits and a blank (digit loops stop at the sentinel).
+        const char* q = p_;
+        unsigned v9 = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (v9 < 10) {
+            unsigned chiffre9;
+            while ((chiffre9 = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p_ < 9)
+                v9 = v9 * 10 + chiffre9;
+            if (q - p_ <= 9 && (q == fin_ || blanc(*q))) {
+                p_ = q;
+                return static_cast<std::int32_t>(v9);
+            }
+        }
+        return lireEntierGeneral(quoi);
+    }
+
+    std::int32_t lireEntierGeneral(const Valeur& quoi)
+    {
         const char* q = p_;
         const char* const limite = fin_ - p_ > LongueurMaxEntier ? p_ + LongueurMaxEntier : fin_;
         const bool negatif = *q == '-';
@@ -269,8 +329,15 @@ private:
     // Skips the rest of the current line, its line feed included.
     void finDeLigne()
     {
-        const void* lf = std::memchr(p_, '\n', static_cast<std::size_t>(fin_ - p_));
-        p_ = lf ? static_cast<const char*>(lf) + 1 : fin_;
+        for (;;) {
+            if (const void* lf = std::memchr(p_, '\n', static_cast<std::size_t>(fin_ - p_))) {
+                p_ = static_cast<const char*>(lf) + 1;
+                return;
+            }
+            p_ = fin_;
+            if (!recharger())
+                return;
+        }
     }
 
     [[noreturn, gnu::cold, gnu::noinline]] void refuser(const char* position, const std::string& message) const
@@ -279,10 +346,17 @@ private:
         throw EDonneesRefusees(nom_, ligne, message + " (line " + texte(ligne) + " of " + nom_ + ")");
     }
 
-    const char* debut_;
-    const char* fin_;
-    const char* p_;
     const std::string& nom_;
+    int fd_ = -1;
+    bool finFichier_ = false;
+    std::string tampon_;            // the window, and one byte for the sentinel
+    const char* debut_ = nullptr;   // the window: debut_ .. fin_, p_ the next byte to read
+    const char* fin_ = nullptr;
+    const char* p_ = nullptr;
+    std::uint64_t octetsTotal_ = 0; // size of the file
+    std::uint64_t octetsOublies_ = 0;
+    long lignesOubliees_ = 0;       // line feeds before the window
+    char dernierOublie_ = 0;
 };
 
 void Analyseur::lire(DonneesAnalyse& lu)
@@ -304,11 +378,12 @@ void Analyseur::lire(DonneesAnalyse& lu)
     // Small arrays are allocated anyway, so that a truncated file is reported where it ends.
     const bool calcul = L >= 1 && P >= 1;
     const std::int64_t declares = (P >= 1 ? P : 0) + (calcul ? L * P : 0);
-    const std::int64_t possibles = (fin_ - p_ + 1) / 2;
+    const auto restants = static_cast<std::int64_t>(std::min<std::uint64_t>(octetsRestants(), INT64_MAX - 1));
+    const std::int64_t possibles = (restants + 1) / 2;
     if (declares > possibles && (L + 1) * (P + 1) > CellulesSansControle)
         refuser(positionRarefaction,
                 "The header declares " + texte(L) + " loci and " + texte(P) + " populations, that is " +
-                    texte(declares) + " values, but the rest of the file (" + texte(fin_ - p_) +
+                    texte(declares) + " values, but the rest of the file (" + texte(restants) +
                     " bytes) can hold at most " + texte(possibles));
 
     if (calcul && lu.Rarefaction < 1)
@@ -355,12 +430,30 @@ void Analyseur::lire(DonneesAnalyse& lu)
 void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom)
 {
     DonneesAnalyse lu;
-    Analyseur(texte, nom).lire(lu);
+    Analyseur(std::string(texte), nom).lire(lu);
     donnees.remplacerEntree(lu);
 }
 
 void LectureDonnees(DonneesAnalyse& donnees, const std::string& chemin)
 {
-    const Tampon tampon = lireFichier(chemin);
-    LectureDonneesTexte(donnees, std::string_view(tampon.octets.get(), tampon.taille), chemin);
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFichierEntreeEronne();
+    DescripteurLecture fichier(fd);
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0 || S_ISDIR(etat.st_mode))
+        throw EFichierEntreeEronne();
+
+    DonneesAnalyse lu;
+    if (S_ISREG(etat.st_mode)) {
+        Analyseur(fd, static_cast<std::uint64_t>(etat.st_size), chemin).lire(lu);
+    } else {
+        // A pipe or a device: its size is known only once it is read.
+        std::string texte;
+        char morceau[1 << 16];
+        while (const std::size_t n = lireOctets(fd, morceau, sizeof morceau, chemin))
+            texte.append(morceau, n);
+        Analyseur(std::move(texte), chemin).lire(lu);
+    }
+    donnees.remplacerEntree(lu);
 }
