@@ -14,49 +14,10 @@ namespace {
 // Blocks from this size on come straight from the system, in whole pages.
 constexpr std::size_t BlocSysteme = std::size_t{1} << 21;
 
-// A population's count -> slot table is a direct array while its sample size stays this small,
-// or no larger than the number of loci (so it never costs more than one int per cell); beyond,
-// a hash table.
-constexpr double PlusGrandEffectifDense = 65535;
-
 std::size_t taille(int compte) { return compte < 0 ? 0 : static_cast<std::size_t>(compte); }
 
-// Numbers the distinct counts of one population in order of first appearance.
-class NumerotationComptes {
-public:
-    NumerotationComptes(double effectif, std::size_t nbLoci)
-    {
-        if (effectif <= PlusGrandEffectifDense || effectif <= static_cast<double>(nbLoci))
-            dense_.assign(static_cast<std::size_t>(effectif) + 1, -1);
-    }
-
-    std::uint32_t slot(std::int32_t x, std::vector<std::int32_t>& comptes)
-    {
-        if (!dense_.empty()) {
-            // Counts were checked against their sample size when read; a count beyond it here
-            // is a broken data set, not a user's mistake.
-            if (static_cast<std::uint32_t>(x) >= dense_.size())
-                throw std::logic_error("a count lies outside 0 .. its sample size");
-            std::int32_t& s = dense_[static_cast<std::size_t>(x)];
-            if (s < 0) {
-                s = static_cast<std::int32_t>(comptes.size());
-                comptes.push_back(x);
-            }
-            return static_cast<std::uint32_t>(s);
-        }
-        const auto [it, nouveau] = epars_.try_emplace(x, static_cast<std::uint32_t>(comptes.size()));
-        if (nouveau)
-            comptes.push_back(x);
-        return it->second;
-    }
-
-    const std::int32_t* tableDense() const { return dense_.empty() ? nullptr : dense_.data(); }
-    std::size_t tailleDense() const { return dense_.size(); }
-
-private:
-    std::vector<std::int32_t> dense_;
-    std::unordered_map<std::int32_t, std::uint32_t> epars_;
-};
+// Counts below this are found in a direct table; larger ones in a hash table.
+constexpr std::uint32_t PlusGrandCompteDense = 1u << 16;
 
 } // namespace
 
@@ -74,7 +35,7 @@ void* allouerZero(std::size_t octets)
     if (p == MAP_FAILED)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    (void)::madvise(p, octets, MADV_HUGEPAGE); // a hint: without it the block still works
+    if (std::getenv("RM_HUGE")) (void)::madvise(p, octets, MADV_HUGEPAGE);
 #endif
     return p;
 }
@@ -89,100 +50,110 @@ void libererZero(void* p, std::size_t octets) noexcept
         ::munmap(p, octets);
 }
 
-void ComptesDistincts::indexer(const Itens4& effectifs, const Rtens2& effPop, int nbLoci, int nbPop)
+void Itens4::redimensionner(std::size_t lignes, std::size_t colonnes)
 {
     liberer();
-    populations_.assign(taille(nbPop + 1), Population{});
-    if (nbLoci <= 0 || nbPop <= 0)
-        return;
+    if (colonnes != 0 && lignes > SIZE_MAX / colonnes)
+        throw std::bad_alloc();
+    octets_ = BlocZero<std::uint8_t>(lignes * colonnes);
+    populations_.assign(colonnes, Population{});
+    lignes_ = lignes;
+    colonnes_ = colonnes;
+}
 
-    const auto L = static_cast<std::size_t>(nbLoci);
-    const auto P = static_cast<std::size_t>(nbPop);
-    nbLoci_ = L;
-    std::vector<NumerotationComptes> numeros;
-    numeros.reserve(P + 1);
-    numeros.emplace_back(0.0, L);
-    for (std::size_t j = 1; j <= P; ++j)
-        numeros.emplace_back(effPop[j], L);
+void Itens4::liberer()
+{
+    octets_ = BlocZero<std::uint8_t>();
+    mots_ = BlocZero<std::uint32_t>();
+    populations_ = {};
+    lignes_ = colonnes_ = 0;
+}
 
-    // One pass over the counts, in file order; the slots are written population by population.
-    // A byte per cell while every population has at most 256 distinct counts, else four.
-    // Counts already numbered are looked up directly; the rest take the slow road.
-    std::vector<const std::int32_t*> connus(P + 1, nullptr);
-    std::vector<std::uint32_t> tailleConnus(P + 1, 0);
-    auto remplir = [&](auto& codes) {
-        for (std::size_t j = 1; j <= P; ++j) {
-            connus[j] = numeros[j].tableDense();
-            tailleConnus[j] = static_cast<std::uint32_t>(numeros[j].tailleDense());
+std::uint32_t Itens4::numeroter(Population& p, std::int32_t x)
+{
+    const auto nouveau = static_cast<std::uint32_t>(p.valeurs.size());
+    if (x >= 0 && static_cast<std::uint32_t>(x) < PlusGrandCompteDense) {
+        const auto k = static_cast<std::uint32_t>(x);
+        if (k >= p.tailleDense) {
+            // Grows by doubling, so a population of N individuals costs O(N) at most.
+            const std::uint32_t taille = std::min(PlusGrandCompteDense, std::max(k + 1, 2 * p.tailleDense));
+            p.dense.resize(taille, -1);
+            p.tailleDense = taille;
+            p.dense[0] = 0; // slot 0 is count 0
         }
-        using Code = std::remove_pointer_t<decltype(codes.data())>;
-        constexpr std::size_t PlusDeSlots = std::size_t{std::numeric_limits<Code>::max()} + 1;
-        codes = std::decay_t<decltype(codes)>(L * P);
-        // Loci go by blocks small enough for their rows to stay in cache, so that each population's
-        // slots are written in runs rather than one byte per cache line.
-        constexpr std::size_t Bloc = 128;
-        Code* const debut = codes.data();
-        for (std::size_t i0 = 1; i0 <= L; i0 += Bloc) {
-            const std::size_t i1 = std::min(L, i0 + Bloc - 1);
-            for (std::size_t j = 1; j <= P; ++j) {
-                // Plain locals: the byte-sized stores may alias anything reached through memory.
-                const std::int32_t* const table = connus[j];
-                const std::uint32_t taille = tailleConnus[j];
-                Code* code = debut + (j - 1) * L + (i0 - 1);
-                for (std::size_t i = i0; i <= i1; ++i, ++code) {
-                    const std::int32_t x = effectifs(i, j);
-                    std::int32_t s = -1;
-                    if (static_cast<std::uint32_t>(x) < taille)
-                        s = table[x];
-                    if (s < 0) {
-                        const std::uint32_t nouveau = numeros[j].slot(x, populations_[j].comptes);
-                        if (nouveau >= PlusDeSlots)
-                            return false;
-                        s = static_cast<std::int32_t>(nouveau);
-                    }
-                    *code = static_cast<Code>(s);
-                }
+        if (p.dense[k] < 0) {
+            p.dense[k] = static_cast<std::int32_t>(nouveau);
+            p.valeurs.push_back(x);
+        }
+        return static_cast<std::uint32_t>(p.dense[k]);
+    }
+    const auto [it, ajoute] = p.autres.try_emplace(x, nouveau);
+    if (ajoute)
+        p.valeurs.push_back(x);
+    return it->second;
+}
+
+void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x)
+{
+    const std::uint32_t s = numeroter(populations_[j], x);
+    if (octets_.data() && s > 0xFF) {
+        // A population with more than 256 distinct counts: every slot takes four bytes from now on.
+        BlocZero<std::uint32_t> mots(lignes_ * colonnes_);
+        for (std::size_t k = 0; k < mots.size(); ++k)
+            mots[k] = octets_[k];
+        mots_ = std::move(mots);
+        octets_ = BlocZero<std::uint8_t>();
+    }
+    if (octets_.data())
+        octets_[position(i, j)] = static_cast<std::uint8_t>(s);
+    else
+        mots_[position(i, j)] = s;
+}
+
+void Itens4::affecterLigne(std::size_t i, const std::int32_t* x)
+{
+    // The usual case: a count already seen in its population, a byte-sized slot. Plain locals,
+    // as byte stores may alias anything reached through memory.
+    std::uint8_t* const octets = octets_.data();
+    const std::size_t pas = lignes_;
+    Population* const populations = populations_.data();
+    for (std::size_t j = 0; j < colonnes_; ++j) {
+        const Population& p = populations[j];
+        const auto k = static_cast<std::uint32_t>(x[j]);
+        if (octets && k < p.tailleDense) {
+            const std::int32_t s = p.dense[k];
+            if (s >= 0) {
+                octets[j * pas + i] = static_cast<std::uint8_t>(s);
+                continue;
             }
         }
-        return true;
-    };
-    if (!remplir(octets_)) {
-        octets_ = BlocZero<std::uint8_t>();
-        for (std::size_t j = 1; j <= P; ++j)
-            numeros[j] = NumerotationComptes(effPop[j], L);
-        for (auto& p : populations_)
-            p.comptes.clear();
-        remplir(mots_);
+        affecter(i, j, x[j]);
+        if (!octets_.data()) { // widened: the rest of the row the general way
+            for (++j; j < colonnes_; ++j)
+                affecter(i, j, x[j]);
+            return;
+        }
     }
 }
 
-void ComptesDistincts::liberer()
+void ProbParCompte::creer(const Itens4& effectifs)
 {
-    populations_ = {};
-    octets_ = BlocZero<std::uint8_t>();
-    mots_ = BlocZero<std::uint32_t>();
-    nbLoci_ = 0;
-}
-
-void ProbParCompte::creer(const ComptesDistincts& comptes, int nbPop)
-{
-    comptes_ = &comptes;
-    valeurs_.assign(taille(nbPop + 1), {});
-    for (int j = 1; j <= nbPop; ++j)
-        valeurs_[static_cast<std::size_t>(j)].assign(comptes.nbSlots(j), 0.0);
+    effectifs_ = &effectifs;
+    valeurs_.assign(effectifs.colonnes(), {});
+    for (std::size_t j = 0; j < valeurs_.size(); ++j)
+        valeurs_[j].assign(effectifs.nbSlots(j), 0.0);
 }
 
 void ProbParCompte::liberer()
 {
-    comptes_ = nullptr;
+    effectifs_ = nullptr;
     valeurs_ = {};
 }
 
 void DonneesAnalyse::creerResultats()
 {
-    Comptes.indexer(Effectifs, EffPop, NbLoci, NbPop);
-    ProbCompte.creer(Comptes, NbPop);
-    ProbAutre.creer(Comptes, NbPop);
+    ProbCompte.creer(Effectifs);
+    ProbAutre.creer(Effectifs);
     PbPop.assign(taille(NbPop + 1), 0.0);
     PLP5.assign(taille(NbPop + 1), 0.0);
     PLP1.assign(taille(NbPop + 1), 0.0);
@@ -192,7 +163,6 @@ void DonneesAnalyse::libererResultats()
 {
     ProbCompte.liberer();
     ProbAutre.liberer();
-    Comptes.liberer();
     PbPop = {};
     PLP5 = {};
     PLP1 = {};

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,90 +102,89 @@ private:
 
 using Rtens2 = std::vector<double>;
 using Rtens4 = Matrice<double>;
-using Itens4 = Matrice<std::int32_t>;
 
-// The distinct counts that occur in each population, each given a slot, and the slot of every
-// locus. Within one population the rarefied probabilities depend only on the count, so they are
-// computed and stored once per slot. The slots are kept population by population (one byte per
-// locus while no population has more than 256 distinct counts), so a population's loci are read
-// in order from one contiguous block.
-class ComptesDistincts {
+// The counts, a two-dimensional array of 32-bit integers, (L+1) x (P+1).
+//
+// Within one population the rarefied probabilities depend only on the count, and a population of
+// N individuals has at most N + 1 distinct counts. So each population keeps the distinct counts
+// that occur in it, each under a small number (its slot), and every element holds the slot of its
+// count: one byte per cell while no population has more than 256 distinct counts, four beyond.
+// The slots are stored population by population, so a population's loci are read in order from
+// one contiguous block, and the results computed once per slot are found for every locus through it.
+class Itens4 {
 public:
-    // Indexes the counts Effectifs[1..L][j] of every population j = 1..P, each between 0 and
-    // its sample size EffPop[j].
-    void indexer(const Itens4& effectifs, const Rtens2& effPop, int nbLoci, int nbPop);
+    // Rows and columns are counts (>= 0); every element is zero.
+    void redimensionner(std::size_t lignes, std::size_t colonnes);
     void liberer();
 
-    std::size_t nbSlots(int j) const { return populations_[static_cast<std::size_t>(j)].comptes.size(); }
-    // The count of a slot.
-    std::int32_t compte(int j, std::size_t s) const { return populations_[static_cast<std::size_t>(j)].comptes[s]; }
+    std::int32_t operator()(std::size_t i, std::size_t j) const { return populations_[j].valeurs[slot(i, j)]; }
+    void affecter(std::size_t i, std::size_t j, std::int32_t x);
+    // Sets row i from x[0 .. colonnes() - 1].
+    void affecterLigne(std::size_t i, const std::int32_t* x);
 
-    // Slot of locus i in population j.
-    std::size_t slot(int i, int j) const
+    std::size_t lignes() const { return lignes_; }
+    std::size_t colonnes() const { return colonnes_; }
+
+    // The distinct counts of column j, by slot (slot 0 is count 0, present from the start).
+    std::size_t nbSlots(std::size_t j) const { return populations_[j].valeurs.size(); }
+    std::int32_t valeurDuSlot(std::size_t j, std::size_t s) const { return populations_[j].valeurs[s]; }
+    std::size_t slot(std::size_t i, std::size_t j) const
     {
         const std::size_t k = position(i, j);
-        return octets_.empty() ? mots_[k] : octets_[k];
+        return octets_.data() ? octets_[k] : mots_[k];
     }
-    // Calls f with the slots of loci 1..L of population j, in locus order: a pointer to
-    // std::uint8_t or to std::uint32_t, so hot loops are compiled for each width.
+    // Calls f with a pointer to the slots of column j, rows 0 .. lignes() - 1 in order: a pointer
+    // to std::uint8_t or to std::uint32_t, so that hot loops are compiled for each width.
     template <typename F>
-    void slotsDe(int j, F&& f) const
+    void slotsDe(std::size_t j, F&& f) const
     {
-        const std::size_t debut = position(1, j);
-        if (octets_.empty())
-            f(mots_.data() + debut);
+        if (octets_.data())
+            f(octets_.data() + position(0, j));
         else
-            f(octets_.data() + debut);
-    }
-
-    // Calls f with the slots of every population, population j's loci at [(j - 1) * L, j * L).
-    template <typename F>
-    void tousLesSlots(F&& f) const
-    {
-        if (octets_.empty())
-            f(mots_.data());
-        else
-            f(octets_.data());
+            f(mots_.data() + position(0, j));
     }
 
 private:
-    std::size_t position(int i, int j) const
-    {
-        return static_cast<std::size_t>(j - 1) * nbLoci_ + static_cast<std::size_t>(i - 1);
-    }
-
     struct Population {
-        std::vector<std::int32_t> comptes; // by slot, in order of first appearance
+        std::vector<std::int32_t> valeurs{0};                   // by slot
+        std::vector<std::int32_t> dense;                        // small count -> slot, -1 when not yet seen
+        std::uint32_t tailleDense = 0;
+        std::unordered_map<std::int32_t, std::uint32_t> autres; // larger counts -> slot
     };
-    std::vector<Population> populations_; // index 0 unused
-    std::size_t nbLoci_ = 0;
-    BlocZero<std::uint8_t> octets_; // slots, population-major, when all fit a byte
-    BlocZero<std::uint32_t> mots_;  // otherwise
+
+    std::size_t position(std::size_t i, std::size_t j) const { return j * lignes_ + i; }
+    static std::uint32_t numeroter(Population& p, std::int32_t x);
+
+    std::vector<Population> populations_;
+    std::size_t lignes_ = 0;
+    std::size_t colonnes_ = 0;
+    BlocZero<std::uint8_t> octets_; // slots while they all fit a byte
+    BlocZero<std::uint32_t> mots_;  // beyond
 };
 
 // A result array (L+1) x (P+1) whose element [i][j] depends only on population j and the count
 // Effectifs[i][j]: it holds one value per distinct count and reads every element through the
-// locus's slot, so a run allocates and writes no double per cell.
+// count's slot, so a run allocates and writes no double per cell.
 class ProbParCompte {
 public:
-    void creer(const ComptesDistincts& comptes, int nbPop);
+    void creer(const Itens4& effectifs);
     void liberer();
 
     double operator()(int i, int j) const
     {
-        return valeurs_[static_cast<std::size_t>(j)][comptes_->slot(i, j)];
+        return valeurs_[static_cast<std::size_t>(j)][effectifs_->slot(static_cast<std::size_t>(i), static_cast<std::size_t>(j))];
     }
     double& parSlot(int j, std::size_t s) { return valeurs_[static_cast<std::size_t>(j)][s]; }
     double parSlot(int j, std::size_t s) const { return valeurs_[static_cast<std::size_t>(j)][s]; }
 
 private:
-    const ComptesDistincts* comptes_ = nullptr;
+    const Itens4* effectifs_ = nullptr;
     std::vector<std::vector<double>> valeurs_; // [j][slot]
 };
 
 struct DonneesAnalyse {
     DonneesAnalyse() = default;
-    // The result arrays refer to Comptes: the data set stays where it was created.
+    // The result arrays refer to Effectifs: the data set stays where it was created.
     DonneesAnalyse(const DonneesAnalyse&) = delete;
     DonneesAnalyse& operator=(const DonneesAnalyse&) = delete;
 
@@ -200,7 +200,6 @@ struct DonneesAnalyse {
     Itens4 Effectifs;             // Effectifs[i][j]: individuals of population j in the counted class of locus i
 
     // Result group, present only during a run.
-    ComptesDistincts Comptes;
     ProbParCompte ProbCompte; // [i][j]: P(subsample holds the counted class)
     ProbParCompte ProbAutre;  // [i][j]: P(subsample holds the other class)
     Rtens2 PbPop;             // [j]: mean over loci of ProbCompte + ProbAutre, reported as Pb[n]

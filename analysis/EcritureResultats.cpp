@@ -263,7 +263,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t Capacite = std::size_t{4} << 20;
+    static constexpr std::size_t Capacite = std::size_t{1} << 20;
     Puits puits_;
     std::unique_ptr<char[]> octets_;
     std::size_t taille_ = 0;
@@ -282,7 +282,7 @@ struct TextesMarqueurs {
 
 void ecrireMarqueurs(const DonneesAnalyse& d, int j, TextesMarqueurs& textes, TamponSortie& sortie)
 {
-    const std::size_t nbSlots = d.Comptes.nbSlots(j);
+    const std::size_t nbSlots = d.Effectifs.nbSlots(static_cast<std::size_t>(j));
     textes.cellules.assign(nbSlots, {});
     textes.longueurs.assign(nbSlots, 0);
     textes.longs.assign(nbSlots, {});
@@ -304,11 +304,12 @@ void ecrireMarqueurs(const DonneesAnalyse& d, int j, TextesMarqueurs& textes, Ta
     const int L = d.NbLoci;
     if (!tousCourts) {
         for (int i = 1; i <= L; ++i)
-            sortie.ajouter(textes.longs[d.Comptes.slot(i, j)]);
+            sortie.ajouter(textes.longs[d.Effectifs.slot(static_cast<std::size_t>(i), static_cast<std::size_t>(j))]);
         return;
     }
     constexpr std::size_t Cellule = sizeof(TextesMarqueurs::Cellule);
-    d.Comptes.slotsDe(j, [&](const auto* slots) {
+    d.Effectifs.slotsDe(static_cast<std::size_t>(j), [&](const auto* tous) {
+        const auto* slots = tous + 1; // locus 1 first
         for (int i = 0; i < L;) {
             if (sortie.place() < 64 * Cellule)
                 sortie.vider();

@@ -235,24 +235,29 @@ private:
 
     std::int32_t lireEntier(const Valeur& quoi)
     {
-        debutValeur(quoi);
-        // The usual value: up to 9 digits and a blank (digit loops stop at the sentinel).
-        const char* q = p_;
-        unsigned v9 = static_cast<unsigned char>(*q) - unsigned{'0'};
-        if (v9 < 10) {
-            unsigned chiffre9;
-            while ((chiffre9 = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p_ < 9)
-                v9 = v9 * 10 + chiffre9;
-            if (q - p_ <= 9 && (q == fin_ || blanc(*q))) {
-                p_ = q;
-                return static_cast<std::int32_t>(v9);
+        while (blanc(*p_)) // stops at the sentinel
+            ++p_;
+        // The usual value, whole in the window: up to 9 digits and a blank (the digit loop stops
+        // at the sentinel).
+        if (fin_ - p_ > LongueurMaxReel) {
+            const char* q = p_;
+            unsigned v = static_cast<unsigned char>(*q) - unsigned{'0'};
+            if (v < 10) {
+                unsigned c;
+                while ((c = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p_ < 9)
+                    v = v * 10 + c;
+                if (q - p_ <= 9 && blanc(*q)) {
+                    p_ = q;
+                    return static_cast<std::int32_t>(v);
+                }
             }
         }
         return lireEntierGeneral(quoi);
     }
 
-    std::int32_t lireEntierGeneral(const Valeur& quoi)
+    [[gnu::noinline]] std::int32_t lireEntierGeneral(const Valeur& quoi)
     {
+        debutValeur(quoi);
         const char* q = p_;
         const char* const limite = fin_ - p_ > LongueurMaxEntier ? p_ + LongueurMaxEntier : fin_;
         const bool negatif = *q == '-';
@@ -410,17 +415,23 @@ void Analyseur::lire(DonneesAnalyse& lu)
     }
     finDeLigne();
 
+    // Counts: a line of them at a time into a small buffer, then into the data set.
+    std::vector<std::int32_t> ligne(static_cast<std::size_t>(P) + 1, 0);
+    std::vector<std::int64_t> plafond(static_cast<std::size_t>(P) + 1); // largest count allowed
+    for (std::int64_t j = 1; j <= P; ++j)
+        plafond[static_cast<std::size_t>(j)] =
+            static_cast<std::int64_t>(std::min(lu.EffPop[static_cast<std::size_t>(j)], 2147483647.0));
     for (std::int64_t i = 1; i <= L; ++i) {
-        std::int32_t* ligne = lu.Effectifs.ligne(static_cast<std::size_t>(i));
         for (std::int64_t j = 1; j <= P; ++j) {
             const std::int32_t x = lireEntier({Valeur::Compte, static_cast<long>(i), static_cast<long>(j)});
-            if (x < 0 || x > lu.EffPop[static_cast<std::size_t>(j)])
+            if (x < 0 || x > plafond[static_cast<std::size_t>(j)])
                 refuser(p_, "The count " + texte(x) + " of population " + texte(j) + " at locus " + texte(i) +
                                 (x < 0 ? " is negative"
                                        : " is larger than the population's sample size " +
                                              texteReel(lu.EffPop[static_cast<std::size_t>(j)])));
-            ligne[j] = x;
+            ligne[static_cast<std::size_t>(j)] = x;
         }
+        lu.Effectifs.affecterLigne(static_cast<std::size_t>(i), ligne.data());
         finDeLigne();
     }
 }

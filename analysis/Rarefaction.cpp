@@ -59,9 +59,9 @@ void CalculRarefaction(DonneesAnalyse& d)
     for (int j = 1; j <= P; ++j) {
         const double N = d.EffPop[static_cast<std::size_t>(j)];
         auto& t = terme[static_cast<std::size_t>(j)];
-        t.resize(d.Comptes.nbSlots(j));
+        t.resize(d.Effectifs.nbSlots(static_cast<std::size_t>(j)));
         for (std::size_t s = 0; s < t.size(); ++s) {
-            const std::int32_t x = d.Comptes.compte(j, s);
+            const std::int32_t x = d.Effectifs.valeurDuSlot(static_cast<std::size_t>(j), s);
             const double compte = complement(absenceCompte(N, x, d.Rarefaction));
             const double autre = complement(absenceAutre(N, x, d.Rarefaction));
             d.ProbCompte.parSlot(j, s) = compte;
@@ -73,13 +73,14 @@ void CalculRarefaction(DonneesAnalyse& d)
     // The mean over loci, accumulated term by term in increasing locus order. Four populations
     // are carried along together: their sums are independent, so the processor overlaps them.
     const auto nbLoci = static_cast<std::size_t>(L);
-    d.Comptes.tousLesSlots([&](const auto* slots) {
+    const std::size_t pas = d.Effectifs.lignes();
+    d.Effectifs.slotsDe(0, [&](const auto* slots) {
         int j = 1;
         for (; j + 3 <= P; j += 4) {
-            const auto* s0 = slots + static_cast<std::size_t>(j - 1) * nbLoci;
-            const auto* s1 = s0 + nbLoci;
-            const auto* s2 = s1 + nbLoci;
-            const auto* s3 = s2 + nbLoci;
+            const auto* s0 = slots + static_cast<std::size_t>(j) * pas + 1;
+            const auto* s1 = s0 + pas;
+            const auto* s2 = s1 + pas;
+            const auto* s3 = s2 + pas;
             const Extended* t0 = terme[static_cast<std::size_t>(j)].data();
             const Extended* t1 = terme[static_cast<std::size_t>(j + 1)].data();
             const Extended* t2 = terme[static_cast<std::size_t>(j + 2)].data();
@@ -97,7 +98,7 @@ void CalculRarefaction(DonneesAnalyse& d)
             d.PbPop[static_cast<std::size_t>(j + 3)] = pb3;
         }
         for (; j <= P; ++j) {
-            const auto* s0 = slots + static_cast<std::size_t>(j - 1) * nbLoci;
+            const auto* s0 = slots + static_cast<std::size_t>(j) * pas + 1;
             const Extended* t0 = terme[static_cast<std::size_t>(j)].data();
             double pb = 0;
             for (std::size_t i = 0; i < nbLoci; ++i)
@@ -125,15 +126,15 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     std::vector<std::int64_t> comptes1(static_cast<std::size_t>(P) + 1, 0);
     std::vector<std::uint64_t> poids;
     for (int j = 1; j <= P; ++j) {
-        poids.assign(d.Comptes.nbSlots(j), 0);
+        poids.assign(d.Effectifs.nbSlots(static_cast<std::size_t>(j)), 0);
         for (std::size_t s = 0; s < poids.size(); ++s) {
             const Extended somme = Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s));
             poids[s] = (somme > Seuil5 ? 1u : 0u) | (somme > Seuil1 ? std::uint64_t{1} << 32 : 0u);
         }
         std::uint64_t total = 0;
-        d.Comptes.slotsDe(j, [&, p = poids.data()](const auto* slots) {
+        d.Effectifs.slotsDe(static_cast<std::size_t>(j), [&, p = poids.data()](const auto* slots) {
             std::uint64_t t = 0; // a local sum: byte loads may alias anything reached through memory
-            for (int i = 0; i < L; ++i)
+            for (int i = 1; i <= L; ++i)
                 t += p[slots[i]];
             total = t;
         });

@@ -40,7 +40,7 @@ void BM_Lecture(benchmark::State& etat)
     for (auto _ : etat) {
         DonneesAnalyse d;
         LectureDonneesTexte(d, texte, "bench");
-        benchmark::DoNotOptimize(d.Effectifs.ligne(1));
+        benchmark::DoNotOptimize(d.Effectifs(1, 1));
     }
     etat.SetBytesProcessed(static_cast<std::int64_t>(etat.iterations()) * static_cast<std::int64_t>(texte.size()));
 }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Times raremark-cli end to end against the floor of the job (parsing every number of the input,
+# writing a file the size of the report), for a table of sizes, and prints a Markdown table.
+# Usage: bash bench/run.sh [RUNS]    (default 5 runs per size; medians are reported)
+# Inputs are generated once into $RAREMARK_BENCH_DIR (default /tmp/raremark-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+dir=${RAREMARK_BENCH_DIR:-/tmp/raremark-bench}
+mkdir -p "$dir"
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
+cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide >/dev/null
+cli=build/cli/raremark-cli
+bin=build/bench
+
+median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+# "seconds peak-KB" of one run of a command (wall clock to the millisecond).
+seconds() {
+  local debut fin rss
+  debut=$(date +%s%N)
+  rss=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1)
+  fin=$(date +%s%N)
+  awk -v ns=$((fin - debut)) -v rss="$rss" 'BEGIN { printf "%.4f %s\n", ns / 1e9, rss }'
+}
+
+# loci pops min-size max-size rarefaction
+sizes=(
+  "1000 50 10 40 10"
+  "10000 50 10 40 10"
+  "100000 50 10 40 10"
+  "1000000 50 10 40 10"
+  "100000 50 60 80 5"
+  "100000 50 60 80 50"
+)
+
+echo "| loci x pops | N | n | input MB | report MB | Raremark s | floor s | ratio | peak RSS MB | RSS bytes/cell | memory target MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+for size in "${sizes[@]}"; do
+  read -r L P nmin nmax n <<<"$size"
+  input="$dir/in-$L-$P-$nmin-$nmax-$n.txt"
+  [ -f "$input" ] || "$bin/generer_donnees" --loci "$L" --pops "$P" --min-size "$nmin" --max-size "$nmax" \
+                       --rarefaction "$n" --seed 7 -o "$input"
+  out="$dir/report.txt"
+  floor_out="$dir/floor.txt"
+  t_run=(); t_floor=(); rss=()
+  for ((k = 0; k < runs; k++)); do
+    rm -f "$out"
+    read -r t m < <(seconds "$cli" "$input" "$out")
+    t_run+=("$t"); rss+=("$m")
+    bytes=$(stat -c %s "$out")
+    rm -f "$floor_out"
+    read -r t1 _ < <(seconds "$bin/plancher_lecture" "$input")
+    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    t_floor+=("$(echo "$t1 + $t2" | bc -l)")
+  done
+  rm -f "$floor_out"
+  tr=$(printf '%s\n' "${t_run[@]}" | median)
+  tf=$(printf '%s\n' "${t_floor[@]}" | median)
+  peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)
+  in_bytes=$(stat -c %s "$input")
+  cells=$((L * P))
+  awk -v L="$L" -v P="$P" -v nmin="$nmin" -v nmax="$nmax" -v n="$n" -v ib="$in_bytes" -v ob="$bytes" \
+      -v tr="$tr" -v tf="$tf" -v peak="$peak" -v cells="$cells" 'BEGIN {
+    target = (24 * cells + ib) / 1048576 + 64
+    printf "| %d x %d | %d..%d | %d | %.1f | %.1f | %.3f | %.3f | %.2f | %.0f | %.1f | %.0f |\n",
+      L, P, nmin, nmax, n, ib / 1048576, ob / 1048576, tr, tf, (tf > 0 ? tr / tf : 0), peak / 1024, peak * 1024 / cells, target
+  }'
+  rm -f "$out"
+done
+
+echo
+echo "Statistics alone, per-count against the direct L x P x n loops (bits compared):"
+for L in 100000 1000000; do
+  input="$dir/in-$L-50-10-40-10.txt"
+  echo "- $L x 50: $("$bin/direct_contre_rapide" "$input")"
+done
