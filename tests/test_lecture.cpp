@@ -217,19 +217,44 @@ TEST(Lecture, FichierQuiNePeutEtreOuvert)
     attendreErreur<EFichierEntreeEronne>([&] { LectureDonnees(d, dossier.chemin().string()); });
 }
 
-TEST(Lecture, LeFichierEstLuEnEntier)
+TEST(Lecture, GrandFichierLuParMorceaux)
 {
+    // Several megabytes, so that values and skipped labels straddle the pieces the file is read in.
     DossierTemporaire dossier;
-    std::string texte = "3000 2 3\n40 31.5\n";
-    for (int i = 0; i < 3000; ++i)
-        texte += std::to_string(i % 41) + " " + std::to_string(i % 31) + " locus " + std::to_string(i) + "\n";
+    const int L = 30000;
+    std::string texte = std::to_string(L) + " 2 3\n40 31.5\n";
+    const std::string etiquette(97, '#');
+    for (int i = 0; i < L; ++i)
+        texte += std::to_string(i % 41) + " " + std::to_string(i % 31) + " locus " + etiquette + std::to_string(i) + "\n";
     ecrireTout(dossier / "grand.txt", texte);
     DonneesAnalyse d;
     LectureDonnees(d, (dossier / "grand.txt").string());
-    EXPECT_EQ(d.NbLoci, 3000);
-    EXPECT_EQ(d.Effectifs(3000, 1), 2999 % 41);
-    EXPECT_EQ(d.Effectifs(3000, 2), 2999 % 31);
+    ASSERT_EQ(d.NbLoci, L);
     EXPECT_EQ(d.EffPop[2], 31.5);
+    for (int i = 1; i <= L; ++i) {
+        ASSERT_EQ(d.Effectifs(static_cast<std::size_t>(i), 1), (i - 1) % 41) << "locus " << i;
+        ASSERT_EQ(d.Effectifs(static_cast<std::size_t>(i), 2), (i - 1) % 31) << "locus " << i;
+    }
+
+    // Line numbers stay right across the pieces.
+    texte.replace(0, texte.find(' '), std::to_string(L + 1));
+    ecrireTout(dossier / "grand.txt", texte + "1 x\n");
+    const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, (dossier / "grand.txt").string()); });
+    EXPECT_NE(std::string(e.what()).find("\"x\" at line " + std::to_string(L + 3) + " of"), std::string::npos) << e.what();
+}
+
+TEST(Lecture, ComptesNombreuxEtGrands)
+{
+    // More than 256 distinct counts in a population, and counts beyond 65535.
+    std::string texte = "700 2 1\n800 200000\n";
+    for (int i = 0; i < 700; ++i)
+        texte += std::to_string(i) + " " + std::to_string(100000 + 97 * (i % 300)) + "\n";
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, texte, "test");
+    for (int i = 1; i <= 700; ++i) {
+        ASSERT_EQ(d.Effectifs(static_cast<std::size_t>(i), 1), i - 1);
+        ASSERT_EQ(d.Effectifs(static_cast<std::size_t>(i), 2), 100000 + 97 * ((i - 1) % 300));
+    }
 }
 
 TEST(Lecture, ErreurDansUnFichierNommeLeChemin)
