@@ -110,14 +110,14 @@ void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x)
         mots_[position(i, j)] = s;
 }
 
-void Itens4::affecterLigne(std::size_t i, const std::int32_t* x)
+void Itens4::affecterLigne(std::size_t i, const std::int32_t* x) // x[1 .. colonnes() - 1]
 {
     // The usual case: a count already seen in its population, a byte-sized slot. Plain locals,
     // as byte stores may alias anything reached through memory.
     std::uint8_t* const octets = octets_.data();
     const std::size_t pas = lignes_;
     Population* const populations = populations_.data();
-    for (std::size_t j = 0; j < colonnes_; ++j) {
+    for (std::size_t j = 1; j < colonnes_; ++j) { // column 0 is never used, and stays zero
         const Population& p = populations[j];
         const auto k = static_cast<std::uint32_t>(x[j]);
         if (octets && k < p.tailleDense) {

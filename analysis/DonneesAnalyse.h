@@ -119,7 +119,7 @@ public:
 
     std::int32_t operator()(std::size_t i, std::size_t j) const { return populations_[j].valeurs[slot(i, j)]; }
     void affecter(std::size_t i, std::size_t j, std::int32_t x);
-    // Sets row i from x[0 .. colonnes() - 1].
+    // Sets row i from x[1 .. colonnes() - 1]; column 0 is left as it is.
     void affecterLigne(std::size_t i, const std::int32_t* x);
 
     std::size_t lignes() const { return lignes_; }

@@ -12,6 +12,7 @@
 #include <locale.h>
 #include <memory>
 #include <new>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,22 +169,30 @@ private:
         return fin_ != debut_ + garde;
     }
 
-    void oublierJusqua(const char* position)
-    {
-        lignesOubliees_ += std::count(debut_, position, '\n');
-        if (position > debut_)
-            dernierOublie_ = position[-1];
-        octetsOublies_ += static_cast<std::uint64_t>(position - debut_);
-    }
+    void oublierJusqua(const char* position) { octetsOublies_ += static_cast<std::uint64_t>(position - debut_); }
 
+    // Line numbers are wanted only for messages: the lines of the part of the file already
+    // dropped from the window are counted then, by reading it again.
     long ligneDe(const char* position) const
     {
-        return 1 + static_cast<long>(lignesOubliees_ + std::count(debut_, position, '\n'));
+        long lignes = 1 + static_cast<long>(std::count(debut_, position, '\n'));
+        std::vector<char> morceau(fd_ >= 0 && octetsOublies_ > 0 ? Fenetre : 0);
+        for (std::uint64_t lu = 0; lu < octetsOublies_;) {
+            const auto n = std::min<std::uint64_t>(morceau.size(), octetsOublies_ - lu);
+            const ssize_t r = ::pread(fd_, morceau.data(), n, static_cast<off_t>(lu));
+            if (r <= 0)
+                break; // the file changed under us: the count stays approximate
+            lignes += static_cast<long>(std::count(morceau.data(), morceau.data() + r, '\n'));
+            lu += static_cast<std::uint64_t>(r);
+        }
+        return lignes;
     }
     // At the end of the file: the line it ends on (a final line end does not start another line).
     long derniereLigne() const
     {
-        const char dernier = fin_ > debut_ ? fin_[-1] : dernierOublie_;
+        char dernier = fin_ > debut_ ? fin_[-1] : 0;
+        if (fin_ == debut_ && octetsOublies_ > 0 && ::pread(fd_, &dernier, 1, static_cast<off_t>(octetsOublies_ - 1)) != 1)
+            dernier = 0;
         return ligneDe(fin_) - (dernier == '\n' ? 1 : 0);
     }
     // Bytes of the file not yet read past.
@@ -359,9 +368,7 @@ private:
     const char* fin_ = nullptr;
     const char* p_ = nullptr;
     std::uint64_t octetsTotal_ = 0; // size of the file
-    std::uint64_t octetsOublies_ = 0;
-    long lignesOubliees_ = 0;       // line feeds before the window
-    char dernierOublie_ = 0;
+    std::uint64_t octetsOublies_ = 0; // bytes of the file before the window
 };
 
 void Analyseur::lire(DonneesAnalyse& lu)

@@ -133,10 +133,19 @@ void CalculPolymorphisme(DonneesAnalyse& d)
         }
         std::uint64_t total = 0;
         d.Effectifs.slotsDe(static_cast<std::size_t>(j), [&, p = poids.data()](const auto* slots) {
-            std::uint64_t t = 0; // a local sum: byte loads may alias anything reached through memory
-            for (int i = 1; i <= L; ++i)
-                t += p[slots[i]];
-            total = t;
+            // Four local sums: byte loads may alias anything reached through memory, and
+            // independent sums keep the additions from waiting on each other.
+            std::uint64_t t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+            int i = 1;
+            for (; i + 3 <= L; i += 4) {
+                t0 += p[slots[i]];
+                t1 += p[slots[i + 1]];
+                t2 += p[slots[i + 2]];
+                t3 += p[slots[i + 3]];
+            }
+            for (; i <= L; ++i)
+                t0 += p[slots[i]];
+            total = t0 + t1 + t2 + t3;
         });
         comptes5[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(total & 0xFFFFFFFFu);
         comptes1[static_cast<std::size_t>(j)] = static_cast<std::int64_t>(total >> 32);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Times raremark-cli end to end against the floor of the job (parsing every number of the input,
 # writing a file the size of the report), for a table of sizes, and prints a Markdown table.
-# Usage: bash bench/run.sh [RUNS]    (default 5 runs per size; medians are reported)
+# Usage: bash bench/run.sh [RUNS] [LOCI]   (default 5 runs per size, medians reported; LOCI keeps
+# only the sizes with that number of loci)
 # Inputs are generated once into $RAREMARK_BENCH_DIR (default /tmp/raremark-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
+only=${2:-}
 dir=${RAREMARK_BENCH_DIR:-/tmp/raremark-bench}
 mkdir -p "$dir"
 
@@ -38,6 +40,7 @@ echo "| loci x pops | N | n | input MB | report MB | Raremark s | floor s | rati
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for size in "${sizes[@]}"; do
   read -r L P nmin nmax n <<<"$size"
+  [ -z "$only" ] || [ "$only" = "$L" ] || continue
   input="$dir/in-$L-$P-$nmin-$nmax-$n.txt"
   [ -f "$input" ] || "$bin/generer_donnees" --loci "$L" --pops "$P" --min-size "$nmin" --max-size "$nmax" \
                        --rarefaction "$n" --seed 7 -o "$input"
@@ -72,6 +75,7 @@ done
 echo
 echo "Statistics alone, per-count against the direct L x P x n loops (bits compared):"
 for L in 100000 1000000; do
+  [ -z "$only" ] || [ "$only" = "$L" ] || continue
   input="$dir/in-$L-50-10-40-10.txt"
   echo "- $L x 50: $("$bin/direct_contre_rapide" "$input")"
 done
