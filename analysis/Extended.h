@@ -20,8 +20,8 @@ class Extended {
 public:
     constexpr Extended() = default;
     constexpr Extended(long double v) : v_(v) {}
-    constexpr Extended(double v) : v_(v) {}
-    constexpr Extended(int v) : v_(v) {}
+    constexpr Extended(double v) : v_(static_cast<long double>(v)) {}
+    constexpr Extended(int v) : v_(static_cast<long double>(v)) {}
     constexpr Extended(std::int64_t v) : v_(static_cast<long double>(v)) {}
 
     friend Extended operator+(Extended a, Extended b) { return Extended(a.v_ + b.v_); }

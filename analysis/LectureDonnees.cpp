@@ -390,9 +390,10 @@ void Analyseur::lire(DonneesAnalyse& lu)
     // Small arrays are allocated anyway, so that a truncated file is reported where it ends.
     const bool calcul = L >= 1 && P >= 1;
     const std::int64_t declares = (P >= 1 ? P : 0) + (calcul ? L * P : 0);
+    const std::int64_t cellules = (L + 1) * (P + 1) + (P + 1); // counts, and one entry per population
     const auto restants = static_cast<std::int64_t>(std::min<std::uint64_t>(octetsRestants(), INT64_MAX - 1));
     const std::int64_t possibles = (restants + 1) / 2;
-    if (declares > possibles && (L + 1) * (P + 1) > CellulesSansControle)
+    if (declares > possibles && cellules > CellulesSansControle)
         refuser(positionRarefaction,
                 "The header declares " + texte(L) + " loci and " + texte(P) + " populations, that is " +
                     texte(declares) + " values, but the rest of the file (" + texte(restants) +

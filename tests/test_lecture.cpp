@@ -153,6 +153,8 @@ const CasRefuse CasRefuses[] = {
     {"header declaring more than the file holds", "2000000000 2000000000 5\n1 2\n", CasRefuse::Refus,
      "The header declares 2000000000 loci and 2000000000 populations, that is 4000000002000000000 values, "
      "but the rest of the file (4 bytes) can hold at most 2 (line 1 of data.txt)"},
+    {"header declaring many populations and no loci", "-1 96054747 27\n2 0\n", CasRefuse::Refus, // found by fuzzing
+     "The header declares -1 loci and 96054747 populations, that is 96054747 values, but the rest of the file (4 bytes) can hold at most 2 (line 1 of data.txt)"},
     {"sample size beyond the double range", "0 2 1\n5 1.8e308\n", CasRefuse::Depassement,
      "Value \"1.8e308\" at line 2 of data.txt is too large for the sample size of population 2 (beyond the range of double-precision reals)"},
     {"sample size beyond the extended range", "0 1 1\n1e5000\n", CasRefuse::Depassement, ""},
