@@ -425,8 +425,10 @@ void Analyseur::lire(DonneesAnalyse& lu)
 
     // Counts: a line of them at a time into a small buffer, then into the data set.
     std::vector<std::int32_t> ligne(static_cast<std::size_t>(P) + 1, 0);
-    std::vector<std::int64_t> plafond(static_cast<std::size_t>(P) + 1); // largest count allowed
-    for (std::int64_t j = 1; j <= P; ++j)
+    // The largest count allowed, as a whole number: with loci to read, every sample size is at
+    // least the rarefaction size, so at least 1.
+    std::vector<std::int64_t> plafond(static_cast<std::size_t>(P) + 1);
+    for (std::int64_t j = 1; j <= P && calcul; ++j)
         plafond[static_cast<std::size_t>(j)] =
             static_cast<std::int64_t>(std::min(lu.EffPop[static_cast<std::size_t>(j)], 2147483647.0));
     for (std::int64_t i = 1; i <= L; ++i) {
