@@ -220,8 +220,9 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void finPrematuree(const Valeur& quoi) const
     {
-        throw EDonneesRefusees(nom_, derniereLigne(),
-                               "The data file " + nom_ + " ends at line " + texte(derniereLigne()) + " before " +
+        const long ligne = derniereLigne();
+        throw EDonneesRefusees(nom_, ligne,
+                               "The data file " + nom_ + " ends at line " + texte(ligne) + " before " +
                                    quoi.decrire() + " was read");
     }
 

@@ -72,8 +72,16 @@ private:
     std::filesystem::path chemin_;
 };
 
-// Test data files shipped with the tests.
-inline std::filesystem::path fixture(const std::string& nom)
-{
-    return std::filesystem::path(RAREMARK_TEST_DATA) / nom;
-}
+// The worked example: two loci, one population of 4, n = 2, counts 1 and 4; and its report, byte
+// for byte.
+inline const std::string ExempleTraite = "2 1 2\n4\n1\n4\n";
+inline const std::string RapportExempleTraite =
+    "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n"
+    "\r\n"
+    "  Nb loci=  2  Nb Pop=   1\r\n"
+    "Results per population\r\n"
+    "Rarefaction to:  2\r\n"
+    "\r\n"
+    " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
+    "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
+    "\r\n";

@@ -21,16 +21,8 @@ public:
 
 using Journal = std::vector<std::string>;
 
-const std::string Exemple = "2 1 2\n4\n1\n4\n";
-const std::string RapportExemple =
-    "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n\r\n"
-    "  Nb loci=  2  Nb Pop=   1\r\n"
-    "Results per population\r\n"
-    "Rarefaction to:  2\r\n"
-    "\r\n"
-    " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
-    "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
-    "\r\n";
+const std::string& Exemple = ExempleTraite;
+const std::string& RapportExemple = RapportExempleTraite;
 
 class Commande : public ::testing::Test {
 protected:

@@ -97,15 +97,7 @@ const std::string EnTete = "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n\r\n
 
 TEST(Rapport, ExempleTraite)
 {
-    EXPECT_EQ(rapport("2 1 2\n4\n1\n4\n"),
-              EnTete +
-                  "  Nb loci=  2  Nb Pop=   1\r\n"
-                  "Results per population\r\n"
-                  "Rarefaction to:  2\r\n"
-                  "\r\n"
-                  " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
-                  "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
-                  "\r\n");
+    EXPECT_EQ(rapport(ExempleTraite), RapportExempleTraite);
 }
 
 TEST(Rapport, SansLociOuSansPopulation)
@@ -161,7 +153,7 @@ class Ecriture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LectureDonneesTexte(d, "2 1 2\n4\n1\n4\n", "test");
+        LectureDonneesTexte(d, ExempleTraite, "test");
         d.creerResultats();
         CalculRarefaction(d);
         CalculPolymorphisme(d);
