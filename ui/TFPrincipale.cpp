@@ -14,7 +14,7 @@
 
 namespace {
 
-std::optional<QString> choisirFichier(QWidget* parent, const QString& precedent, QFileDialog::AcceptMode mode)
+std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialogue(parent);
     dialogue.setAcceptMode(mode);
@@ -42,8 +42,8 @@ void ajusterAutourDuCentre(QLabel* label)
 
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TFPrincipale>()), donnees_(donnees),
-      choisirEntree_([](QWidget* p, const QString& c) { return choisirFichier(p, c, QFileDialog::AcceptOpen); }),
-      choisirSortie_([](QWidget* p, const QString& c) { return choisirFichier(p, c, QFileDialog::AcceptSave); })
+      choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
+      choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); })
 {
     // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
     QFont police(QStringLiteral("MS Sans Serif"));
@@ -80,24 +80,25 @@ void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
 
 void TFPrincipale::BitBtn1Click()
 {
-    const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
-    if (!chemin)
-        return;
-    entreeConfirmee_ = *chemin;
-    donnees_.FichierEntree = cheminSysteme(*chemin);
-    ui->LabelInput->setText(*chemin);
-    ui->LabelInput->adjustSize();
+    choisirFichier(choisirEntree_, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
 }
 
 void TFPrincipale::BitBtn2Click()
 {
-    const std::optional<QString> chemin = choisirSortie_(this, sortieConfirmee_);
+    choisirFichier(choisirSortie_, sortieConfirmee_, donnees_.FichierSortie, ui->LabelOUtput);
+}
+
+// Runs a file dialog; a confirmed path goes into the data set's field and the label, and is the
+// one the dialog opens on next time. Cancelling changes nothing.
+void TFPrincipale::choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label)
+{
+    const std::optional<QString> chemin = dialogue(this, confirme);
     if (!chemin)
         return;
-    sortieConfirmee_ = *chemin;
-    donnees_.FichierSortie = cheminSysteme(*chemin);
-    ui->LabelOUtput->setText(*chemin);
-    ui->LabelOUtput->adjustSize();
+    confirme = *chemin;
+    champ = cheminSysteme(*chemin);
+    label->setText(*chemin);
+    label->adjustSize();
 }
 
 void TFPrincipale::BitBtnAnalyseClick()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace Ui {
 class TFPrincipale;
 }
@@ -39,6 +41,8 @@ private slots:
     void BitBtnAnalyseClick();
 
 private:
+    void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
+
     std::unique_ptr<Ui::TFPrincipale> ui;
     DonneesAnalyse& donnees_;
     ChoixFichier choisirEntree_;
