@@ -1,17 +1,13 @@
 #include "DonneesAnalyse.h"
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
-#include <type_traits>
-#include <utility>
-
+#include <cstdlib>
 #include <sys/mman.h>
-#include <unordered_map>
 
 namespace {
 
-// Blocks from this size on come straight from the system, in whole pages.
+// Blocks from this size on come straight from the system, in whole pages (the allocator's own
+// choice between its heap and the system moves with the history of the process).
 constexpr std::size_t BlocSysteme = std::size_t{1} << 21;
 
 std::size_t taille(int compte) { return compte < 0 ? 0 : static_cast<std::size_t>(compte); }
@@ -34,9 +30,6 @@ void* allouerZero(std::size_t octets)
     void* p = ::mmap(nullptr, octets, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    if (std::getenv("RM_HUGE")) (void)::madvise(p, octets, MADV_HUGEPAGE);
-#endif
     return p;
 }
 

@@ -10,19 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <utility>
-#include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
-#include <cstdint>
-#include <string>
+#include <utility>
 #include <vector>
 
-// A block of n zeroed elements. Large blocks are fresh pages from the system, already zero and
-// backed by huge pages where the system offers them: a data set of 10^8 cells then costs a few
-// hundred page faults instead of a hundred thousand, and is not written twice.
+// A block of n zeroed elements. Large blocks are fresh pages from the system, which come zeroed,
+// so a large array is not written twice.
 void* allouerZero(std::size_t octets);
 void libererZero(void* p, std::size_t octets) noexcept;
 
