@@ -72,6 +72,8 @@ const CasAccepte CasAcceptes[] = {
     {"largest double", "0 1 1\n1.7976931348623157e308\n", {0, 1, 1, {1.7976931348623157e308}, {}}},
 };
 
+void PrintTo(const CasAccepte& c, std::ostream* os) { *os << c.nom; }
+
 class LectureAcceptee : public ::testing::TestWithParam<CasAccepte> {};
 
 TEST_P(LectureAcceptee, LitChaqueValeur)
@@ -160,6 +162,8 @@ const CasRefuse CasRefuses[] = {
     {"sample size beyond the extended range", "0 1 1\n1e5000\n", CasRefuse::Depassement, ""},
     {"exponent of 5120 and more, even for zero", "0 1 1\n0e5120\n", CasRefuse::Depassement, ""},
 };
+
+void PrintTo(const CasRefuse& c, std::ostream* os) { *os << c.nom; }
 
 class LectureRefusee : public ::testing::TestWithParam<CasRefuse> {};
 
