@@ -10,6 +10,7 @@ runs=${1:-5}
 only=${2:-}
 dir=${RAREMARK_BENCH_DIR:-/tmp/raremark-bench}
 mkdir -p "$dir"
+bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide >/dev/null

@@ -11,7 +11,8 @@ paquets=(
   libbenchmark-dev                # micro-benchmarks
   clang libclang-rt-14-dev        # fuzzing (libFuzzer) and sanitizers
   locales                         # a comma-decimal locale for the locale test
-  xvfb xauth                      # the real window on a virtual display
+  xvfb xauth fonts-dejavu-core    # the real window on a virtual display
+  time bc                         # the benchmark script
 )
 
 manquants=()
@@ -24,7 +25,7 @@ if ((${#manquants[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${manquants[@]}" >/dev/null
 fi
 
 # The locale test shows that a decimal comma in the user's settings changes nothing.
