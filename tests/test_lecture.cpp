@@ -70,6 +70,11 @@ const CasAccepte CasAcceptes[] = {
     {"integer cut at 32 bytes", "1 2 1\n9 9\n" + std::string(32, '0') + "7\n", {1, 2, 1, {9, 9}, {{0, 7}}}},
     {"tiny reals underflow quietly", "0 2 1\n1e-400 2.5e-320\n", {0, 2, 1, {0.0, 2.5e-320}, {}}},
     {"largest double", "0 1 1\n1.7976931348623157e308\n", {0, 1, 1, {1.7976931348623157e308}, {}}},
+    // Counts of every length, followed by enough text for the reader's fast path to see them.
+    {"counts of every length", "1 9 1\n" + std::string(9, ' ').replace(0, 0, "99999999 99999999 99999999 99999999 99999999 99999999 99999999 99999999 99999999\n") +
+                                   "0 7 42 123 1234 12345 123456 1234567 12345678\tlocus\t" + std::string(80, '~') + "\n",
+     {1, 9, 1, std::vector<double>(9, 99999999), {{0, 7, 42, 123, 1234, 12345, 123456, 1234567, 12345678}}}},
+    {"counts beside other blanks", "1 3 1\n9 9 9\n7\t8\r\n9 " + std::string(80, ' ') + "\n", {1, 3, 1, {9, 9, 9}, {{7, 8, 9}}}},
 };
 
 void PrintTo(const CasAccepte& c, std::ostream* os) { *os << c.nom; }
