@@ -39,7 +39,6 @@ public:
     ~DescripteurLecture() { ::close(fd_); } // nothing was written: a failed close loses nothing
     DescripteurLecture(const DescripteurLecture&) = delete;
     DescripteurLecture& operator=(const DescripteurLecture&) = delete;
-    int fd() const { return fd_; }
 
 private:
     int fd_;
