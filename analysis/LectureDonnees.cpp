@@ -27,7 +27,7 @@ constexpr long ExposantInfini = 5120;
 constexpr char FinDeTexte = 26;
 // Written where the text ends: neither blank nor a digit.
 constexpr char Sentinelle = 'x';
-// Arrays up to this many cells (4 MiB of counts) cost nothing worth checking the header for.
+// Arrays up to this many cells (a few MiB) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -61,26 +61,7 @@ std::size_t lireOctets(int fd, char* destination, std::size_t n, const std::stri
     }
 }
 
-const char* nombreEnTexte(std::int64_t v, char (&tampon)[24])
-{
-    char* fin = tampon + sizeof tampon - 1;
-    *fin = '\0';
-    const bool negatif = v < 0;
-    std::uint64_t u = negatif ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    do {
-        *--fin = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negatif)
-        *--fin = '-';
-    return fin;
-}
-
-std::string texte(std::int64_t v)
-{
-    char tampon[24];
-    return nombreEnTexte(v, tampon);
-}
+std::string texte(std::int64_t v) { return std::to_string(v); } // integers: no locale involved
 
 // The shortest text that reads back as v, whatever the locale.
 std::string texteReel(double v)

@@ -85,7 +85,8 @@ void CalculRarefaction(DonneesAnalyse& d)
             const Extended* t1 = terme[static_cast<std::size_t>(j + 1)].data();
             const Extended* t2 = terme[static_cast<std::size_t>(j + 2)].data();
             const Extended* t3 = terme[static_cast<std::size_t>(j + 3)].data();
-            double pb0 = 0, pb1 = 0, pb2 = 0, pb3 = 0;
+            double pb0 = d.PbPop[static_cast<std::size_t>(j)], pb1 = d.PbPop[static_cast<std::size_t>(j + 1)];
+            double pb2 = d.PbPop[static_cast<std::size_t>(j + 2)], pb3 = d.PbPop[static_cast<std::size_t>(j + 3)];
             for (std::size_t i = 0; i < nbLoci; ++i) {
                 pb0 = (Extended(pb0) + t0[s0[i]]).arrondi();
                 pb1 = (Extended(pb1) + t1[s1[i]]).arrondi();
@@ -100,7 +101,7 @@ void CalculRarefaction(DonneesAnalyse& d)
         for (; j <= P; ++j) {
             const auto* s0 = slots + static_cast<std::size_t>(j) * pas + 1;
             const Extended* t0 = terme[static_cast<std::size_t>(j)].data();
-            double pb = 0;
+            double pb = d.PbPop[static_cast<std::size_t>(j)];
             for (std::size_t i = 0; i < nbLoci; ++i)
                 pb = (Extended(pb) + t0[s0[i]]).arrondi();
             d.PbPop[static_cast<std::size_t>(j)] = pb;
