@@ -4,6 +4,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+// Bytes as they can be shown in a message: printable ASCII and well-formed UTF-8 as they are,
+// every other byte (a control byte, a UTF-16 file's zeros, a stray byte) as \xHH.
+std::string TexteAffichable(std::string_view octets);
 
 // Base of every error the engine raises.
 class Erreur : public std::runtime_error {
@@ -57,17 +62,11 @@ public:
     using Erreur::Erreur;
 };
 
-// A floating-point fault. Only the overflow of a sample size too large for a double can reach the
-// user: the reader's checks keep every other fault out of the statistics.
+// A floating-point overflow: a sample size too large for a double. The reader's checks keep every
+// other floating-point fault out of the statistics.
 class EVirguleFlottante : public Erreur {
 public:
-    enum class Genre { OperationInvalide, DivisionParZero, Depassement };
-
-    EVirguleFlottante(Genre genre, const std::string& message) : Erreur(message), genre_(genre) {}
-    Genre genre() const { return genre_; }
-
-private:
-    Genre genre_;
+    using Erreur::Erreur;
 };
 
 // Not enough memory for the arrays of a data set.

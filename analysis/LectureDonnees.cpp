@@ -1,20 +1,18 @@
 #include "LectureDonnees.h"
 
+#include "Fichier.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cerrno>
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
-#include <climits>
-#include <fcntl.h>
 #include <locale.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,41 +23,16 @@ constexpr std::ptrdiff_t LongueurMaxReel = 64;
 // A written exponent (less the digits after the point) from here on is beyond any real.
 constexpr long ExposantInfini = 5120;
 constexpr char FinDeTexte = 26;
+constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 // Written where the text ends: neither blank nor a digit.
 constexpr char Sentinelle = 'x';
 // Arrays up to this many cells (a few MiB) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
+// The read window: the file is parsed as it comes in, this much at a time.
+constexpr std::size_t Fenetre = std::size_t{1} << 20;
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-class DescripteurLecture {
-public:
-    explicit DescripteurLecture(int fd) : fd_(fd) {}
-    ~DescripteurLecture() { ::close(fd_); } // nothing was written: a failed close loses nothing
-    DescripteurLecture(const DescripteurLecture&) = delete;
-    DescripteurLecture& operator=(const DescripteurLecture&) = delete;
-
-private:
-    int fd_;
-};
-
-[[noreturn]] void erreurLecture(int code, const std::string& chemin)
-{
-    throw EEntreeSortie(code, chemin, "Cannot read the data file " + chemin + ": " + std::strerror(code));
-}
-
-// Reads up to n bytes; 0 at the end of the file.
-std::size_t lireOctets(int fd, char* destination, std::size_t n, const std::string& chemin)
-{
-    for (;;) {
-        const ssize_t lu = ::read(fd, destination, n);
-        if (lu >= 0)
-            return static_cast<std::size_t>(lu);
-        if (errno != EINTR)
-            erreurLecture(errno, chemin);
-    }
-}
 
 std::string texte(std::int64_t v) { return std::to_string(v); } // integers: no locale involved
 
@@ -67,15 +40,14 @@ std::string texte(std::int64_t v) { return std::to_string(v); } // integers: no 
 std::string texteReel(double v)
 {
     char tampon[32];
-    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, v).ptr;
-    return std::string(tampon, fin);
+    return std::string(tampon, std::to_chars(tampon, tampon + sizeof tampon, v).ptr);
 }
 
 // Which value is being read, for messages.
 struct Valeur {
-    enum Genre { NbLoci, NbPop, Rarefaction, Effectif, Compte } genre;
-    long locus = 0;
-    long population = 0;
+    enum Genre { NbLoci, NbPop, Rarefaction, TailleEchantillon, Compte } genre;
+    std::int64_t locus = 0;
+    std::int64_t population = 0;
 
     std::string decrire() const
     {
@@ -83,99 +55,99 @@ struct Valeur {
         case NbLoci: return "the number of loci (first value of the header)";
         case NbPop: return "the number of populations (second value of the header)";
         case Rarefaction: return "the rarefaction size (third value of the header)";
-        case Effectif: return "the sample size of population " + texte(population);
+        case TailleEchantillon: return "the sample size of population " + texte(population);
         case Compte: return "the count of population " + texte(population) + " at locus " + texte(locus);
         }
         return {};
     }
 };
 
-// Reads the values of a data file. Regular files are read piece by piece through one small buffer
-// (data files reach hundreds of megabytes, and fresh memory is slow to touch); other text is read
-// from memory. A sentinel byte after the text in the window lets the hot loops stop at its end
-// without testing for it.
+// Reads the values of a data file through a window of at most 1 MiB that moves along the file as
+// it is parsed, whatever the file is (a regular file, a pipe, text in memory): data files reach
+// hundreds of megabytes, and fresh memory is slow to touch. A sentinel byte after the text in the
+// window lets the hot loops stop at its end without testing for it.
 class Analyseur {
 public:
-    // Text already in memory.
-    Analyseur(std::string texte, const std::string& nom) : nom_(nom), finFichier_(true)
+    // Text already in memory: the whole text is the window.
+    Analyseur(std::string_view texte, const std::string& nom) : chemin_(nom), nom_(TexteAffichable(nom))
     {
-        octetsTotal_ = texte.size();
-        texte.push_back('\0');
-        tampon_ = std::move(texte);
+        tampon_.reserve(texte.size() + 1);
+        tampon_.assign(texte);
+        tampon_.push_back(Sentinelle);
         debut_ = p_ = tampon_.data();
-        // A byte 26 ends the text wherever it stands.
-        if (const void* fin = std::memchr(debut_, FinDeTexte, octetsTotal_))
-            octetsTotal_ = static_cast<std::uint64_t>(static_cast<const char*>(fin) - debut_);
-        fin_ = debut_ + octetsTotal_;
-        tampon_[octetsTotal_] = Sentinelle;
+        fin_ = debut_ + texte.size();
+        octetsTotal_ = texte.size();
+        finFichier_ = true;
+        if (const void* z = std::memchr(debut_, FinDeTexte, texte.size()))
+            finParMarque(static_cast<const char*>(z));
+        sauterMarqueOrdreOctets();
     }
 
-    // A regular file of the given size, read from fd as the parse goes.
-    Analyseur(int fd, std::uint64_t taille, const std::string& nom) : nom_(nom), fd_(fd), octetsTotal_(taille)
+    Analyseur(FichierLecture& fichier, const std::string& nom)
+        : chemin_(nom), nom_(TexteAffichable(nom)), fichier_(&fichier)
     {
         tampon_.resize(Fenetre + 1);
         debut_ = p_ = fin_ = tampon_.data();
         tampon_[0] = Sentinelle;
+        octetsTotal_ = fichier.tailleConnue() ? fichier.taille() : 0;
+        while (fin_ - p_ < static_cast<std::ptrdiff_t>(MarqueOrdreOctets.size()) && recharger()) {
+        }
+        sauterMarqueOrdreOctets();
     }
 
     void lire(DonneesAnalyse& lu);
 
 private:
-    static constexpr std::size_t Fenetre = std::size_t{1} << 20;
-
-    // Drops what was read before p_ from the window and reads on. False at the end of the file
-    // when nothing new came.
+    // Drops what was read before p_ from the window and reads on. False when nothing new came
+    // (the end of the file).
     bool recharger()
     {
         if (finFichier_)
             return false;
-        oublierJusqua(p_);
+        lignesOubliees_ += std::count(debut_, p_, '\n');
+        octetsOublies_ += static_cast<std::uint64_t>(p_ - debut_);
+        dernierOublie_ = p_ > debut_ ? p_[-1] : dernierOublie_;
         const auto garde = static_cast<std::size_t>(fin_ - p_);
         char* const fenetre = tampon_.data();
         std::memmove(fenetre, p_, garde);
-        std::size_t taille = garde;
-        const std::size_t lu = lireOctets(fd_, fenetre + garde, Fenetre - garde, nom_);
-        if (lu == 0) {
-            finFichier_ = true;
-        } else if (const void* z = std::memchr(fenetre + garde, FinDeTexte, lu)) {
-            taille = static_cast<std::size_t>(static_cast<const char*>(z) - fenetre); // a byte 26 ends the file
-            finFichier_ = true;
-        } else {
-            taille += lu;
-        }
-        fenetre[taille] = Sentinelle;
+        const std::size_t lu = fichier_->lire(fenetre + garde, Fenetre - garde);
         debut_ = p_ = fenetre;
-        fin_ = fenetre + taille;
-        return fin_ != debut_ + garde;
+        fin_ = fenetre + garde + lu;
+        if (lu == 0)
+            finFichier_ = true;
+        else if (const void* z = std::memchr(fenetre + garde, FinDeTexte, lu))
+            finParMarque(static_cast<const char*>(z));
+        *const_cast<char*>(fin_) = Sentinelle;
+        return lu > 0;
     }
 
-    void oublierJusqua(const char* position) { octetsOublies_ += static_cast<std::uint64_t>(position - debut_); }
-
-    // Line numbers are wanted only for messages: the lines of the part of the file already
-    // dropped from the window are counted then, by reading it again.
-    long ligneDe(const char* position) const
+    void finParMarque(const char* marque)
     {
-        long lignes = 1 + static_cast<long>(std::count(debut_, position, '\n'));
-        std::vector<char> morceau(fd_ >= 0 && octetsOublies_ > 0 ? Fenetre : 0);
-        for (std::uint64_t lu = 0; lu < octetsOublies_;) {
-            const auto n = std::min<std::uint64_t>(morceau.size(), octetsOublies_ - lu);
-            const ssize_t r = ::pread(fd_, morceau.data(), n, static_cast<off_t>(lu));
-            if (r <= 0)
-                break; // the file changed under us: the count stays approximate
-            lignes += static_cast<long>(std::count(morceau.data(), morceau.data() + r, '\n'));
-            lu += static_cast<std::uint64_t>(r);
-        }
-        return lignes;
+        fin_ = marque;
+        finFichier_ = true;
+        finParMarque_ = true;
+        *const_cast<char*>(fin_) = Sentinelle;
     }
+
+    // Editors on Windows start UTF-8 files with a byte-order mark.
+    void sauterMarqueOrdreOctets()
+    {
+        if (static_cast<std::size_t>(fin_ - p_) >= MarqueOrdreOctets.size() &&
+            std::string_view(p_, MarqueOrdreOctets.size()) == MarqueOrdreOctets)
+            p_ += MarqueOrdreOctets.size();
+    }
+
+    // The line of a position in the window, counted from the lines already dropped.
+    std::int64_t ligneDe(const char* position) const { return 1 + lignesOubliees_ + std::count(debut_, position, '\n'); }
+
     // At the end of the file: the line it ends on (a final line end does not start another line).
-    long derniereLigne() const
+    std::int64_t derniereLigne() const
     {
-        char dernier = fin_ > debut_ ? fin_[-1] : 0;
-        if (fin_ == debut_ && octetsOublies_ > 0 && ::pread(fd_, &dernier, 1, static_cast<off_t>(octetsOublies_ - 1)) != 1)
-            dernier = 0;
-        return ligneDe(fin_) - (dernier == '\n' ? 1 : 0);
+        const char dernier = fin_ > debut_ ? fin_[-1] : dernierOublie_;
+        return ligneDe(fin_) - (dernier == '\n' && !finParMarque_ ? 1 : 0);
     }
-    // Bytes of the file not yet read past.
+
+    // Bytes of the file not yet read past (0 when its size is not known).
     std::uint64_t octetsRestants() const
     {
         const std::uint64_t passes = octetsOublies_ + static_cast<std::uint64_t>(p_ - debut_);
@@ -200,10 +172,10 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void finPrematuree(const Valeur& quoi) const
     {
-        const long ligne = derniereLigne();
-        throw EDonneesRefusees(nom_, ligne,
-                               "The data file " + nom_ + " ends at line " + texte(ligne) + " before " +
-                                   quoi.decrire() + " was read");
+        const std::int64_t ligne = derniereLigne();
+        const std::string ou = finParMarque_ ? " ends with byte 26 (end-of-file mark) at line " : " ends at line ";
+        throw EDonneesRefusees(chemin_, ligne,
+                               "The data file " + nom_ + ou + texte(ligne) + " before " + quoi.decrire() + " was read");
     }
 
     // The text of the value starting at p_: its non-blank bytes, at most limite of them.
@@ -217,10 +189,9 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void invalide(std::string_view texteLu, const Valeur& quoi, const char* attendu) const
     {
-        throw EEntreeSortie(EEntreeSortie::CodeEntreeNumeriqueInvalide, nom_,
-                            "Invalid numeric input \"" + std::string(texteLu) + "\" at line " +
-                                texte(ligneDe(p_)) + " of " + nom_ + ": expected " + quoi.decrire() +
-                                attendu);
+        throw EEntreeSortie(EEntreeSortie::CodeEntreeNumeriqueInvalide, chemin_,
+                            "Invalid numeric input \"" + TexteAffichable(texteLu) + "\" at line " +
+                                texte(ligneDe(p_)) + " of " + nom_ + ": expected " + quoi.decrire() + attendu);
     }
 
     std::int32_t lireEntier(const Valeur& quoi)
@@ -250,23 +221,15 @@ private:
         debutValeur(quoi);
         const char* q = p_;
         const char* const limite = fin_ - p_ > LongueurMaxEntier ? p_ + LongueurMaxEntier : fin_;
-        const bool negatif = *q == '-';
-        if (*q == '-' || *q == '+')
-            ++q;
-        const char* const chiffres = q;
-        std::uint64_t v = 0;
-        while (q < limite && chiffre(*q)) {
-            v = v * 10 + static_cast<unsigned>(*q - '0');
-            if (v > (std::uint64_t{1} << 32))
-                v = std::uint64_t{1} << 32; // out of range whatever follows
-            ++q;
-        }
-        const bool finDuJeton = q == limite || blanc(*q);
-        const std::uint64_t plusGrand = negatif ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-        if (q == chiffres || !finDuJeton || v > plusGrand)
+        if (*q == '+')
+            ++q; // from_chars takes a minus sign only
+        std::int32_t v = 0;
+        const auto [fin, erreur] = std::from_chars(q, limite, v);
+        const bool deuxSignes = q != p_ && *q == '-';
+        if (erreur != std::errc() || deuxSignes || (fin < limite && !blanc(*fin)))
             invalide(jeton(LongueurMaxEntier), quoi, ", a whole number from -2147483648 to 2147483647");
-        p_ = q;
-        return static_cast<std::int32_t>(negatif ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
+        p_ = fin;
+        return v;
     }
 
     double lireReel(const Valeur& quoi)
@@ -303,22 +266,25 @@ private:
         if (!valide || k != t.size())
             invalide(t, quoi, ", a number such as 12, 12.5 or 1.25e1");
 
-        long double v = ExposantInfini; // any value the test below refuses
-        if (exposant - decimales < ExposantInfini) {
-            char copie[LongueurMaxReel + 1];
-            std::memcpy(copie, t.data(), t.size());
-            copie[t.size()] = '\0';
-            static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-            v = strtold_l(copie, nullptr, c); // correctly rounded to extended; tiny values underflow quietly
-        }
-        const double stocke = Extended(v).arrondi();
-        if (exposant - decimales >= ExposantInfini || std::isinf(stocke))
-            throw EVirguleFlottante(EVirguleFlottante::Genre::Depassement,
-                                    "Value \"" + std::string(t) + "\" at line " + texte(ligneDe(p_)) + " of " +
-                                        nom_ + " is too large for " + quoi.decrire() +
-                                        " (beyond the range of double-precision reals)");
+        // Tiny values underflow quietly to zero or a subnormal; beyond the double range is refused.
+        const bool infini = exposant - decimales >= ExposantInfini;
+        const double stocke = infini ? HUGE_VAL : decimalEnExtended(t).arrondi();
+        if (std::isinf(stocke))
+            throw EVirguleFlottante("Value \"" + std::string(t) + "\" at line " + texte(ligneDe(p_)) + " of " + nom_ +
+                                    " is too large for " + quoi.decrire() +
+                                    " (beyond the range of double-precision reals)");
         p_ += t.size();
         return stocke;
+    }
+
+    // A real's text (checked by lireReel) rounded once to the nearest extended value.
+    static Extended decimalEnExtended(std::string_view t)
+    {
+        char copie[LongueurMaxReel + 1];
+        std::memcpy(copie, t.data(), t.size());
+        copie[t.size()] = '\0';
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return Extended(strtold_l(copie, nullptr, c));
     }
 
     // Skips the rest of the current line, its line feed included.
@@ -337,92 +303,91 @@ private:
 
     [[noreturn, gnu::cold, gnu::noinline]] void refuser(const char* position, const std::string& message) const
     {
-        const long ligne = ligneDe(position);
-        throw EDonneesRefusees(nom_, ligne, message + " (line " + texte(ligne) + " of " + nom_ + ")");
+        const std::int64_t ligne = ligneDe(position);
+        throw EDonneesRefusees(chemin_, ligne, message + " (line " + texte(ligne) + " of " + nom_ + ")");
     }
 
-    const std::string& nom_;
-    int fd_ = -1;
+    const std::string chemin_; // as given, in the errors' fields
+    const std::string nom_;    // as shown in messages
+    FichierLecture* fichier_ = nullptr;
     bool finFichier_ = false;
-    std::string tampon_;            // the window, and one byte for the sentinel
-    const char* debut_ = nullptr;   // the window: debut_ .. fin_, p_ the next byte to read
+    bool finParMarque_ = false;       // the file ends at a byte 26
+    std::string tampon_;              // the window, and one byte for the sentinel
+    const char* debut_ = nullptr;     // the window: debut_ .. fin_, p_ the next byte to read
     const char* fin_ = nullptr;
     const char* p_ = nullptr;
-    std::uint64_t octetsTotal_ = 0; // size of the file
+    std::uint64_t octetsTotal_ = 0;   // size of the file, when known
     std::uint64_t octetsOublies_ = 0; // bytes of the file before the window
+    std::int64_t lignesOubliees_ = 0; // and the line feeds among them
+    char dernierOublie_ = 0;          // the last of those bytes
 };
 
 void Analyseur::lire(DonneesAnalyse& lu)
 {
     lu.NbLoci = lireEntier({Valeur::NbLoci});
     lu.NbPop = lireEntier({Valeur::NbPop});
-    const char* const positionRarefaction = p_;
+    const std::int64_t ligneEnTete = ligneDe(p_);
     lu.Rarefaction = lireEntier({Valeur::Rarefaction});
     finDeLigne();
 
     const std::int64_t L = lu.NbLoci;
     const std::int64_t P = lu.NbPop;
+    const auto refuserEnTete = [&](const std::string& message) {
+        throw EDonneesRefusees(chemin_, ligneEnTete, message + " (line " + texte(ligneEnTete) + " of " + nom_ + ")");
+    };
     if (L < -1 || P < -1)
         throw EIntervalle("Invalid " + std::string(L < -1 ? "number of loci " + texte(L) : "number of populations " + texte(P)) +
-                          " at line 1 of " + nom_ + ": it cannot be below -1");
+                          " at line " + texte(ligneEnTete) + " of " + nom_ + ": it cannot be below -1");
 
-    // Every value needs a digit and values are separated, so the rest of the file holds at most
-    // (bytes + 1) / 2 of them: a header declaring more is refused before its arrays are allocated.
-    // Small arrays are allocated anyway, so that a truncated file is reported where it ends.
+    // Every value needs a digit and values are separated, so the rest of a file of known size holds
+    // at most (bytes + 1) / 2 of them: a header declaring more is refused before its arrays are
+    // allocated. Small arrays are allocated anyway, so that a truncated file is reported where it ends.
     const bool calcul = L >= 1 && P >= 1;
     const std::int64_t declares = (P >= 1 ? P : 0) + (calcul ? L * P : 0);
     const std::int64_t cellules = (L + 1) * (P + 1) + (P + 1); // counts, and one entry per population
     const auto restants = static_cast<std::int64_t>(std::min<std::uint64_t>(octetsRestants(), INT64_MAX - 1));
     const std::int64_t possibles = (restants + 1) / 2;
-    if (declares > possibles && cellules > CellulesSansControle)
-        refuser(positionRarefaction,
-                "The header declares " + texte(L) + " loci and " + texte(P) + " populations, that is " +
-                    texte(declares) + " values, but the rest of the file (" + texte(restants) +
-                    " bytes) can hold at most " + texte(possibles));
-
+    if (octetsTotal_ > 0 && declares > possibles && cellules > CellulesSansControle)
+        refuserEnTete("The header declares " + texte(L) + " loci and " + texte(P) + " populations, that is " +
+                      texte(declares) + " values, but the rest of the file (" + texte(restants) +
+                      " bytes) can hold at most " + texte(possibles));
     if (calcul && lu.Rarefaction < 1)
-        refuser(positionRarefaction,
-                "The rarefaction size " + texte(lu.Rarefaction) + " must be at least 1");
+        refuserEnTete("The rarefaction size " + texte(lu.Rarefaction) + " must be at least 1");
 
+    const auto lignes = static_cast<std::size_t>(L + 1);
+    const auto colonnes = static_cast<std::size_t>(P + 1);
     try {
-        lu.EffPop.assign(static_cast<std::size_t>(P + 1), 0.0);
-        lu.Effectifs.redimensionner(static_cast<std::size_t>(L + 1), static_cast<std::size_t>(P + 1));
+        lu.EffPop.assign(colonnes, 0.0);
+        lu.Effectifs.redimensionner(lignes, colonnes);
     } catch (const std::bad_alloc&) {
-        throw EMemoire("Not enough memory for the " + texte(L) + " loci x " + texte(P) +
-                       " populations declared in " + nom_);
+        throw EMemoire("Not enough memory for the " + texte(L) + " loci x " + texte(P) + " populations declared in " + nom_);
     }
     if (P <= 0)
         return;
 
-    for (std::int64_t j = 1; j <= P; ++j) {
-        const Valeur quoi{Valeur::Effectif, 0, static_cast<long>(j)};
-        const double n = lireReel(quoi);
-        if (calcul && !(lu.Rarefaction <= n))
+    for (std::size_t j = 1; j < colonnes; ++j) {
+        const double N = lireReel({Valeur::TailleEchantillon, 0, static_cast<std::int64_t>(j)});
+        if (calcul && !(lu.Rarefaction <= N))
             refuser(p_, "The rarefaction size " + texte(lu.Rarefaction) + " is larger than the sample size " +
-                            texteReel(n) + " of population " + texte(j));
-        lu.EffPop[static_cast<std::size_t>(j)] = n;
+                            texteReel(N) + " of population " + texte(static_cast<std::int64_t>(j)));
+        lu.EffPop[j] = N;
     }
     finDeLigne();
 
-    // Counts: a line of them at a time into a small buffer, then into the data set.
-    std::vector<std::int32_t> ligne(static_cast<std::size_t>(P) + 1, 0);
-    // The largest count allowed, as a whole number: with loci to read, every sample size is at
-    // least the rarefaction size, so at least 1.
-    std::vector<std::int64_t> plafond(static_cast<std::size_t>(P) + 1);
-    for (std::int64_t j = 1; j <= P && calcul; ++j)
-        plafond[static_cast<std::size_t>(j)] =
-            static_cast<std::int64_t>(std::min(lu.EffPop[static_cast<std::size_t>(j)], 2147483647.0));
-    for (std::int64_t i = 1; i <= L; ++i) {
-        for (std::int64_t j = 1; j <= P; ++j) {
-            const std::int32_t x = lireEntier({Valeur::Compte, static_cast<long>(i), static_cast<long>(j)});
-            if (x < 0 || x > plafond[static_cast<std::size_t>(j)])
-                refuser(p_, "The count " + texte(x) + " of population " + texte(j) + " at locus " + texte(i) +
+    // Counts: a line of them at a time into a small buffer, then into the data set. With loci to
+    // read every sample size is at least the rarefaction size, so at least 1.
+    std::vector<std::int32_t> ligne(colonnes, 0);
+    for (std::size_t i = 1; i < lignes; ++i) {
+        for (std::size_t j = 1; j < colonnes; ++j) {
+            const std::int32_t x = lireEntier({Valeur::Compte, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)});
+            if (x < 0 || x > lu.EffPop[j])
+                refuser(p_, "The count " + texte(x) + " of population " + texte(static_cast<std::int64_t>(j)) +
+                                " at locus " + texte(static_cast<std::int64_t>(i)) +
                                 (x < 0 ? " is negative"
-                                       : " is larger than the population's sample size " +
-                                             texteReel(lu.EffPop[static_cast<std::size_t>(j)])));
-            ligne[static_cast<std::size_t>(j)] = x;
+                                       : " is larger than the population's sample size " + texteReel(lu.EffPop[j])));
+            ligne[j] = x;
         }
-        lu.Effectifs.affecterLigne(static_cast<std::size_t>(i), ligne.data());
+        lu.Effectifs.affecterLigne(i, ligne.data());
         finDeLigne();
     }
 }
@@ -432,30 +397,14 @@ void Analyseur::lire(DonneesAnalyse& lu)
 void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom)
 {
     DonneesAnalyse lu;
-    Analyseur(std::string(texte), nom).lire(lu);
+    Analyseur(texte, nom).lire(lu);
     donnees.remplacerEntree(lu);
 }
 
 void LectureDonnees(DonneesAnalyse& donnees, const std::string& chemin)
 {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFichierEntreeEronne();
-    DescripteurLecture fichier(fd);
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0 || S_ISDIR(etat.st_mode))
-        throw EFichierEntreeEronne();
-
+    FichierLecture fichier(chemin);
     DonneesAnalyse lu;
-    if (S_ISREG(etat.st_mode)) {
-        Analyseur(fd, static_cast<std::uint64_t>(etat.st_size), chemin).lire(lu);
-    } else {
-        // A pipe or a device: its size is known only once it is read.
-        std::string texte;
-        char morceau[1 << 16];
-        while (const std::size_t n = lireOctets(fd, morceau, sizeof morceau, chemin))
-            texte.append(morceau, n);
-        Analyseur(std::move(texte), chemin).lire(lu);
-    }
+    Analyseur(fichier, chemin).lire(lu);
     donnees.remplacerEntree(lu);
 }

@@ -1,6 +1,7 @@
 // Micro-benchmarks of the engine's parts, so that a regression shows where it is.
 
 #include "EcritureResultats.h"
+#include "FormatNombres.h"
 #include "LectureDonnees.h"
 #include "Rarefaction.h"
 

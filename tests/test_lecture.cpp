@@ -3,23 +3,35 @@
 #include "LectureDonnees.h"
 #include "aide.h"
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
 
-// Test names from the cases' descriptions.
+// The two ways into the reader: text in memory, and a file on disk (read through its window).
+enum class Entree { Texte, Fichier };
+
+// Test names from the cases' descriptions and the entry point.
+struct NomDuCas {
 template <typename Info>
-std::string nomDuCas(const Info& cas)
+std::string operator()(const Info& cas) const
 {
-    std::string nom = cas.param.nom;
+    std::string nom = std::get<0>(cas.param).nom;
     for (char& c : nom)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
-    return nom;
+    return nom + (std::get<1>(cas.param) == Entree::Texte ? "_text" : "_file");
 }
+};
 
 struct Lu {
     int L, P, n;
@@ -27,10 +39,28 @@ struct Lu {
     std::vector<std::vector<int>> comptes;   // Effectifs[1..L][1..P]
 };
 
-Lu lire(const std::string& texte)
+// Reads texte as "data.txt" through the entry point chosen.
+void lireDepuis(Entree entree, DonneesAnalyse& d, const std::string& texte)
+{
+    if (entree == Entree::Texte)
+        return LectureDonneesTexte(d, texte, "data.txt");
+    DossierTemporaire dossier;
+    ecrireTout(dossier / "data.txt", texte);
+    const auto dossierAvant = std::filesystem::current_path();
+    std::filesystem::current_path(dossier.chemin()); // so that messages name "data.txt" here too
+    try {
+        LectureDonnees(d, "data.txt");
+    } catch (...) {
+        std::filesystem::current_path(dossierAvant);
+        throw;
+    }
+    std::filesystem::current_path(dossierAvant);
+}
+
+Lu lire(const std::string& texte, Entree entree = Entree::Texte)
 {
     DonneesAnalyse d;
-    LectureDonneesTexte(d, texte, "data.txt");
+    lireDepuis(entree, d, texte);
     Lu r{d.NbLoci, d.NbPop, d.Rarefaction, {}, {}};
     for (int j = 1; j <= d.NbPop; ++j)
         r.effectifs.push_back(d.EffPop[static_cast<std::size_t>(j)]);
@@ -54,6 +84,8 @@ const CasAccepte CasAcceptes[] = {
     {"usual layout", "2 1 2\n4\n1\n4\n", {2, 1, 2, {4}, {{1}, {4}}}},
     {"words after the header", "3 2 5 loci pops n\n10 10\n1 2\n3 4\n5 6\n", {3, 2, 5, {10, 10}, {{1, 2}, {3, 4}, {5, 6}}}},
     {"label after the counts", "2 2 2\n10 10\n4 7 locus-A\n1 1 locus-B\n", {2, 2, 2, {10, 10}, {{4, 7}, {1, 1}}}},
+    {"label after the sample sizes", "1 2 1\n10 12 sizes 99\n3 4\n", {1, 2, 1, {10, 12}, {{3, 4}}}},
+    {"byte-order mark skipped", "\xEF\xBB\xBF" "2 1 2\n4\n1\n4\n", {2, 1, 2, {4}, {{1}, {4}}}},
     {"one locus over two lines", "1 6 2\n9 9 9 9 9 9\n1 2 3\n4 5 6 ignored 7\n", {1, 6, 2, {9, 9, 9, 9, 9, 9}, {{1, 2, 3, 4, 5, 6}}}},
     {"tabs and CRLF", "2\t2\t2\r\n10\t10\r\n1\t2\r\n3\t4\r\n", {2, 2, 2, {10, 10}, {{1, 2}, {3, 4}}}},
     {"no final line end", "1 1 1\n5\n3", {1, 1, 1, {5}, {{3}}}},
@@ -78,13 +110,14 @@ const CasAccepte CasAcceptes[] = {
 };
 
 void PrintTo(const CasAccepte& c, std::ostream* os) { *os << c.nom; }
+void PrintTo(Entree e, std::ostream* os) { *os << (e == Entree::Texte ? "text" : "file"); }
 
-class LectureAcceptee : public ::testing::TestWithParam<CasAccepte> {};
+class LectureAcceptee : public ::testing::TestWithParam<std::tuple<CasAccepte, Entree>> {};
 
 TEST_P(LectureAcceptee, LitChaqueValeur)
 {
-    const CasAccepte& c = GetParam();
-    const Lu r = lire(c.texte);
+    const auto& [c, entree] = GetParam();
+    const Lu r = lire(c.texte, entree);
     EXPECT_EQ(r.L, c.attendu.L);
     EXPECT_EQ(r.P, c.attendu.P);
     EXPECT_EQ(r.n, c.attendu.n);
@@ -92,8 +125,9 @@ TEST_P(LectureAcceptee, LitChaqueValeur)
     EXPECT_EQ(r.comptes, c.attendu.comptes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, LectureAcceptee, ::testing::ValuesIn(CasAcceptes),
-                         nomDuCas<::testing::TestParamInfo<CasAccepte>>);
+INSTANTIATE_TEST_SUITE_P(Cas, LectureAcceptee,
+                         ::testing::Combine(::testing::ValuesIn(CasAcceptes), ::testing::Values(Entree::Texte, Entree::Fichier)),
+                         NomDuCas{});
 
 TEST(Lecture, ReelsArrondisDepuisLaPrecisionEtendue)
 {
@@ -121,8 +155,11 @@ const CasRefuse CasRefuses[] = {
      "Invalid numeric input \"2,1,2\" at line 1 of data.txt: expected the number of loci (first value of the header), a whole number from -2147483648 to 2147483647"},
     {"decimal comma", "0 1 1\n12,5\n", CasRefuse::Numerique,
      "Invalid numeric input \"12,5\" at line 2 of data.txt: expected the sample size of population 1, a number such as 12, 12.5 or 1.25e1"},
-    {"byte-order mark", "\xEF\xBB\xBF" "2 1 2\n4\n1\n4\n", CasRefuse::Numerique,
-     "Invalid numeric input \"\xEF\xBB\xBF" "2\" at line 1 of data.txt: expected the number of loci (first value of the header), a whole number from -2147483648 to 2147483647"},
+    {"byte-order mark later on", "2 1 2\n4\n\xEF\xBB\xBF" "1\n4\n", CasRefuse::Numerique,
+     "Invalid numeric input \"\xEF\xBB\xBF" "1\" at line 3 of data.txt: expected the count of population 1 at locus 1"},
+    {"UTF-16 file, its bytes escaped", "\xFF\xFE" "2\0 \0" "1\0 \0" "2\0\n\0"s, CasRefuse::Numerique,
+     "Invalid numeric input \"\\xFF\\xFE" "2\" at line 1 of data.txt: expected the number of loci"},
+    {"control byte escaped", "1 1 1\n5\n3\x7f\x9b\n", CasRefuse::Numerique, "Invalid numeric input \"3\\x7F\\x9B\" at line 3"},
     {"integer above the range", "2147483648 1 1\n", CasRefuse::Numerique, "Invalid numeric input \"2147483648\" at line 1"},
     {"integer below the range", "1 -2147483649 1\n", CasRefuse::Numerique, "Invalid numeric input \"-2147483649\" at line 1"},
     {"semicolon after a count", "1 2 1\n5 5\n1; 2\n", CasRefuse::Numerique, "Invalid numeric input \"1;\" at line 3"},
@@ -144,7 +181,9 @@ const CasRefuse CasRefuses[] = {
     {"bare carriage returns", "1 1 1\r5\r3\r", CasRefuse::Refus,
      "The data file data.txt ends at line 1 before the sample size of population 1 was read"},
     {"byte 26 before the last value", "1 2 1\n5 5\n1 \x1a 2\n"s, CasRefuse::Refus,
-     "The data file data.txt ends at line 3 before the count of population 2 at locus 1 was read"},
+     "The data file data.txt ends with byte 26 (end-of-file mark) at line 3 before the count of population 2 at locus 1 was read"},
+    {"byte 26 at the start of a line", "2 1 2\n4\n1\n\x1a" "4\n"s, CasRefuse::Refus,
+     "The data file data.txt ends with byte 26 (end-of-file mark) at line 4 before the count of population 1 at locus 2 was read"},
     {"rarefaction size zero", "2 1 0\n4\n1\n4\n", CasRefuse::Refus,
      "The rarefaction size 0 must be at least 1 (line 1 of data.txt)"},
     {"rarefaction size above a sample size", "1 3 5\n10 4.5 8\n1 1 1\n", CasRefuse::Refus,
@@ -170,13 +209,13 @@ const CasRefuse CasRefuses[] = {
 
 void PrintTo(const CasRefuse& c, std::ostream* os) { *os << c.nom; }
 
-class LectureRefusee : public ::testing::TestWithParam<CasRefuse> {};
+class LectureRefusee : public ::testing::TestWithParam<std::tuple<CasRefuse, Entree>> {};
 
 TEST_P(LectureRefusee, RefuseAvecUnMessageQuiPointeLaDonnee)
 {
-    const CasRefuse& c = GetParam();
+    const auto& [c, entree] = GetParam();
     DonneesAnalyse d;
-    auto lire = [&] { LectureDonneesTexte(d, c.texte, "data.txt"); };
+    auto lire = [&, entree = entree] { lireDepuis(entree, d, c.texte); };
     std::string message;
     switch (c.genre) {
     case CasRefuse::Numerique: {
@@ -187,19 +226,15 @@ TEST_P(LectureRefusee, RefuseAvecUnMessageQuiPointeLaDonnee)
     }
     case CasRefuse::Refus: message = attendreErreur<EDonneesRefusees>(lire).what(); break;
     case CasRefuse::Intervalle: message = attendreErreur<EIntervalle>(lire).what(); break;
-    case CasRefuse::Depassement: {
-        const auto e = attendreErreur<EVirguleFlottante>(lire);
-        EXPECT_EQ(e.genre(), EVirguleFlottante::Genre::Depassement);
-        message = e.what();
-        break;
-    }
+    case CasRefuse::Depassement: message = attendreErreur<EVirguleFlottante>(lire).what(); break;
     }
     EXPECT_EQ(message.substr(0, c.message.size()), c.message);
     EXPECT_EQ(d.NbLoci, 0) << "a refused file leaves the data set as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, LectureRefusee, ::testing::ValuesIn(CasRefuses),
-                         nomDuCas<::testing::TestParamInfo<CasRefuse>>);
+INSTANTIATE_TEST_SUITE_P(Cas, LectureRefusee,
+                         ::testing::Combine(::testing::ValuesIn(CasRefuses), ::testing::Values(Entree::Texte, Entree::Fichier)),
+                         NomDuCas{});
 
 TEST(Lecture, UneLectureRefuseeLaisseLesDonneesPrecedentes)
 {
@@ -276,6 +311,68 @@ TEST(Lecture, ErreurDansUnFichierNommeLeChemin)
     const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, (dossier / "mauvais.txt").string()); });
     EXPECT_EQ(e.chemin(), (dossier / "mauvais.txt").string());
     EXPECT_NE(std::string(e.what()).find("\"five\" at line 3 of " + (dossier / "mauvais.txt").string()), std::string::npos);
+}
+
+TEST(Lecture, TubeNommeLuAuFilDeLEau)
+{
+    // A named pipe (or /dev/stdin) is read as it streams in, through the same bounded window as a
+    // file: a bad value is reported while the writer still has plenty to send, and memory never
+    // holds more than the window.
+    DossierTemporaire dossier;
+    const std::string tube = (dossier / "pipe").string();
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    const auto signalAvant = std::signal(SIGPIPE, SIG_IGN);
+
+    std::thread donnees([&] { ecrireTout(tube, ExempleTraite); });
+    DonneesAnalyse d;
+    LectureDonnees(d, tube);
+    donnees.join();
+    EXPECT_EQ(d.Effectifs(1, 1), 1);
+    EXPECT_EQ(d.Effectifs(2, 1), 4);
+
+    // yes | raremark-cli /dev/stdin: an endless stream of "y".
+    constexpr std::uint64_t Limite = std::uint64_t{256} << 20;
+    std::atomic<std::uint64_t> envoyes{0};
+    std::thread sansFin([&] {
+        const int fd = ::open(tube.c_str(), O_WRONLY);
+        std::string y;
+        for (int k = 0; k < 32768; ++k)
+            y += "y\n";
+        while (envoyes < Limite) {
+            const ssize_t n = ::write(fd, y.data(), y.size());
+            if (n <= 0)
+                break; // the reader has gone
+            envoyes += static_cast<std::uint64_t>(n);
+        }
+        ::close(fd);
+    });
+    const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, tube); });
+    sansFin.join();
+    std::signal(SIGPIPE, signalAvant);
+    EXPECT_EQ(std::string(e.what()).substr(0, 38), "Invalid numeric input \"y\" at line 1 of");
+    EXPECT_LT(envoyes, Limite / 16) << "the stream was swallowed before being parsed";
+}
+
+TEST(Lecture, NumerosDeLigneApresLaFenetre)
+{
+    // Line numbers of messages beyond the first window, in a file and in a pipe, and a file cut
+    // short by a byte 26 far from its start.
+    DossierTemporaire dossier;
+    std::string texte = "300000 1 1\n5\n";
+    for (int i = 0; i < 299999; ++i)
+        texte += "3\n";
+    ecrireTout(dossier / "data.txt", texte + "z\n");
+    DonneesAnalyse d;
+    const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, (dossier / "data.txt").string()); });
+    EXPECT_NE(std::string(e.what()).find("\"z\" at line 300002 of"), std::string::npos) << e.what();
+
+    ecrireTout(dossier / "data.txt", texte + "\x1a" + "3\n");
+    const auto fin = attendreErreur<EDonneesRefusees>([&] { LectureDonnees(d, (dossier / "data.txt").string()); });
+    EXPECT_EQ(fin.ligne(), 300002);
+    EXPECT_NE(std::string(fin.what()).find("ends with byte 26 (end-of-file mark) at line 300002 before the count of "
+                                           "population 1 at locus 300000"),
+              std::string::npos)
+        << fin.what();
 }
 
 } // namespace

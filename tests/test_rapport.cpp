@@ -1,96 +1,74 @@
 // The report: number formats, exact bytes of whole reports, and appending to the output file.
 
 #include "EcritureResultats.h"
+#include "Fichier.h"
 #include "LectureDonnees.h"
 #include "Rarefaction.h"
 #include "aide.h"
 
-#include <clocale>
+#include <string>
+using namespace std::string_literals;
+
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <new>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Every allocation of this test program goes through here (malloc and free, which GCC cannot see
+// pair with new and delete once they are inlined), so that a test can make the k-th
+// allocation from now fail, wherever it falls.
+namespace {
+std::atomic<long> allocationsAvantEchec{-1};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t taille)
+{
+    if (allocationsAvantEchec.load(std::memory_order_relaxed) >= 0 && allocationsAvantEchec.fetch_sub(1) == 0)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(taille ? taille : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// ---- Number formats ---------------------------------------------------------------------------
-
-double additionsRepetees(int fois, int L)
-{
-    double v = 0;
-    for (int k = 0; k < fois; ++k)
-        v = (Extended(v) + Extended(1) / Extended(L)).arrondi();
-    return v;
-}
-
-struct CasReel {
-    long double valeur;
-    int largeur, decimales;
-    const char* attendu;
-};
-
-TEST(Format, Reels)
-{
-    const CasReel cas[] = {
-        {0.0625, 1, 3, "0.063"},
-        {0.0375, 1, 3, "0.038"}, // the double nearest 0.0375 lies just below it
-        {0.1235, 1, 3, "0.124"}, // just below too: rounded at the 17th decimal first, then cut
-        {1.0005, 1, 3, "1.000"}, // further below: stays below the half
-        {2.5, 2, 0, " 3"},
-        {0.5, 1, 0, "1"},
-        {additionsRepetees(3, 80), 1, 3, "0.038"},
-        {additionsRepetees(3, 400), 1, 3, "0.008"},
-        {additionsRepetees(9, 400), 1, 3, "0.023"},
-        {additionsRepetees(11, 400), 1, 3, "0.028"},
-        {9, 2, 0, " 9"},
-        {100, 2, 0, "100"},
-        {1.25, 2, 3, "1.250"},
-        {0, 2, 3, "0.000"},
-        {-0.0, 2, 3, "-0.000"},
-        {-0.4, 2, 0, "-0"},
-        {-1.5, 8, 1, "    -1.5"},
-        {9.9996, 1, 3, "10.000"},
-        {15.5, 2, 0, "16"},
-        {16, 2, 0, "16"},
-        {12345.6789, 2, 2, "12345.68"},
-        {1e20, 2, 0, "100000000000000000000"},
-        {123456789012345678901234.0, 2, 0, "123456789012345686000000"}, // the double ...685803008, at 18 digits
-        {1.0L + 0x1p-63L, 2, 3, "1.000"}, // extended sums are formatted as they stand
-        {2.0L - 0x1p-63L, 2, 3, "2.000"},
-    };
-    for (const CasReel& c : cas)
-        EXPECT_EQ(FormatReel(Extended(c.valeur), c.largeur, c.decimales), c.attendu)
-            << static_cast<double>(c.valeur) << " width " << c.largeur << " decimals " << c.decimales;
-}
-
-TEST(Format, Entiers)
-{
-    EXPECT_EQ(FormatEntier(9, 2), " 9");
-    EXPECT_EQ(FormatEntier(100, 2), "100");
-    EXPECT_EQ(FormatEntier(0, 3), "  0");
-    EXPECT_EQ(FormatEntier(-5, 3), " -5");
-    EXPECT_EQ(FormatEntier(-2147483648LL, 1), "-2147483648");
-}
-
-TEST(Format, IndependantDeLaLocale)
-{
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-    EXPECT_EQ(FormatReel(Extended(1.25), 2, 3), "1.250");
-    DonneesAnalyse d;
-    LectureDonneesTexte(d, "0 1 1\n12.5\n", "test");
-    EXPECT_EQ(d.EffPop[1], 12.5);
-    std::setlocale(LC_ALL, "C");
-}
-
 // ---- Whole reports ----------------------------------------------------------------------------
 
-std::string rapport(const std::string& donnees)
+void analyser(DonneesAnalyse& d, const std::string& donnees)
 {
-    DonneesAnalyse d;
     LectureDonneesTexte(d, donnees, "test");
     d.creerResultats();
     CalculRarefaction(d);
     CalculPolymorphisme(d);
+}
+
+std::string rapport(const std::string& donnees)
+{
+    DonneesAnalyse d;
+    analyser(d, donnees);
     return TexteRapport(d);
+}
+
+// L loci x P populations of 10 individuals, counts 0..10: a report of L x P x 7 bytes and more.
+std::string donneesDe(int L, int P)
+{
+    std::string donnees = std::to_string(L) + " " + std::to_string(P) + " 2\n";
+    for (int j = 0; j < P; ++j)
+        donnees += "10 ";
+    donnees += "\n";
+    for (int i = 0; i < L; ++i) {
+        for (int j = 0; j < P; ++j)
+            donnees += std::to_string((i + j) % 11) + " ";
+        donnees += "\n";
+    }
+    return donnees;
 }
 
 const std::string EnTete = "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r\r\n\r\n";
@@ -127,6 +105,34 @@ TEST(Rapport, SansLociOuSansPopulation)
                   "Rarefaction to:  0\r\n"
                   "\r\n"
                   " Pop   Eff_Pop  Pb[  0]    PLP5%    PLP1%   \r\n");
+}
+
+TEST(Rapport, ValeurDuMarqueurDepuisLaSommeEtendue)
+{
+    // The value written is the extended sum of the two stored probabilities: 1 + (0.0625 - 2^-56)
+    // is 1.06249999999999998612 and prints 1.062; rounded to a double first it would print 1.063.
+    DonneesAnalyse d;
+    analyser(d, "1 1 1\n4\n1\n");
+    const std::size_t s = d.Effectifs.slot(1, 1);
+    d.ProbCompte.parSlot(1, s) = 0.0625 - 0x1p-56;
+    d.ProbAutre.parSlot(1, s) = 1.0;
+    const std::string r = TexteRapport(d);
+    EXPECT_EQ(r.substr(r.size() - 11), "  1.062\r\n\r\n");
+}
+
+TEST(Rapport, TailleConnueDAvance)
+{
+    for (const std::string& donnees :
+         {ExempleTraite, "0 2 5\n-0.4 1e20\n"s, "3 0 2\n"s, "-1 -1 0\n"s, "0 0 -2147483648\n"s, donneesDe(120, 101)}) {
+        DonneesAnalyse d;
+        analyser(d, donnees);
+        EXPECT_EQ(TailleRapport(d), TexteRapport(d).size()) << donnees.substr(0, 20);
+    }
+    // Counted in 64 bits: the column heads of 2^31 - 1 loci alone take 31 GB.
+    DonneesAnalyse d;
+    d.NbLoci = 2147483647;
+    d.Rarefaction = 5;
+    EXPECT_EQ(TailleRapport(d), 31101143789u);
 }
 
 TEST(Rapport, CentiemeLocusEtCentiemePopulation)
@@ -201,19 +207,7 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 {
     // A report of a few megabytes, and a file size limit that stops it part-way through.
     DonneesAnalyse grand;
-    std::string donnees = "20000 20 2\n";
-    for (int j = 0; j < 20; ++j)
-        donnees += "10 ";
-    donnees += "\n";
-    for (int i = 0; i < 20000; ++i) {
-        for (int j = 0; j < 20; ++j)
-            donnees += std::to_string((i + j) % 11) + " ";
-        donnees += "\n";
-    }
-    LectureDonneesTexte(grand, donnees, "test");
-    grand.creerResultats();
-    CalculRarefaction(grand);
-    CalculPolymorphisme(grand);
+    analyser(grand, donneesDe(20000, 20));
 
     const auto chemin = dossier / "results.txt";
     const std::string avant = "earlier report\r\n";
@@ -240,6 +234,142 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
     EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
                            ": File too large; the file was left as it was before the run");
     EXPECT_EQ(lireTout(chemin), avant);
+}
+
+// Runs f in a child process under a file size limit (none when 0); true when f raised nothing.
+pid_t enfant(rlim_t limite, const std::function<void()>& f)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (limite != 0) {
+        rlimit r{limite, limite};
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    try {
+        f();
+    } catch (...) {
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+int statut(pid_t pid)
+{
+    int s = 0;
+    ::waitpid(pid, &s, 0);
+    return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+}
+
+TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
+{
+    // Two processes append a 3 MB report (three 1 MiB pieces) to the same file at once: the
+    // reports follow one another whole. Then one of them fails on a file size limit while the
+    // other succeeds: the failed one cuts back only what it wrote, never the other's report.
+    DonneesAnalyse grand;
+    analyser(grand, donneesDe(20000, 21));
+    const std::string r = TexteRapport(grand);
+    const auto chemin = dossier / "results.txt";
+    const std::string avant = "earlier report\r\n";
+    for (int essai = 0; essai < 5; ++essai) {
+        ecrireTout(chemin, avant);
+        const pid_t a = enfant(0, [&] { EcritureResultats(grand, chemin.string()); });
+        const pid_t b = enfant(0, [&] { EcritureResultats(grand, chemin.string()); });
+        EXPECT_EQ(statut(a), 0);
+        EXPECT_EQ(statut(b), 0);
+        ASSERT_TRUE(lireTout(chemin) == avant + r + r) << "try " << essai << ": the reports are mixed";
+
+        ecrireTout(chemin, avant);
+        const pid_t echoue = enfant(avant.size() + r.size() / 2, [&] { EcritureResultats(grand, chemin.string()); });
+        const pid_t reussit = enfant(0, [&] { EcritureResultats(grand, chemin.string()); });
+        EXPECT_EQ(statut(echoue), 1);
+        EXPECT_EQ(statut(reussit), 0);
+        ASSERT_TRUE(lireTout(chemin) == avant + r) << "try " << essai << ": the successful run's report is damaged";
+    }
+}
+
+TEST_F(Ecriture, RenommeEnCoursDeRun)
+{
+    // The file is renamed while a run writes to it (log rotation) and a new one takes its name:
+    // the failed run restores the file it wrote to, and leaves the new one alone.
+    const auto chemin = dossier / "results.txt";
+    ecrireTout(chemin, "old reports\r\n");
+    {
+        FichierAjout fichier(chemin.string());
+        fichier.ecrire("partial", 7);
+        std::filesystem::rename(chemin, dossier / "results.txt.1");
+        ecrireTout(chemin, std::string(30000, 'n'));
+    } // destroyed without valider(): the run failed
+    EXPECT_EQ(lireTout(dossier / "results.txt.1"), "old reports\r\n");
+    EXPECT_EQ(lireTout(chemin), std::string(30000, 'n'));
+}
+
+TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
+{
+    const auto chemin = dossier / "new.txt";
+    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit ancienne{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+    rlimit limite = ancienne;
+    limite.rlim_cur = 50;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    std::string message;
+    try {
+        EcritureResultats(d, chemin.string());
+    } catch (const EEntreeSortie& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &ancienne);
+    std::signal(SIGXFSZ, signalAvant);
+    EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
+                           ": File too large; the file, created by this run, was removed");
+    EXPECT_FALSE(std::filesystem::exists(chemin));
+}
+
+TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
+{
+    // Every allocation of the run fails in turn, the first ones before anything is written and the
+    // last ones after megabytes of the report are in the file: each time the file is as it was.
+    DonneesAnalyse grand;
+    analyser(grand, donneesDe(20000, 20));
+    const auto chemin = dossier / "results.txt";
+    const std::string avant = "earlier report\r\n";
+    ecrireTout(chemin, avant);
+    long echecs = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 100000);
+        allocationsAvantEchec = k;
+        try {
+            EcritureResultats(grand, chemin.string());
+        } catch (const std::bad_alloc&) {
+            allocationsAvantEchec = -1;
+            ++echecs;
+            ASSERT_TRUE(lireTout(chemin) == avant) << "allocation " << k;
+            continue;
+        }
+        allocationsAvantEchec = -1;
+        break;
+    }
+    EXPECT_GT(echecs, 20);
+    EXPECT_EQ(lireTout(chemin), avant + TexteRapport(grand));
+}
+
+TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
+{
+    // A 31 GB report of column heads (2^31 - 1 loci, no population) on a file system too small
+    // for it: refused at once, and the file it would have created is not left behind.
+    struct statvfs fs {};
+    if (::statvfs("/dev/shm", &fs) != 0 || static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize >= 31101143789u)
+        GTEST_SKIP() << "no file system here too small for 31 GB";
+    DonneesAnalyse tetes;
+    tetes.NbLoci = 2147483647;
+    tetes.Rarefaction = 5;
+    const std::string chemin = "/dev/shm/raremark-test-" + std::to_string(::getpid()) + ".txt";
+    const auto e = attendreErreur<EEntreeSortie>([&] { EcritureResultats(tetes, chemin); });
+    EXPECT_EQ(e.code(), ENOSPC);
+    EXPECT_EQ(std::string(e.what()).substr(0, 54), "The report needs 31101143789 bytes but the file system");
+    EXPECT_FALSE(std::filesystem::exists(chemin));
 }
 
 } // namespace

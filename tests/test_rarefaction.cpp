@@ -130,15 +130,54 @@ TEST(Rarefaction, LociAuSeuilExact)
 
 TEST(Rarefaction, ProportionsParAdditionsRepetees)
 {
-    // 3 of 80 loci counted: three additions of 1/80 give the double nearest 0.0375, not 3/80.
-    std::string texte = "80 1 2\n40\n1\n1\n1\n";
-    for (int i = 4; i <= 80; ++i)
-        texte += "0\n";
-    const Analyse a(texte);
-    double attendu = 0;
-    for (int k = 0; k < 3; ++k)
-        attendu = static_cast<double>(static_cast<long double>(attendu) + 1.0L / 80);
-    EXPECT_EQ(bits(a.d.PLP5[1]), bits(attendu));
+    // A fraction of loci is 1/L added once per counted locus, each sum rounded: 4 of 5 loci give
+    // 0.79999999999999993, not 4/5 = 0.80000000000000004; 5 of 5 give 0.99999999999999989.
+    // (N = 40, x = 1, n = 2 counts at both thresholds; x = 0 at neither.)
+    struct Cas {
+        int L, comptes;
+        double attendu;
+    };
+    for (const Cas& c : {Cas{5, 4, 0.79999999999999993339}, Cas{5, 5, 0.99999999999999988898},
+                         Cas{9, 8, 0.88888888888888906159}, Cas{80, 3, 0.0375}}) {
+        std::string texte = std::to_string(c.L) + " 1 2\n40\n";
+        for (int i = 1; i <= c.L; ++i)
+            texte += i <= c.comptes ? "1\n" : "0\n";
+        const Analyse a(texte);
+        EXPECT_EQ(bits(a.d.PLP5[1]), bits(c.attendu)) << c.comptes << " of " << c.L;
+        EXPECT_EQ(bits(a.d.PLP1[1]), bits(c.attendu)) << c.comptes << " of " << c.L;
+    }
+}
+
+TEST(Rarefaction, GrandsEchantillonsIdentiquesAuCalculDirect)
+{
+    // Large samples: most running products fall below 2^-65, where the computation stops, many
+    // of them far into the subnormal range had it gone on; the results are those of the full products.
+    std::mt19937_64 alea(42);
+    for (const int N : {700, 5000}) {
+        const int n = N / 2 + 7, L = 40, P = 3;
+        std::string t = std::to_string(L) + " " + std::to_string(P) + " " + std::to_string(n) + "\n";
+        for (int j = 0; j < P; ++j)
+            t += std::to_string(N - j) + ".5 ";
+        t += "\n";
+        for (int i = 0; i < L; ++i) {
+            for (int j = 0; j < P; ++j) {
+                const int choix = static_cast<int>(alea() % 4);
+                const int x = choix == 0 ? static_cast<int>(alea() % 40) : choix == 1 ? N - j - static_cast<int>(alea() % 40)
+                                                                                      : static_cast<int>(alea() % static_cast<unsigned>(N - j));
+                t += std::to_string(x) + " ";
+            }
+            t += "\n";
+        }
+        const Analyse a(t);
+        const ResultatsDirects direct = CalculDirect(a.d);
+        for (std::size_t j = 1; j <= static_cast<std::size_t>(P); ++j) {
+            for (std::size_t i = 1; i <= static_cast<std::size_t>(L); ++i) {
+                ASSERT_EQ(bits(a.d.ProbCompte(i, j)), bits(direct.ProbCompte(i, j))) << "N=" << N << " locus " << i;
+                ASSERT_EQ(bits(a.d.ProbAutre(i, j)), bits(direct.ProbAutre(i, j))) << "N=" << N << " locus " << i;
+            }
+            EXPECT_EQ(bits(a.d.PbPop[j]), bits(direct.PbPop[j]));
+        }
+    }
 }
 
 // Random data sets: whole and fractional sample sizes, every count from 0 to N, and populations

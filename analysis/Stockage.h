@@ -1,0 +1,168 @@
+#pragma once
+// How the data set's arrays are stored: a zeroed block, a row-major matrix, the counts held as
+// per-population slots, and result arrays holding one value per distinct count.
+//
+// Data sets reach 10^8 cells, so the counts are not a matrix of 32-bit integers. Within one
+// population the rarefied probabilities depend only on the count, and a population of N individuals
+// has at most N + 1 distinct counts: each population numbers the distinct counts that occur in it
+// (their slots), and every cell holds its count's slot, one byte while every population has at most
+// 256 distinct counts, four bytes beyond. Slots are stored population by population, so one
+// population's loci are read in order from one contiguous block.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// n elements of a trivial type, created as zero bytes by calloc, which takes large blocks as
+// fresh pages from the system: a large array is not written twice.
+template <typename T>
+class BlocZero {
+    static_assert(std::is_trivial_v<T>, "elements are created as zero bytes");
+
+public:
+    BlocZero() = default;
+    explicit BlocZero(std::size_t n) : taille_(n)
+    {
+        if (n == 0)
+            return;
+        donnees_ = static_cast<T*>(std::calloc(n, sizeof(T))); // calloc checks n * sizeof(T)
+        if (!donnees_)
+            throw std::bad_alloc();
+    }
+    BlocZero(BlocZero&& autre) noexcept
+        : donnees_(std::exchange(autre.donnees_, nullptr)), taille_(std::exchange(autre.taille_, 0)) {}
+    BlocZero& operator=(BlocZero&& autre) noexcept
+    {
+        std::swap(donnees_, autre.donnees_);
+        std::swap(taille_, autre.taille_);
+        return *this;
+    }
+    BlocZero(const BlocZero&) = delete;
+    BlocZero& operator=(const BlocZero&) = delete;
+    ~BlocZero() { std::free(donnees_); }
+
+    T* data() { return donnees_; }
+    const T* data() const { return donnees_; }
+    T& operator[](std::size_t k) { return donnees_[k]; }
+    const T& operator[](std::size_t k) const { return donnees_[k]; }
+    std::size_t size() const { return taille_; }
+
+private:
+    T* donnees_ = nullptr;
+    std::size_t taille_ = 0;
+};
+
+// A matrix stored as one row-major block: one allocation per row would cost seconds at 10^8 cells.
+template <typename T>
+class Matrice {
+public:
+    // Every element of the new block is zero.
+    void redimensionner(std::size_t lignes, std::size_t colonnes)
+    {
+        liberer();
+        if (colonnes != 0 && lignes > SIZE_MAX / colonnes)
+            throw std::bad_alloc();
+        donnees_ = BlocZero<T>(lignes * colonnes);
+        lignes_ = lignes;
+        colonnes_ = colonnes;
+    }
+    void liberer()
+    {
+        donnees_ = BlocZero<T>();
+        lignes_ = colonnes_ = 0;
+    }
+
+    T& operator()(std::size_t i, std::size_t j) { return donnees_[i * colonnes_ + j]; }
+    const T& operator()(std::size_t i, std::size_t j) const { return donnees_[i * colonnes_ + j]; }
+    std::size_t lignes() const { return lignes_; }
+    std::size_t colonnes() const { return colonnes_; }
+
+private:
+    BlocZero<T> donnees_;
+    std::size_t lignes_ = 0;
+    std::size_t colonnes_ = 0;
+};
+
+// The counts, (lignes) x (colonnes) 32-bit integers held as per-population slots (see above).
+// Slot 0 of every population is count 0, so a new array reads as zeros.
+class Itens4 {
+public:
+    enum class LargeurSlots { Octet, Mot };
+
+    // Every element is zero.
+    void redimensionner(std::size_t lignes, std::size_t colonnes);
+    void liberer();
+
+    std::int32_t operator()(std::size_t i, std::size_t j) const { return valeurDuSlot(j, slot(i, j)); }
+    void affecter(std::size_t i, std::size_t j, std::int32_t x);
+    // Sets row i from x[1 .. colonnes() - 1]; column 0 is left as it is.
+    void affecterLigne(std::size_t i, const std::int32_t* x);
+
+    std::size_t lignes() const { return lignes_; }
+    std::size_t colonnes() const { return colonnes_; }
+
+    // The distinct counts of column j, by slot.
+    std::size_t nbSlots(std::size_t j) const { return populations_[j].valeurs.size(); }
+    std::int32_t valeurDuSlot(std::size_t j, std::size_t s) const { return populations_[j].valeurs[s]; }
+    std::size_t slot(std::size_t i, std::size_t j) const
+    {
+        const std::size_t k = position(i, j);
+        return largeur_ == LargeurSlots::Octet ? std::size_t{octets_[k]} : std::size_t{mots_[k]};
+    }
+    LargeurSlots largeur() const { return largeur_; }
+
+    // Calls f with a pointer to the slots of column j, rows 0 .. lignes() - 1 in order: a pointer
+    // to std::uint8_t or to std::uint32_t, so that hot loops are compiled for each width.
+    template <typename F>
+    void slotsDe(std::size_t j, F&& f) const
+    {
+        if (largeur_ == LargeurSlots::Octet)
+            f(octets_.data() + position(0, j));
+        else
+            f(mots_.data() + position(0, j));
+    }
+
+private:
+    // A population's distinct counts. Small counts find their slot in a direct table (the usual
+    // case, one load per cell); the others in a map shared by all populations.
+    struct Population {
+        std::vector<std::int32_t> valeurs; // by slot
+        std::vector<std::int32_t> dense;   // count -> slot + 1, 0 when not yet seen
+    };
+
+    std::size_t position(std::size_t i, std::size_t j) const { return j * lignes_ + i; }
+    std::uint32_t numeroter(std::size_t j, std::int32_t x);
+    void elargir();
+
+    std::vector<Population> populations_;
+    std::unordered_map<std::uint64_t, std::uint32_t> grandsComptes_; // (column, count) -> slot
+    std::size_t lignes_ = 0;
+    std::size_t colonnes_ = 0;
+    std::size_t tailleDenseMax_ = 0;
+    LargeurSlots largeur_ = LargeurSlots::Octet;
+    BlocZero<std::uint8_t> octets_; // the slots while largeur_ is Octet
+    BlocZero<std::uint32_t> mots_;  // while it is Mot
+};
+
+// A result array (L+1) x (P+1) whose element [i][j] depends only on population j and the count
+// Effectifs[i][j]: it holds one value per distinct count, all populations in one block, and reads
+// every element through the count's slot, so a run allocates and writes no double per cell.
+class ProbParCompte {
+public:
+    void creer(const Itens4& effectifs);
+    void liberer();
+
+    double operator()(std::size_t i, std::size_t j) const { return parSlot(j, effectifs_->slot(i, j)); }
+    double& parSlot(std::size_t j, std::size_t s) { return valeurs_[debut_[j] + s]; }
+    double parSlot(std::size_t j, std::size_t s) const { return valeurs_[debut_[j] + s]; }
+
+private:
+    const Itens4* effectifs_ = nullptr;
+    std::vector<std::size_t> debut_; // [j]: where column j's slots start in valeurs_
+    std::vector<double> valeurs_;
+};

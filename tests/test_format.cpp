@@ -1,0 +1,85 @@
+// The report's number formats: fixed widths, two-stage rounding, whatever the locale.
+
+#include "FormatNombres.h"
+#include "LectureDonnees.h"
+#include "aide.h"
+
+#include <clocale>
+
+namespace {
+
+double additionsRepetees(int fois, int L)
+{
+    double v = 0;
+    for (int k = 0; k < fois; ++k)
+        v = (Extended(v) + Extended(1) / Extended(L)).arrondi();
+    return v;
+}
+
+struct CasReel {
+    long double valeur;
+    int largeur, decimales;
+    const char* attendu;
+};
+
+TEST(Format, Reels)
+{
+    const CasReel cas[] = {
+        {0.0625, 1, 3, "0.063"},
+        {0.0375, 1, 3, "0.038"}, // the double nearest 0.0375 lies just below it
+        {0.1235, 1, 3, "0.124"}, // just below too: rounded at the 17th decimal first, then cut
+        {1.0005, 1, 3, "1.000"}, // further below: stays below the half
+        {2.5, 2, 0, " 3"},
+        {0.5, 1, 0, "1"},
+        {additionsRepetees(3, 80), 1, 3, "0.038"},
+        {additionsRepetees(3, 400), 1, 3, "0.008"},
+        {additionsRepetees(9, 400), 1, 3, "0.023"},
+        {additionsRepetees(11, 400), 1, 3, "0.028"},
+        {9, 2, 0, " 9"},
+        {100, 2, 0, "100"},
+        {1.25, 2, 3, "1.250"},
+        {0, 2, 3, "0.000"},
+        {-0.0, 2, 3, "-0.000"},
+        {-0.4, 2, 0, "-0"},
+        {-1.5, 8, 1, "    -1.5"},
+        {9.9996, 1, 3, "10.000"},
+        {15.5, 2, 0, "16"},
+        {16, 2, 0, "16"},
+        {12345.6789, 2, 2, "12345.68"},
+        {1e20, 2, 0, "100000000000000000000"},
+        {123456789012345678901234.0, 2, 0, "123456789012345686000000"}, // the double ...685803008, at 18 digits
+        {1.0L + 0x1p-63L, 2, 3, "1.000"}, // extended sums are formatted as they stand
+        {2.0L - 0x1p-63L, 2, 3, "2.000"},
+        // A marker's value is the extended sum of two doubles, formatted as it stands: here
+        // 1.0625 - 2^-56, which rounded to a double first would be 1.0625 and print 1.063.
+        {1.0L + (0.0625L - 0x1p-56L), 2, 3, "1.062"},
+        // Ties in the first stage go to the even integer: 19 digits scaled by 10^-1 end in .5.
+        {1234567890123456785.0L, 2, 0, "1234567890123456780"},
+        {1234567890123456795.0L, 2, 0, "1234567890123456800"},
+    };
+    for (const CasReel& c : cas)
+        EXPECT_EQ(FormatReel(Extended(c.valeur), c.largeur, c.decimales), c.attendu)
+            << static_cast<double>(c.valeur) << " width " << c.largeur << " decimals " << c.decimales;
+}
+
+TEST(Format, Entiers)
+{
+    EXPECT_EQ(FormatEntier(9, 2), " 9");
+    EXPECT_EQ(FormatEntier(100, 2), "100");
+    EXPECT_EQ(FormatEntier(0, 3), "  0");
+    EXPECT_EQ(FormatEntier(-5, 3), " -5");
+    EXPECT_EQ(FormatEntier(-2147483648LL, 1), "-2147483648");
+}
+
+TEST(Format, IndependantDeLaLocale)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    EXPECT_EQ(FormatReel(Extended(1.25), 2, 3), "1.250");
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, "0 1 1\n12.5\n", "test");
+    EXPECT_EQ(d.EffPop[1], 12.5);
+    std::setlocale(LC_ALL, "C");
+}
+
+} // namespace
