@@ -10,7 +10,7 @@ sudo=""
 
 bash scripts/setup.sh
 # Packaging tools: only for this script, not for building Raremark.
-outils=(lintian dpkg-dev file)
+outils=(lintian dpkg-dev file appstream)
 manquants=()
 for p in "${outils[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
@@ -42,6 +42,9 @@ paquet="${paquets[0]}"
 echo "== $paquet"
 dpkg-deb --field "$paquet"
 dpkg-deb --contents "$paquet"
+
+echo "== appstreamcli"
+appstreamcli validate --no-net packaging/io.github.raremark.Raremark.metainfo.xml
 
 # Lintian: errors fail the build, warnings are shown.
 echo "== lintian"
