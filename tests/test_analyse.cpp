@@ -179,7 +179,7 @@ TEST(Cli, StatutsEtFlux)
 
     r = executer(dossier, "--version");
     EXPECT_EQ(r.statut, 0);
-    EXPECT_NE(r.sortie.find("raremark-cli 1."), std::string::npos);
+    EXPECT_EQ(r.sortie, "raremark-cli " RAREMARK_VERSION "\n"); // the project's version, as packaged
 }
 
 TEST(Cli, ExempleLivre)
