@@ -270,42 +270,55 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 continue;
             (bloc.m1[b] >= g ? bloc.tous : bloc.un).push_back(static_cast<std::uint32_t>(b));
         }
+        // Four partial products, so that the multiplications do not wait on each other.
         auto produit = [&](std::uint32_t b) {
             const std::uint32_t* c = bloc.comptes.data() + b * P;
-            Extended p0(1), p1(1);
+            Extended p0(1), p1(1), p2(1), p3(1);
             std::size_t j = 0;
-            for (; j + 1 < P; j += 2) {
+            for (; j + 3 < P; j += 4) {
                 p0 = p0 * Extended(absence[c[j]]);
                 p1 = p1 * Extended(absence[c[j + 1]]);
+                p2 = p2 * Extended(absence[c[j + 2]]);
+                p3 = p3 * Extended(absence[c[j + 3]]);
             }
-            if (j < P)
+            for (; j < P; ++j)
                 p0 = p0 * Extended(absence[c[j]]);
-            bloc.produit[b] = p0 * p1;
+            bloc.produit[b] = (p0 * p1) * (p2 * p3);
         };
         for (std::uint32_t b : bloc.tous)
             produit(b);
         for (std::uint32_t b : bloc.un)
             produit(b);
 
+        // Four populations at a time: each locus's product is loaded once for four sums, and the
+        // four sums do not wait on each other.
         Extended* total = totaux.data() + taille(g - 1);
-        for (std::size_t j = 0; j < P; ++j) {
-            Extended s0(0), s1(0);
-            const std::size_t n = bloc.tous.size();
-            std::size_t q = 0;
-            for (; q + 1 < n; q += 2) {
-                const std::uint32_t b0 = bloc.tous[q], b1 = bloc.tous[q + 1];
-                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
-                s1 = s1 + rapport[bloc.comptes[b1 * P + j]] * bloc.produit[b1];
+        const std::size_t Gmin_ = taille(Gmin);
+        std::size_t j = 0;
+        for (; j + 3 < P; j += 4) {
+            Extended s0(0), s1(0), s2(0), s3(0);
+            for (std::uint32_t b : bloc.tous) {
+                const std::uint32_t* c = bloc.comptes.data() + b * P + j;
+                const Extended T = bloc.produit[b];
+                s0 = s0 + rapport[c[0]] * T;
+                s1 = s1 + rapport[c[1]] * T;
+                s2 = s2 + rapport[c[2]] * T;
+                s3 = s3 + rapport[c[3]] * T;
             }
-            if (q < n) {
-                const std::uint32_t b0 = bloc.tous[q];
-                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
-            }
-            total[j * taille(Gmin)] += s0 + s1;
+            total[j * Gmin_] += s0;
+            total[(j + 1) * Gmin_] += s1;
+            total[(j + 2) * Gmin_] += s2;
+            total[(j + 3) * Gmin_] += s3;
+        }
+        for (; j < P; ++j) {
+            Extended s0(0);
+            for (std::uint32_t b : bloc.tous)
+                s0 = s0 + rapport[bloc.comptes[b * P + j]] * bloc.produit[b];
+            total[j * Gmin_] += s0;
         }
         for (std::uint32_t b : bloc.un) {
-            const auto j = taille(bloc.k0[b]);
-            total[j * taille(Gmin)] += Extended(presence[bloc.comptes[b * P + j]]) * bloc.produit[b];
+            const auto k0 = taille(bloc.k0[b]);
+            total[k0 * Gmin_] += Extended(presence[bloc.comptes[b * P + k0]]) * bloc.produit[b];
         }
     }
 }
@@ -371,7 +384,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
 
 } // namespace
 
-Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression)
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, bool avecPrive)
 {
     Courbes c;
     c.rarefaction = d.Rarefaction;
@@ -395,12 +408,15 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression)
         Gmin = std::min(Gmin, G[taille(j)]);
         travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * G[taille(j)];
     }
-    travail += static_cast<double>(d.NbLoci) * P * Gmin;
+    if (avecPrive)
+        travail += static_cast<double>(d.NbLoci) * P * Gmin;
 
     try {
         Avancement avancement(progression, travail);
         for (int j = 1; j <= P; ++j)
             c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
+        if (!avecPrive)
+            return c;
         const std::vector<Extended> privees = bandesPrivees(d, Gmin, avancement);
         for (int j = 1; j <= P; ++j)
             for (int g = 1; g <= Gmin; ++g) {
