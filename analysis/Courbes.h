@@ -11,7 +11,11 @@
 //   private  expected number of bands private to j at size g, for g up to the smallest floor(N_k):
 //            sum over loci of P(g drawn from j hold the band) x prod over k != j of
 //            P(g drawn from k hold no band)  (Kalinowski 2004; Szpiech et al. 2008)
-// (Hurlbert 1971 for rarefaction.)
+//            The first is the report's ProbCompte for n = g, 1 - C(N - x, g) / C(N, g); the second
+//            is that ratio, the running product itself.
+// (Hurlbert 1971 for rarefaction.) Means, spreads and sums are carried in extended precision with
+// compensated or blocked sums: each figure is within 1e-12 (relative) of the exact value of its
+// definition from those per-marker values and probabilities.
 
 #include "DonneesAnalyse.h"
 
