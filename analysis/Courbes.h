@@ -1,0 +1,56 @@
+#pragma once
+// Rarefaction curves: the figures of the report at every subsample size g = 1 .. floor(N_j), with
+// their spread across loci and the expected number of private bands.
+//
+// For population j, size g and locus i, v_ij(g) is the report's per-marker value for n = g (the same
+// running products, continued from g to g + 1). Per population and size:
+//   pb       mean of v_ij(g) over the loci
+//   pb_sd    standard deviation of v_ij(g) across loci (divisor L - 1; undefined when L = 1)
+//   pb_se    pb_sd / sqrt(L), the standard error of the mean over loci
+//   plp5     fraction of loci with v_ij(g) > 1.05; plp1 the same above 1.01
+//   private  expected number of bands private to j at size g, for g up to the smallest floor(N_k):
+//            sum over loci of P(g drawn from j hold the band) x prod over k != j of
+//            P(g drawn from k hold no band)  (Kalinowski 2004; Szpiech et al. 2008)
+// (Hurlbert 1971 for rarefaction.)
+
+#include "DonneesAnalyse.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One point of a population's curve.
+struct PointCourbe {
+    int g = 0;
+    double pb = 0, pbEcartType = 0, pbErreurType = 0, plp5 = 0, plp1 = 0, prive = 0;
+    bool ecartTypeDefini = false; // false when there is a single locus
+    bool priveDefini = false;     // false beyond the smallest sample size of all populations
+};
+
+struct Courbes {
+    int rarefaction = 0;                           // the file's n
+    std::vector<double> tailles;                   // [j - 1]: N_j
+    std::vector<std::vector<PointCourbe>> points;  // [j - 1][g - 1], g = 1 .. floor(N_j)
+};
+
+// Called now and then with the fraction of the work done (0..1); returning false stops the
+// computation, which then raises EAnnule.
+using Progression = std::function<bool(double fait)>;
+
+class EAnnule : public Erreur {
+public:
+    EAnnule() : Erreur("The computation was cancelled") {}
+};
+
+// The curves of a data set as read (its input group; no result group needed).
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = {});
+
+// The CSV texts (comma separated, header row, LF line ends, shortest round-trip numbers):
+//   table: population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private   one row per population at g = n
+//   curve: population,g,pb,pb_sd,pb_se,plp5,plp1,private                one row per population and size
+//   loci:  locus,pop1,pop2,...                                          per-marker values at n
+// Each is written completely or not at all: a failure leaves no file (or the former file) behind.
+// "-" writes to standard output.
+void EcrireCsvTable(const Courbes& c, const std::string& chemin);
+void EcrireCsvCourbe(const Courbes& c, const std::string& chemin);
+void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
