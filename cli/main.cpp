@@ -1,13 +1,18 @@
-// raremark-cli: the analysis of the window's "Analysis of data" button, from a shell.
-// Notices go to stdout, errors to stderr; the exit status is 0 on success, 1 when the analysis
-// fails and 2 for a usage error.
+// raremark-cli: the analysis of the window's "Analysis of data" button, from a shell, and the
+// rarefaction curves as CSV tables.
+// Notices go to stdout (to stderr when a table goes to stdout), errors to stderr; the exit status
+// is 0 on success, 1 when the analysis fails and 2 for a usage error.
 
 #include "Analyse.h"
+#include "Courbes.h"
+#include "LectureDonnees.h"
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -19,9 +24,10 @@ public:
         echec = true;
     }
     void EffacerNotices() override {}
-    void AjouterNotice(const std::string& ligne) override { std::cout << ligne << std::endl; }
+    void AjouterNotice(const std::string& ligne) override { (noticesSurErreurs ? std::cerr : std::cout) << ligne << std::endl; }
 
     bool echec = false;
+    bool noticesSurErreurs = false;
 };
 
 constexpr const char* Description =
@@ -40,7 +46,21 @@ constexpr const char* Description =
     "  Pb[n]    mean expected number of band classes in a random subsample of n (1..2)\n"
     "  PLP5%    fraction of loci with that expectation above 1.05 (a fraction, not a percentage)\n"
     "  PLP1%    the same above 1.01\n"
-    "  MrkI     the expectation for each locus I\n";
+    "  MrkI     the expectation for each locus I\n"
+    "\n"
+    "Rarefaction curves, as CSV files (comma separated, header row, LF line ends, numbers with a\n"
+    "point; FILE \"-\" is standard output), with or without OUTPUT:\n"
+    "  --table FILE  one row per population at the file's n:\n"
+    "                population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
+    "  --curve FILE  one row per population and size g = 1 .. floor(N):\n"
+    "                population,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
+    "  --loci FILE   the expectation of every locus at n: locus,pop1,pop2,...\n"
+    "  pb            mean over loci of the expected number of band classes at that size (Pb)\n"
+    "  pb_sd, pb_se  its standard deviation across loci and the standard error of the mean\n"
+    "                (empty with a single locus)\n"
+    "  plp5, plp1    fractions of loci above 1.05 and 1.01\n"
+    "  private       expected number of bands found in that population's subsample and in no\n"
+    "                other population's subsample of the same size (empty beyond the smallest N)\n";
 
 } // namespace
 
@@ -48,9 +68,12 @@ int main(int argc, char** argv)
 {
     CLI::App app(Description, "raremark-cli");
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
-    std::string entree, sortie;
+    std::string entree, sortie, table, courbe, loci;
     app.add_option("INPUT", entree, "data file to analyse")->required();
-    app.add_option("OUTPUT", sortie, "report file the report is appended to")->required();
+    app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
+    CLI::Option* optionTable = app.add_option("--table", table, "write the figures at n per population")->type_name("FILE");
+    CLI::Option* optionCourbe = app.add_option("--curve", courbe, "write the rarefaction curves")->type_name("FILE");
+    CLI::Option* optionLoci = app.add_option("--loci", loci, "write the per-marker values at n")->type_name("FILE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -61,13 +84,49 @@ int main(int argc, char** argv)
         app.exit(e);
         return 2;
     }
+    const bool avecTable = optionTable->count() > 0, avecCourbe = optionCourbe->count() > 0,
+               avecLoci = optionLoci->count() > 0;
+    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci) {
+        std::cerr << "OUTPUT is required unless --table, --curve or --loci is given: nothing would be written\n"
+                  << "Run with --help for more information.\n";
+        return 2;
+    }
+    // A file size limit makes a write fail with an error, which is reported, rather than end the
+    // program half-way through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
     donnees.FichierSortie = sortie;
     ServicesConsole services;
+    services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-");
     try {
-        CommandeAnalyse(donnees, services);
+        if (!sortie.empty()) {
+            CommandeAnalyse(donnees, services);
+            if (services.echec)
+                return 1;
+        } else {
+            try {
+                LectureDonnees(donnees, entree);
+            } catch (const EFichierEntreeEronne&) {
+                services.MessageErreur(MessageEntreeIntrouvable);
+                return 1;
+            } catch (const std::bad_alloc&) {
+                throw EMemoire("Not enough memory to read the data file " + entree);
+            }
+        }
+        if (avecTable || avecCourbe) {
+            const Courbes courbes = CalculCourbes(donnees);
+            if (avecTable)
+                EcrireCsvTable(courbes, table);
+            if (avecCourbe)
+                EcrireCsvCourbe(courbes, courbe);
+        }
+        if (avecLoci)
+            EcrireCsvLoci(donnees, loci);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Not enough memory to write the CSV files.\n";
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << AvecPointFinal(e.what()) << '\n';
         return 1;

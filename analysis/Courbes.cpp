@@ -1,0 +1,639 @@
+#include "Courbes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// The report's thresholds: the extended values nearest 1.05 and 1.01.
+const Extended Seuil5 = 1.05L;
+const Extended Seuil1 = 1.01L;
+
+std::size_t taille(int v) { return static_cast<std::size_t>(v); }
+
+Extended racine(Extended v) { return Extended(std::sqrt(v.brut())); }
+
+// ---- The per-marker values at every size ------------------------------------------------------
+
+// The two running products of one distinct count x of a population of N, advanced one size at a
+// time: at size g they hold exactly what the report computes for n = g,
+//   absenceCompte = C(N - x, g) / C(N, g)   (0 once N - x < g)
+//   absenceAutre  = C(x, g) / C(N, g)       (0 once x < g)
+// each product (A/N) * ((A-1)/(N-1)) * ... rounded to double after every factor.
+class Produits {
+public:
+    Produits(double N, std::int32_t x) : N_(N), x_(x), reste_(Extended(N) - Extended(x)) {}
+
+    // Moves to size g: g = 1 first, then each next size in turn.
+    void avancer(int g)
+    {
+        const Extended N(N_);
+        if (reste_ < Extended(g))
+            compte_ = 0.0;
+        else if (g == 1)
+            compte_ = (reste_ / N).arrondi();
+        else
+            compte_ = (((reste_ - Extended(g - 1)) * Extended(compte_)) / (N - Extended(g - 1))).arrondi();
+        if (x_ < g)
+            autre_ = 0.0;
+        else if (g == 1)
+            autre_ = (Extended(x_) / N).arrondi();
+        else
+            autre_ = ((Extended(x_ - (g - 1)) * Extended(autre_)) / (N - Extended(g - 1))).arrondi();
+    }
+
+    double absenceCompte() const { return compte_; }
+    // The report's probabilities that the subsample holds each class, and their extended sum,
+    // the per-marker value (1 <= value <= 2).
+    double presenceCompte() const { return (Extended(1) - Extended(compte_)).arrondi(); }
+    double presenceAutre() const { return (Extended(1) - Extended(autre_)).arrondi(); }
+    Extended valeur() const { return Extended(presenceCompte()) + Extended(presenceAutre()); }
+
+private:
+    double N_;
+    std::int32_t x_;
+    Extended reste_;
+    double compte_ = 1.0, autre_ = 1.0;
+};
+
+// Neumaier's compensated sum: the rounding error of every addition is kept and added back at the
+// end, so the result is within a few units of the last place of the exact sum whatever the
+// number of terms and their signs.
+class SommeCompensee {
+public:
+    void ajouter(Extended v)
+    {
+        const Extended t = somme_ + v;
+        if (somme_.absolu() >= v.absolu())
+            correction_ += (somme_ - t) + v;
+        else
+            correction_ += (v - t) + somme_;
+        somme_ = t;
+    }
+    Extended valeur() const { return somme_ + correction_; }
+
+private:
+    Extended somme_, correction_;
+};
+
+// How many loci hold each slot of population j.
+std::vector<std::int64_t> histogramme(const DonneesAnalyse& d, int j)
+{
+    const auto jj = taille(j);
+    std::vector<std::int64_t> h(d.Effectifs.nbSlots(jj), 0);
+    const auto L = taille(d.NbLoci);
+    d.Effectifs.slotsDe(jj, [&](const auto* slots) {
+        for (std::size_t i = 1; i <= L; ++i)
+            ++h[slots[i]];
+    });
+    return h;
+}
+
+// Reports the fraction of the work done, and stops the computation when asked to.
+class Avancement {
+public:
+    Avancement(const Progression& progression, double total) : progression_(progression), total_(std::max(total, 1.0)) {}
+    void ajouter(double travail)
+    {
+        fait_ += travail;
+        if (progression_ && !progression_(std::min(fait_ / total_, 1.0)))
+            throw EAnnule();
+    }
+
+private:
+    const Progression& progression_;
+    double total_;
+    double fait_ = 0;
+};
+
+// The points of one population's curve: per size, the per-marker value of each distinct count
+// weighted by how many loci hold it.
+std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G, Avancement& avancement)
+{
+    const auto jj = taille(j);
+    const double N = d.EffPop[jj];
+    const std::vector<std::int64_t> h = histogramme(d, j);
+    std::vector<Produits> produits;
+    produits.reserve(h.size());
+    for (std::size_t s = 0; s < h.size(); ++s)
+        produits.emplace_back(N, d.Effectifs.valeurDuSlot(jj, s));
+    std::size_t reference = 0; // a count that some locus holds
+    while (h[reference] == 0)
+        ++reference;
+
+    const Extended L(d.NbLoci);
+    std::vector<Extended> v(h.size());
+    std::vector<PointCourbe> points(taille(G));
+    const double parTaille = static_cast<double>(h.size());
+    for (int g = 1; g <= G; ++g) {
+        std::int64_t au5 = 0, au1 = 0;
+        for (std::size_t s = 0; s < h.size(); ++s) {
+            produits[s].avancer(g);
+            v[s] = produits[s].valeur();
+            if (v[s] > Seuil5)
+                au5 += h[s];
+            if (v[s] > Seuil1)
+                au1 += h[s];
+        }
+        // Every value lies in [1, 2], so its difference from another is exact (Sterbenz): the
+        // mean and the spread are taken on the differences from one of them, and the spread keeps
+        // its full relative accuracy even when the values differ only in their last bits.
+        const Extended c = v[reference];
+        SommeCompensee s1;
+        for (std::size_t s = 0; s < h.size(); ++s)
+            if (h[s] != 0)
+                s1.ajouter(Extended(h[s]) * (v[s] - c));
+        const Extended ecartMoyen = s1.valeur() / L;
+        SommeCompensee s2;
+        for (std::size_t s = 0; s < h.size(); ++s)
+            if (h[s] != 0) {
+                const Extended e = (v[s] - c) - ecartMoyen;
+                s2.ajouter(Extended(h[s]) * (e * e));
+            }
+
+        PointCourbe& p = points[taille(g - 1)];
+        p.g = g;
+        p.pb = (c + ecartMoyen).arrondi();
+        p.plp5 = (Extended(au5) / L).arrondi();
+        p.plp1 = (Extended(au1) / L).arrondi();
+        if (d.NbLoci > 1) {
+            const Extended ecartType = racine(s2.valeur() / (L - Extended(1)));
+            p.pbEcartType = ecartType.arrondi();
+            p.pbErreurType = (ecartType / racine(L)).arrondi();
+            p.ecartTypeDefini = true;
+        }
+        avancement.ajouter(parTaille);
+    }
+    return points;
+}
+
+// ---- Private bands --------------------------------------------------------------------------
+//
+// At size g, locus i adds to population j
+//   presence_ij(g) x prod over k != j of absence_ik(g)
+// which is r_ij(g) x T_i(g) with T_i = prod over all k of absence_ik and r = presence / absence,
+// as long as no absence probability of the locus is 0. r depends only on the count, so it is
+// tabled per distinct count; each locus and size then costs one product over the populations and
+// one multiply-add per population. With exactly one population k0 whose absence is 0 (it holds
+// the band for sure), only k0 gets a term, presence_ik0 x the product of the others; with two or
+// more, no population has the band to itself. Terms of one block of loci are summed apart and
+// the block's sum is added to the total (blocked summation: all terms are non-negative, so the
+// error is within (B + L / B) units of the last place of the extended total).
+
+constexpr std::size_t LociParBloc = 256;
+
+// The tables of one run of sizes g0 .. g0 + nbTailles - 1, for every distinct count of every
+// population, numbered population after population.
+struct TablesPrivees {
+    int g0 = 1, nbTailles = 0;
+    std::size_t nbComptes = 0;
+    std::vector<double> absence;   // [t][c]: absence probability, or 1 where it is 0
+    std::vector<double> presence;  // [t][c]
+    std::vector<Extended> rapport; // [t][c]: presence / absence, or 0 where the absence is 0
+    std::vector<int> derniere;     // [c]: the last size of the run whose absence is not 0 (g0 - 1 if none)
+};
+
+struct Bloc {
+    std::vector<std::uint32_t> comptes; // [b * P + (j - 1)]: the number of the locus's count in j
+    std::vector<std::uint8_t> bande;    // [b]: some population holds the band
+    std::vector<int> m1, m2;            // [b]: the smallest and second smallest `derniere` of the locus
+    std::vector<int> k0;                // [b]: the population (0-based) holding the smallest
+    std::vector<Extended> produit;      // [b]: T at the current size
+    std::vector<std::uint32_t> tous, un; // loci of the block with no absence 0, with exactly one
+};
+
+void remplirBloc(const DonneesAnalyse& d, const std::vector<std::size_t>& debut, const TablesPrivees& t,
+                 std::size_t i0, std::size_t nb, Bloc& bloc)
+{
+    const auto P = taille(d.NbPop);
+    bloc.comptes.resize(nb * P);
+    bloc.bande.assign(nb, 0);
+    for (std::size_t j = 1; j <= P; ++j) {
+        d.Effectifs.slotsDe(j, [&](const auto* colonne) {
+            const auto* slots = colonne + i0;
+            const auto base = static_cast<std::uint32_t>(debut[j]);
+            std::uint32_t* c = bloc.comptes.data() + (j - 1);
+            for (std::size_t b = 0; b < nb; ++b) {
+                const auto s = static_cast<std::uint32_t>(slots[b]);
+                c[b * P] = base + s;
+                if (s != 0) // slot 0 is the count 0
+                    bloc.bande[b] = 1;
+            }
+        });
+    }
+    bloc.m1.resize(nb);
+    bloc.m2.resize(nb);
+    bloc.k0.resize(nb);
+    for (std::size_t b = 0; b < nb; ++b) {
+        int m1 = INT_MAX, m2 = INT_MAX, k0 = 0;
+        const std::uint32_t* c = bloc.comptes.data() + b * P;
+        for (std::size_t j = 0; j < P; ++j) {
+            const int m = t.derniere[c[j]];
+            if (m < m1) {
+                m2 = m1;
+                m1 = m;
+                k0 = static_cast<int>(j);
+            } else if (m < m2) {
+                m2 = m;
+            }
+        }
+        bloc.m1[b] = m1;
+        bloc.m2[b] = m2;
+        bloc.k0[b] = k0;
+    }
+}
+
+// Adds the terms of one block of loci at the sizes of the tables to the totals [j - 1][g - 1].
+void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, std::size_t nb,
+                 std::vector<Extended>& totaux)
+{
+    bloc.produit.resize(nb);
+    for (int k = 0; k < t.nbTailles; ++k) {
+        const int g = t.g0 + k;
+        const double* absence = t.absence.data() + taille(k) * t.nbComptes;
+        const Extended* rapport = t.rapport.data() + taille(k) * t.nbComptes;
+        const double* presence = t.presence.data() + taille(k) * t.nbComptes;
+        bloc.tous.clear();
+        bloc.un.clear();
+        for (std::size_t b = 0; b < nb; ++b) {
+            if (!bloc.bande[b] || bloc.m2[b] < g)
+                continue;
+            (bloc.m1[b] >= g ? bloc.tous : bloc.un).push_back(static_cast<std::uint32_t>(b));
+        }
+        auto produit = [&](std::uint32_t b) {
+            const std::uint32_t* c = bloc.comptes.data() + b * P;
+            Extended p0(1), p1(1);
+            std::size_t j = 0;
+            for (; j + 1 < P; j += 2) {
+                p0 = p0 * Extended(absence[c[j]]);
+                p1 = p1 * Extended(absence[c[j + 1]]);
+            }
+            if (j < P)
+                p0 = p0 * Extended(absence[c[j]]);
+            bloc.produit[b] = p0 * p1;
+        };
+        for (std::uint32_t b : bloc.tous)
+            produit(b);
+        for (std::uint32_t b : bloc.un)
+            produit(b);
+
+        Extended* total = totaux.data() + taille(g - 1);
+        for (std::size_t j = 0; j < P; ++j) {
+            Extended s0(0), s1(0);
+            const std::size_t n = bloc.tous.size();
+            std::size_t q = 0;
+            for (; q + 1 < n; q += 2) {
+                const std::uint32_t b0 = bloc.tous[q], b1 = bloc.tous[q + 1];
+                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
+                s1 = s1 + rapport[bloc.comptes[b1 * P + j]] * bloc.produit[b1];
+            }
+            if (q < n) {
+                const std::uint32_t b0 = bloc.tous[q];
+                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
+            }
+            total[j * taille(Gmin)] += s0 + s1;
+        }
+        for (std::uint32_t b : bloc.un) {
+            const auto j = taille(bloc.k0[b]);
+            total[j * taille(Gmin)] += Extended(presence[bloc.comptes[b * P + j]]) * bloc.produit[b];
+        }
+    }
+}
+
+// The expected number of private bands of every population at sizes 1 .. Gmin: [j - 1][g - 1].
+std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancement& avancement)
+{
+    const auto P = taille(d.NbPop);
+    const auto L = taille(d.NbLoci);
+    std::vector<std::size_t> debut(P + 1, 0);
+    std::vector<Produits> produits;
+    for (std::size_t j = 1; j <= P; ++j) {
+        debut[j] = produits.size();
+        for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
+            produits.emplace_back(d.EffPop[j], d.Effectifs.valeurDuSlot(j, s));
+    }
+    if (produits.size() > UINT32_MAX)
+        throw std::bad_alloc();
+
+    TablesPrivees t;
+    t.nbComptes = produits.size();
+    t.derniere.assign(t.nbComptes, 0);
+    // Runs of sizes whose tables take a few megabytes.
+    const std::size_t parTaille = t.nbComptes * (2 * sizeof(double) + sizeof(Extended));
+    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(Gmin)));
+
+    std::vector<Extended> totaux(P * taille(Gmin));
+    Bloc bloc;
+    for (int g0 = 1; g0 <= Gmin; g0 += tailleRun) {
+        t.g0 = g0;
+        t.nbTailles = std::min(tailleRun, Gmin - g0 + 1);
+        t.absence.resize(taille(t.nbTailles) * t.nbComptes);
+        t.presence.resize(t.absence.size());
+        t.rapport.resize(t.absence.size());
+        for (std::size_t c = 0; c < t.nbComptes; ++c) {
+            int derniere = g0 - 1;
+            for (int k = 0; k < t.nbTailles; ++k) {
+                Produits& p = produits[c];
+                p.avancer(g0 + k);
+                const std::size_t e = taille(k) * t.nbComptes + c;
+                const double absence = p.absenceCompte();
+                t.presence[e] = p.presenceCompte();
+                if (absence != 0.0) {
+                    derniere = g0 + k;
+                    t.absence[e] = absence;
+                    t.rapport[e] = Extended(t.presence[e]) / Extended(absence);
+                } else {
+                    t.absence[e] = 1.0;
+                    t.rapport[e] = Extended(0);
+                }
+            }
+            t.derniere[c] = derniere;
+        }
+        for (std::size_t i0 = 1; i0 <= L; i0 += LociParBloc) {
+            const std::size_t nb = std::min(LociParBloc, L + 1 - i0);
+            remplirBloc(d, debut, t, i0, nb, bloc);
+            ajouterBloc(t, P, Gmin, bloc, nb, totaux);
+            avancement.ajouter(static_cast<double>(nb * P * taille(t.nbTailles)));
+        }
+    }
+    return totaux;
+}
+
+} // namespace
+
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression)
+{
+    Courbes c;
+    c.rarefaction = d.Rarefaction;
+    const int P = std::max(d.NbPop, 0);
+    for (int j = 1; j <= P; ++j)
+        c.tailles.push_back(d.EffPop[taille(j)]);
+    c.points.resize(taille(P));
+    if (d.NbLoci <= 0 || P == 0)
+        return c;
+
+    // The data were checked when read: 1 <= n <= every N.
+    std::vector<int> G(taille(P) + 1);
+    int Gmin = INT_MAX;
+    double travail = 0;
+    for (int j = 1; j <= P; ++j) {
+        const double N = d.EffPop[taille(j)];
+        if (!(std::floor(N) <= static_cast<double>(INT_MAX)))
+            throw EIntervalle("The sample size " + std::to_string(N) + " of population " + std::to_string(j) +
+                              " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
+        G[taille(j)] = static_cast<int>(std::floor(N));
+        Gmin = std::min(Gmin, G[taille(j)]);
+        travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * G[taille(j)];
+    }
+    travail += static_cast<double>(d.NbLoci) * P * Gmin;
+
+    try {
+        Avancement avancement(progression, travail);
+        for (int j = 1; j <= P; ++j)
+            c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
+        const std::vector<Extended> privees = bandesPrivees(d, Gmin, avancement);
+        for (int j = 1; j <= P; ++j)
+            for (int g = 1; g <= Gmin; ++g) {
+                PointCourbe& p = c.points[taille(j - 1)][taille(g - 1)];
+                p.prive = privees[taille(j - 1) * taille(Gmin) + taille(g - 1)].arrondi();
+                p.priveDefini = true;
+            }
+    } catch (const std::bad_alloc&) {
+        throw EMemoire("Not enough memory for the rarefaction curves of " + std::to_string(d.NbLoci) + " loci x " +
+                       std::to_string(d.NbPop) + " populations");
+    }
+    return c;
+}
+
+// ---- CSV files ------------------------------------------------------------------------------
+
+namespace {
+
+// A CSV file written whole or not at all: the text goes to a new file beside the target, which
+// replaces the target only once it is complete and closed. A failure removes the new file and
+// leaves the target as it was. "-" is standard output, written in one piece at the end.
+class FichierCsv {
+public:
+    explicit FichierCsv(std::string chemin) : chemin_(std::move(chemin))
+    {
+        if (chemin_ == "-")
+            return;
+        static std::atomic<unsigned> compteur{0};
+        for (int essai = 0;; ++essai) {
+            temporaire_ = chemin_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++);
+            fd_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0)
+                break;
+            if (errno != EEXIST || essai == 100)
+                echec(errno);
+        }
+        texte_.reserve(Capacite);
+    }
+    ~FichierCsv()
+    {
+        if (fd_ >= 0) { // left by an error: the error on its way says why
+            ::close(fd_);
+            ::unlink(temporaire_.c_str());
+        }
+    }
+    FichierCsv(const FichierCsv&) = delete;
+    FichierCsv& operator=(const FichierCsv&) = delete;
+
+    // The text written so far; the caller appends to it and calls suite() now and then.
+    std::string& texte() { return texte_; }
+    void suite()
+    {
+        if (fd_ >= 0 && texte_.size() >= Capacite)
+            vider();
+    }
+
+    void terminer()
+    {
+        if (chemin_ == "-") {
+            ecrireTout(STDOUT_FILENO);
+            return;
+        }
+        vider();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            const int code = errno;
+            ::unlink(temporaire_.c_str());
+            echec(code);
+        }
+        if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0) {
+            const int code = errno;
+            ::unlink(temporaire_.c_str());
+            echec(code);
+        }
+    }
+
+private:
+    static constexpr std::size_t Capacite = std::size_t{1} << 20;
+
+    void vider()
+    {
+        ecrireTout(fd_);
+        texte_.clear();
+    }
+
+    void ecrireTout(int fd)
+    {
+        const char* octets = texte_.data();
+        std::size_t reste = texte_.size();
+        while (reste > 0) {
+            const ssize_t ecrit = ::write(fd, octets, reste);
+            if (ecrit < 0 && errno == EINTR)
+                continue;
+            if (ecrit <= 0)
+                echec(ecrit < 0 ? errno : ENOSPC);
+            octets += ecrit;
+            reste -= static_cast<std::size_t>(ecrit);
+        }
+    }
+
+    [[noreturn]] void echec(int code)
+    {
+        if (chemin_ == "-")
+            throw EEntreeSortie(code, chemin_, std::string("Cannot write the CSV text to standard output: ") + std::strerror(code));
+        throw EEntreeSortie(code, chemin_, "Cannot write the CSV file " + chemin_ + ": " + std::strerror(code));
+    }
+
+    std::string chemin_, temporaire_;
+    int fd_ = -1;
+    std::string texte_;
+};
+
+// The shortest text that reads back to the same double.
+void ajouterNombre(std::string& t, double v)
+{
+    char tampon[32];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
+    t.append(tampon, r.ptr);
+}
+
+void ajouterEntier(std::string& t, long long v)
+{
+    char tampon[24];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
+    t.append(tampon, r.ptr);
+}
+
+// pb,pb_sd,pb_se,plp5,plp1,private
+void ajouterFigures(std::string& t, const PointCourbe& p)
+{
+    ajouterNombre(t, p.pb);
+    t += ',';
+    if (p.ecartTypeDefini)
+        ajouterNombre(t, p.pbEcartType);
+    t += ',';
+    if (p.ecartTypeDefini)
+        ajouterNombre(t, p.pbErreurType);
+    t += ',';
+    ajouterNombre(t, p.plp5);
+    t += ',';
+    ajouterNombre(t, p.plp1);
+    t += ',';
+    if (p.priveDefini)
+        ajouterNombre(t, p.prive);
+    t += '\n';
+}
+
+} // namespace
+
+void EcrireCsvTable(const Courbes& c, const std::string& chemin)
+{
+    FichierCsv f(chemin);
+    std::string& t = f.texte();
+    t += "population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    for (std::size_t j = 0; j < c.points.size(); ++j) {
+        if (c.rarefaction < 1 || c.points[j].size() < taille(c.rarefaction))
+            continue; // nothing computed (no loci)
+        ajouterEntier(t, static_cast<long long>(j + 1));
+        t += ',';
+        ajouterNombre(t, c.tailles[j]);
+        t += ',';
+        ajouterEntier(t, c.rarefaction);
+        t += ',';
+        ajouterFigures(t, c.points[j][taille(c.rarefaction - 1)]);
+    }
+    f.terminer();
+}
+
+void EcrireCsvCourbe(const Courbes& c, const std::string& chemin)
+{
+    FichierCsv f(chemin);
+    std::string& t = f.texte();
+    t += "population,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    for (std::size_t j = 0; j < c.points.size(); ++j)
+        for (const PointCourbe& p : c.points[j]) {
+            ajouterEntier(t, static_cast<long long>(j + 1));
+            t += ',';
+            ajouterEntier(t, p.g);
+            t += ',';
+            ajouterFigures(t, p);
+            f.suite();
+        }
+    f.terminer();
+}
+
+void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
+{
+    const int P = std::max(d.NbPop, 0);
+    const int L = std::max(d.NbLoci, 0);
+    FichierCsv f(chemin);
+    std::string& t = f.texte();
+    t += "locus";
+    for (int j = 1; j <= P; ++j) {
+        t += ",pop";
+        ajouterEntier(t, j);
+    }
+    t += '\n';
+    if (L == 0 || P == 0) {
+        f.terminer();
+        return;
+    }
+
+    // The text of each distinct count's value at n, then the rows, a block of loci at a time.
+    std::vector<std::vector<std::string>> textes(taille(P) + 1);
+    for (int j = 1; j <= P; ++j) {
+        const auto jj = taille(j);
+        auto& tj = textes[jj];
+        tj.resize(d.Effectifs.nbSlots(jj));
+        for (std::size_t s = 0; s < tj.size(); ++s) {
+            Produits p(d.EffPop[jj], d.Effectifs.valeurDuSlot(jj, s));
+            for (int g = 1; g <= d.Rarefaction; ++g)
+                p.avancer(g);
+            tj[s].assign(1, ',');
+            ajouterNombre(tj[s], p.valeur().arrondi());
+        }
+    }
+    std::vector<std::uint32_t> slots;
+    for (std::size_t i0 = 1; i0 <= taille(L); i0 += LociParBloc) {
+        const std::size_t nb = std::min(LociParBloc, taille(L) + 1 - i0);
+        slots.resize(nb * taille(P));
+        for (std::size_t j = 1; j <= taille(P); ++j)
+            d.Effectifs.slotsDe(j, [&](const auto* colonne) {
+                for (std::size_t b = 0; b < nb; ++b)
+                    slots[b * taille(P) + (j - 1)] = static_cast<std::uint32_t>(colonne[i0 + b]);
+            });
+        for (std::size_t b = 0; b < nb; ++b) {
+            ajouterEntier(t, static_cast<long long>(i0 + b));
+            for (std::size_t j = 1; j <= taille(P); ++j)
+                t += textes[j][slots[b * taille(P) + (j - 1)]];
+            t += '\n';
+        }
+        f.suite();
+    }
+    f.terminer();
+}
