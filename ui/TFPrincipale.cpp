@@ -184,6 +184,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     defilement_->setWidget(contenu_);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSizeConstraint(QLayout::SetNoConstraint); // any size: the pane scrolls
     disposition->addWidget(defilement_);
     resize(tailleContenu);
 
