@@ -169,6 +169,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     partage->addWidget(table_);
     partage->setStretchFactor(0, 3);
     partage->setStretchFactor(1, 1);
+    partage->setSizes({3 * 160, 160}); // in proportion; the table then holds about six populations
 
     // The exports.
     auto* boutonGraphique = new QPushButton(tr("Save &plot…"));

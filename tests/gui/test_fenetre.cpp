@@ -2,6 +2,7 @@
 // button, the curves button and the boxes they show. Runs headless (QT_QPA_PLATFORM=offscreen).
 
 #include "AffichageErreur.h"
+#include "boites.h"
 #include "LectureDonnees.h"
 #include "Placement.h"
 #include "TFPrincipale.h"
@@ -25,48 +26,6 @@
 
 #include <atomic>
 
-namespace {
-
-// What a modal box showed before the test dismissed it.
-struct Boite {
-    QString titre, texte;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    int boutons = 0;
-    bool curseurOccupe = false; // the busy cursor showed over the box
-};
-
-// Dismisses the next modal message box as soon as it shows, recording it.
-void fermerLaProchaineBoite(Boite* vue)
-{
-    QTimer::singleShot(10, [vue] {
-        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!boite) {
-            fermerLaProchaineBoite(vue);
-            return;
-        }
-        vue->titre = boite->windowTitle();
-        vue->texte = boite->text();
-        vue->icone = boite->icon();
-        vue->boutons = static_cast<int>(boite->buttons().size());
-        vue->curseurOccupe = QApplication::overrideCursor() != nullptr;
-        boite->button(QMessageBox::Ok)->click();
-    });
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(octets);
-}
-
-} // namespace
 
 class TestFenetre : public QObject {
     Q_OBJECT
