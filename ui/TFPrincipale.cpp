@@ -241,10 +241,10 @@ void TFPrincipale::showEvent(QShowEvent* evenement)
     if (placeSelonLeCadre_)
         return;
     placeSelonLeCadre_ = true;
-    // The frame is known once the window system has put it around the window; the window is placed
-    // again then, unless the user has moved it meanwhile.
+    // The frame is known once the window system has put it around the window (or left it bare);
+    // the window is placed again then, unless the user has moved it meanwhile.
     QTimer::singleShot(100, this, [this, position = pos()] {
-        if (pos() == position && frameGeometry() != geometry())
+        if (pos() == position)
             placer();
     });
 }

@@ -106,8 +106,18 @@ const DescriptionFigure& description(TFResultats::Figure figure)
     return *std::find_if(std::begin(Figures), std::end(Figures), [figure](const auto& d) { return d.figure == figure; });
 }
 
-// Series whose points are drawn as well as their line: few enough for the dots to stay apart.
-constexpr std::size_t PointsVisiblesJusquA = 60;
+// A step of 1, 2 or 5 times a power of ten, at least the given one.
+double pasRond(double auMoins)
+{
+    const double puissance = std::pow(10.0, std::floor(std::log10(std::max(auMoins, 1.0))));
+    for (double facteur : {1.0, 2.0, 5.0})
+        if (facteur * puissance >= auMoins)
+            return facteur * puissance;
+    return 10 * puissance;
+}
+
+// Points drawn as dots on their lines while they are few enough to stay apart.
+constexpr std::size_t PointsVisiblesJusquA = 400;
 
 } // namespace
 
@@ -139,6 +149,14 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     graphique_->setBackgroundRoundness(0);
     graphique_->setMargins(QMargins(4, 4, 4, 4));
     graphique_->legend()->setAlignment(Qt::AlignRight);
+    // Each population's line in the legend, its dash pattern with its colour; a smaller font where
+    // many populations share the legend.
+    graphique_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    if (courbes_->points.size() > 12) {
+        QFont police = graphique_->legend()->font();
+        police.setPointSizeF(police.pointSizeF() * 0.8);
+        graphique_->legend()->setFont(police);
+    }
     graphique_->legend()->setToolTip(tr("Click a population to hide or show its curve"));
 
     // The table at n.
@@ -150,6 +168,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSortIndicator(ModeleResultats::Population, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setMinimumHeight(90);
     auto* copie = new QAction(tr("&Copy"), table_);
     copie->setShortcut(QKeySequence::Copy);
@@ -163,13 +182,13 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     connect(copie, &QAction::triggered, this, &TFResultats::copier);
     connect(toutChoisir, &QAction::triggered, table_, &QTableView::selectAll);
 
-    auto* partage = new QSplitter(Qt::Vertical);
+    partage_ = new QSplitter(Qt::Vertical);
+    auto* partage = partage_;
     partage->setChildrenCollapsible(false);
     partage->addWidget(vue_);
     partage->addWidget(table_);
     partage->setStretchFactor(0, 3);
     partage->setStretchFactor(1, 1);
-    partage->setSizes({3 * 160, 160}); // in proportion; the table then holds about six populations
 
     // The exports.
     auto* boutonGraphique = new QPushButton(tr("Save &plot…"));
@@ -205,10 +224,25 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
 TFResultats::~TFResultats() = default;
 
+void TFResultats::showEvent(QShowEvent* evenement)
+{
+    QWidget::showEvent(evenement);
+    if (partageFait_)
+        return;
+    partageFait_ = true;
+    // The table tall enough for eight populations (it scrolls beyond), at most a third of the height;
+    // the plot takes the rest.
+    const int total = partage_->height() - partage_->handleWidth();
+    const int hauteurTable = std::min(total / 3, table_->horizontalHeader()->sizeHint().height() +
+                                                     table_->verticalHeader()->defaultSectionSize() * std::min(modele_->rowCount(), 8) +
+                                                     2 * table_->frameWidth());
+    partage_->setSizes({total - hauteurTable, hauteurTable});
+}
+
 void TFResultats::remplacerDialogue(ChoixEnregistrement choix) { choisir_ = std::move(choix); }
 
 // One line per population, drawn over its band of ± one standard error for Pb, and a dashed
-// vertical line at the file's n.
+// vertical line at the file's n, first in the legend so that it stays in sight with many populations.
 void TFResultats::afficherFigure(Figure figure)
 {
     figure_ = figure;
@@ -219,71 +253,35 @@ void TFResultats::afficherFigure(Figure figure)
         graphique_->removeAxis(axe);
         delete axe;
     }
-    auto* axeX = new QValueAxis;
-    axeX->setTitleText(tr("Individuals sampled (g)"));
-    axeX->setLabelFormat(QStringLiteral("%d"));
-    auto* axeY = new QValueAxis;
-    axeY->setTitleText(tr(description(figure).axe));
-    graphique_->addAxis(axeX, Qt::AlignBottom);
-    graphique_->addAxis(axeY, Qt::AlignLeft);
 
-    double bas = std::numeric_limits<double>::infinity(), haut = -bas;
-    std::size_t gMax = 1;
-    std::vector<std::pair<QLineSeries*, QAreaSeries*>> courbesEtBandes;
-    for (std::size_t k = 0; k < courbes_->points.size(); ++k) {
+    // The points, and the extent of the axes.
+    struct Trace {
         QList<QPointF> ligne, dessus, dessous;
+    };
+    const std::size_t nbPop = courbes_->points.size();
+    std::vector<Trace> traces(nbPop);
+    double bas = std::numeric_limits<double>::infinity(), haut = -bas;
+    std::size_t gMax = 1, nbPoints = 0;
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        Trace& t = traces[k];
         for (const PointCourbe& p : courbes_->points[k]) {
             const std::optional<double> v = valeurDe(p, figure);
             if (!v)
                 continue;
-            ligne.append({static_cast<double>(p.g), *v});
+            const auto g = static_cast<double>(p.g);
+            t.ligne.append({g, *v});
             bas = std::min(bas, *v);
             haut = std::max(haut, *v);
             if (figure == Figure::Pb && p.ecartTypeDefini) {
-                dessus.append({static_cast<double>(p.g), *v + p.pbErreurType});
-                dessous.append({static_cast<double>(p.g), *v - p.pbErreurType});
+                t.dessus.append({g, *v + p.pbErreurType});
+                t.dessous.append({g, *v - p.pbErreurType});
                 bas = std::min(bas, *v - p.pbErreurType);
                 haut = std::max(haut, *v + p.pbErreurType);
             }
         }
         gMax = std::max(gMax, courbes_->points[k].size());
-        const QPen stylo = styloPopulation(k);
-        QAreaSeries* bande = nullptr;
-        if (!dessus.isEmpty()) {
-            bande = new QAreaSeries;
-            auto* limiteHaute = new QLineSeries(bande);
-            auto* limiteBasse = new QLineSeries(bande);
-            limiteHaute->replace(dessus);
-            limiteBasse->replace(dessous);
-            bande->setUpperSeries(limiteHaute);
-            bande->setLowerSeries(limiteBasse);
-            bande->setName(tr("Pop %1 ± SE").arg(k + 1));
-            QColor teinte = stylo.color();
-            teinte.setAlpha(40);
-            bande->setBrush(teinte);
-            bande->setPen(Qt::NoPen);
-            graphique_->addSeries(bande);
-            bande->attachAxis(axeX);
-            bande->attachAxis(axeY);
-            for (QLegendMarker* marque : graphique_->legend()->markers(bande))
-                marque->setVisible(false);
-        }
-        auto* serie = new QLineSeries;
-        serie->setName(tr("Pop %1").arg(k + 1));
-        serie->setPen(stylo);
-        serie->setPointsVisible(courbes_->points[k].size() <= PointsVisiblesJusquA);
-        serie->replace(ligne);
-        courbesEtBandes.emplace_back(serie, bande);
-        connect(serie, &QLineSeries::hovered, this,
-                [this, k](const QPointF& point, bool dessusPoint) { survol(static_cast<int>(k), point, dessusPoint); });
+        nbPoints += static_cast<std::size_t>(t.ligne.size());
     }
-    // The lines over every band.
-    for (const auto& [serie, bande] : courbesEtBandes) {
-        graphique_->addSeries(serie);
-        serie->attachAxis(axeX);
-        serie->attachAxis(axeY);
-    }
-
     if (!std::isfinite(bas)) {
         bas = 0;
         haut = 1;
@@ -296,26 +294,73 @@ void TFResultats::afficherFigure(Figure figure)
     }
     if (haut - bas < 1e-9)
         haut = bas + 1;
+
+    auto* axeX = new QValueAxis;
+    axeX->setTitleText(tr("Individuals sampled (g)"));
+    axeX->setLabelFormat(QStringLiteral("%d"));
+    // Ticks at round sizes, the axis ending at the largest sample.
     axeX->setRange(0, static_cast<double>(gMax));
-    axeX->applyNiceNumbers();
+    axeX->setTickType(QValueAxis::TicksDynamic);
+    axeX->setTickAnchor(0);
+    axeX->setTickInterval(pasRond(static_cast<double>(gMax) / 6));
+    axeX->setMinorTickCount(0);
+    auto* axeY = new QValueAxis;
+    axeY->setTitleText(tr(description(figure).axe));
     axeY->setRange(bas, haut);
     axeY->applyNiceNumbers();
+    graphique_->addAxis(axeX, Qt::AlignBottom);
+    graphique_->addAxis(axeY, Qt::AlignLeft);
+    const auto ajouter = [&](QAbstractSeries* serie) {
+        graphique_->addSeries(serie);
+        serie->attachAxis(axeX);
+        serie->attachAxis(axeY);
+    };
 
     auto* ligneN = new QLineSeries;
     ligneN->setName(tr("n = %1").arg(courbes_->rarefaction));
-    QPen tirets(QColor(0x70, 0x70, 0x70), 1.5, Qt::DashLine);
-    ligneN->setPen(tirets);
+    ligneN->setPen(QPen(QColor(0x70, 0x70, 0x70), 1.5, Qt::DashLine));
     ligneN->append(courbes_->rarefaction, axeY->min());
     ligneN->append(courbes_->rarefaction, axeY->max());
-    graphique_->addSeries(ligneN);
-    ligneN->attachAxis(axeX);
-    ligneN->attachAxis(axeY);
+    ajouter(ligneN);
 
-    // A click on a population in the legend hides or shows its curve and its band. (Qt shows the
-    // marker of a series again with the series; the bands' markers stay hidden.)
-    for (const auto& [serie, bande] : courbesEtBandes) {
+    // The bands under every line, fainter as they pile up.
+    const int opacite = std::clamp(static_cast<int>(240 / std::max<std::size_t>(nbPop, 1)), 12, 40);
+    std::vector<QAreaSeries*> bandes(nbPop, nullptr);
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        if (traces[k].dessus.isEmpty())
+            continue;
+        auto* bande = new QAreaSeries;
+        auto* limiteHaute = new QLineSeries(bande);
+        auto* limiteBasse = new QLineSeries(bande);
+        limiteHaute->replace(traces[k].dessus);
+        limiteBasse->replace(traces[k].dessous);
+        bande->setUpperSeries(limiteHaute);
+        bande->setLowerSeries(limiteBasse);
+        bande->setName(tr("Pop %1 ± SE").arg(k + 1));
+        QColor teinte = styloPopulation(k).color();
+        teinte.setAlpha(opacite);
+        bande->setBrush(teinte);
+        bande->setPen(Qt::NoPen);
+        ajouter(bande);
+        for (QLegendMarker* marque : graphique_->legend()->markers(bande))
+            marque->setVisible(false);
+        bandes[k] = bande;
+    }
+
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        auto* serie = new QLineSeries;
+        serie->setName(tr("Pop %1").arg(k + 1));
+        serie->setPen(styloPopulation(k));
+        serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
+        serie->replace(traces[k].ligne);
+        ajouter(serie);
+        connect(serie, &QLineSeries::hovered, this,
+                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
+
+        // A click on a population in the legend hides or shows its curve and its band. (Qt shows
+        // the marker of a series again with the series; the bands' markers stay hidden.)
         for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
-            connect(marque, &QLegendMarker::clicked, this, [this, serie = serie, bande = bande, marque] {
+            connect(marque, &QLegendMarker::clicked, this, [this, serie, bande = bandes[k], marque] {
                 const bool visible = !serie->isVisible();
                 serie->setVisible(visible);
                 if (bande) {

@@ -14,6 +14,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QSplitter;
 class QTableView;
 class ModeleResultats;
 
@@ -40,6 +41,9 @@ public:
     // Raises Erreur when the file cannot be written or its extension names no such format.
     void enregistrerGraphique(const QString& chemin) const;
 
+protected:
+    void showEvent(QShowEvent* evenement) override;
+
 private slots:
     void enregistrerGraphiqueClick();
     void enregistrerTableClick();
@@ -60,4 +64,6 @@ private:
     QComboBox* choixFigure_;
     ModeleResultats* modele_;
     QTableView* table_;
+    QSplitter* partage_ = nullptr;
+    bool partageFait_ = false;
 };

@@ -267,7 +267,7 @@ private slots:
         for (QLegendMarker* m : g->legend()->markers())
             if (m->isVisible())
                 legende.append(m->label());
-        QCOMPARE(legende, (QStringList{"Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6", "n = 11"}));
+        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6"}));
         const auto titres = [g] {
             QStringList t;
             for (QAbstractAxis* a : g->axes())
