@@ -23,6 +23,21 @@ std::size_t taille(int v) { return static_cast<std::size_t>(v); }
 
 Extended racine(Extended v) { return Extended(std::sqrt(v.brut())); }
 
+// The shortest text that reads back to the same double.
+void ajouterNombre(std::string& t, double v)
+{
+    char tampon[32];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
+    t.append(tampon, r.ptr);
+}
+
+std::string texteNombre(double v)
+{
+    std::string t;
+    ajouterNombre(t, v);
+    return t;
+}
+
 // ---- The per-marker values at every size ------------------------------------------------------
 
 // The two running products of one distinct count x of a population of N, advanced one size at a
@@ -185,8 +200,8 @@ std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G,
 // as long as no absence probability of the locus is 0. r depends only on the count, so it is
 // tabled per distinct count; each locus and size then costs one product over the populations and
 // one multiply-add per population. With exactly one population k0 whose absence is 0 (it holds
-// the band for sure), only k0 gets a term, presence_ik0 x the product of the others; with two or
-// more, no population has the band to itself. Terms of one block of loci are summed apart and
+// the band for sure: presence 1), only k0 gets a term, the product of the others' absences; with
+// two or more, no population has the band to itself. Terms of one block of loci are summed apart and
 // the block's sum is added to the total (blocked summation: all terms are non-negative, so the
 // error is within (B + L / B) units of the last place of the extended total).
 
@@ -198,7 +213,6 @@ struct TablesPrivees {
     int g0 = 1, nbTailles = 0;
     std::size_t nbComptes = 0;
     std::vector<double> absence;   // [t][c]: absence probability, or 1 where it is 0
-    std::vector<double> presence;  // [t][c]
     std::vector<Extended> rapport; // [t][c]: presence / absence, or 0 where the absence is 0
     std::vector<int> derniere;     // [c]: the last size of the run whose absence is not 0 (g0 - 1 if none)
 };
@@ -262,7 +276,6 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
         const int g = t.g0 + k;
         const double* absence = t.absence.data() + taille(k) * t.nbComptes;
         const Extended* rapport = t.rapport.data() + taille(k) * t.nbComptes;
-        const double* presence = t.presence.data() + taille(k) * t.nbComptes;
         bloc.tous.clear();
         bloc.un.clear();
         for (std::size_t b = 0; b < nb; ++b) {
@@ -270,43 +283,54 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 continue;
             (bloc.m1[b] >= g ? bloc.tous : bloc.un).push_back(static_cast<std::uint32_t>(b));
         }
+        // Four partial products, so that the multiplications do not wait on each other.
         auto produit = [&](std::uint32_t b) {
             const std::uint32_t* c = bloc.comptes.data() + b * P;
-            Extended p0(1), p1(1);
+            Extended p0(1), p1(1), p2(1), p3(1);
             std::size_t j = 0;
-            for (; j + 1 < P; j += 2) {
+            for (; j + 3 < P; j += 4) {
                 p0 = p0 * Extended(absence[c[j]]);
                 p1 = p1 * Extended(absence[c[j + 1]]);
+                p2 = p2 * Extended(absence[c[j + 2]]);
+                p3 = p3 * Extended(absence[c[j + 3]]);
             }
-            if (j < P)
+            for (; j < P; ++j)
                 p0 = p0 * Extended(absence[c[j]]);
-            bloc.produit[b] = p0 * p1;
+            bloc.produit[b] = (p0 * p1) * (p2 * p3);
         };
         for (std::uint32_t b : bloc.tous)
             produit(b);
         for (std::uint32_t b : bloc.un)
             produit(b);
 
+        // Four populations at a time: each locus's product is loaded once for four sums, and the
+        // four sums do not wait on each other.
         Extended* total = totaux.data() + taille(g - 1);
-        for (std::size_t j = 0; j < P; ++j) {
-            Extended s0(0), s1(0);
-            const std::size_t n = bloc.tous.size();
-            std::size_t q = 0;
-            for (; q + 1 < n; q += 2) {
-                const std::uint32_t b0 = bloc.tous[q], b1 = bloc.tous[q + 1];
-                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
-                s1 = s1 + rapport[bloc.comptes[b1 * P + j]] * bloc.produit[b1];
+        const std::size_t Gmin_ = taille(Gmin);
+        std::size_t j = 0;
+        for (; j + 3 < P; j += 4) {
+            Extended s0(0), s1(0), s2(0), s3(0);
+            for (std::uint32_t b : bloc.tous) {
+                const std::uint32_t* c = bloc.comptes.data() + b * P + j;
+                const Extended T = bloc.produit[b];
+                s0 = s0 + rapport[c[0]] * T;
+                s1 = s1 + rapport[c[1]] * T;
+                s2 = s2 + rapport[c[2]] * T;
+                s3 = s3 + rapport[c[3]] * T;
             }
-            if (q < n) {
-                const std::uint32_t b0 = bloc.tous[q];
-                s0 = s0 + rapport[bloc.comptes[b0 * P + j]] * bloc.produit[b0];
-            }
-            total[j * taille(Gmin)] += s0 + s1;
+            total[j * Gmin_] += s0;
+            total[(j + 1) * Gmin_] += s1;
+            total[(j + 2) * Gmin_] += s2;
+            total[(j + 3) * Gmin_] += s3;
         }
-        for (std::uint32_t b : bloc.un) {
-            const auto j = taille(bloc.k0[b]);
-            total[j * taille(Gmin)] += Extended(presence[bloc.comptes[b * P + j]]) * bloc.produit[b];
+        for (; j < P; ++j) {
+            Extended s0(0);
+            for (std::uint32_t b : bloc.tous)
+                s0 = s0 + rapport[bloc.comptes[b * P + j]] * bloc.produit[b];
+            total[j * Gmin_] += s0;
         }
+        for (std::uint32_t b : bloc.un) // the presence of k0 is 1
+            total[taille(bloc.k0[b]) * Gmin_] += bloc.produit[b];
     }
 }
 
@@ -329,7 +353,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
     t.nbComptes = produits.size();
     t.derniere.assign(t.nbComptes, 0);
     // Runs of sizes whose tables take a few megabytes.
-    const std::size_t parTaille = t.nbComptes * (2 * sizeof(double) + sizeof(Extended));
+    const std::size_t parTaille = t.nbComptes * (sizeof(double) + sizeof(Extended));
     const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(Gmin)));
 
     std::vector<Extended> totaux(P * taille(Gmin));
@@ -338,7 +362,6 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
         t.g0 = g0;
         t.nbTailles = std::min(tailleRun, Gmin - g0 + 1);
         t.absence.resize(taille(t.nbTailles) * t.nbComptes);
-        t.presence.resize(t.absence.size());
         t.rapport.resize(t.absence.size());
         for (std::size_t c = 0; c < t.nbComptes; ++c) {
             int derniere = g0 - 1;
@@ -347,11 +370,10 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
                 p.avancer(g0 + k);
                 const std::size_t e = taille(k) * t.nbComptes + c;
                 const double absence = p.absenceCompte();
-                t.presence[e] = p.presenceCompte();
                 if (absence != 0.0) {
                     derniere = g0 + k;
                     t.absence[e] = absence;
-                    t.rapport[e] = Extended(t.presence[e]) / Extended(absence);
+                    t.rapport[e] = Extended(p.presenceCompte()) / Extended(absence);
                 } else {
                     t.absence[e] = 1.0;
                     t.rapport[e] = Extended(0);
@@ -371,7 +393,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
 
 } // namespace
 
-Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression)
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, bool avecPrive)
 {
     Courbes c;
     c.rarefaction = d.Rarefaction;
@@ -389,18 +411,21 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression)
     for (int j = 1; j <= P; ++j) {
         const double N = d.EffPop[taille(j)];
         if (!(std::floor(N) <= static_cast<double>(INT_MAX)))
-            throw EIntervalle("The sample size " + std::to_string(N) + " of population " + std::to_string(j) +
+            throw EIntervalle("The sample size " + texteNombre(N) + " of population " + std::to_string(j) +
                               " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
         G[taille(j)] = static_cast<int>(std::floor(N));
         Gmin = std::min(Gmin, G[taille(j)]);
         travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * G[taille(j)];
     }
-    travail += static_cast<double>(d.NbLoci) * P * Gmin;
+    if (avecPrive)
+        travail += static_cast<double>(d.NbLoci) * P * Gmin;
 
     try {
         Avancement avancement(progression, travail);
         for (int j = 1; j <= P; ++j)
             c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
+        if (!avecPrive)
+            return c;
         const std::vector<Extended> privees = bandesPrivees(d, Gmin, avancement);
         for (int j = 1; j <= P; ++j)
             for (int g = 1; g <= Gmin; ++g) {
@@ -513,14 +538,6 @@ private:
     int fd_ = -1;
     std::string texte_;
 };
-
-// The shortest text that reads back to the same double.
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
 
 void ajouterEntier(std::string& t, long long v)
 {

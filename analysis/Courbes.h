@@ -42,8 +42,13 @@ public:
     EAnnule() : Erreur("The computation was cancelled") {}
 };
 
-// The curves of a data set as read (its input group; no result group needed).
-Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = {});
+// The curves of a data set as read (its input group; no result group needed). The private bands
+// need every population at each locus, L x P x min floor(N) terms; without them (avecPrive false)
+// priveDefini stays false everywhere and the cost is that of the other figures, L x P + the
+// number of distinct counts x sizes. With 0 loci or 0 populations no point is computed.
+// Raises EAnnule when progression asks to stop, EIntervalle for a sample size beyond 2^31 - 1
+// sizes and EMemoire when the points do not fit in memory.
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = {}, bool avecPrive = true);
 
 // The CSV texts (comma separated, header row, LF line ends, shortest round-trip numbers):
 //   table: population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private   one row per population at g = n

@@ -13,7 +13,7 @@ mkdir -p "$dir"
 bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide >/dev/null
+cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide temps_courbes >/dev/null
 cli=build/cli/raremark-cli
 bin=build/bench
 
@@ -80,3 +80,39 @@ for L in 100000 1000000; do
   input="$dir/in-$L-50-10-40-10.txt"
   echo "- $L x 50: $("$bin/direct_contre_rapide" "$input")"
 done
+
+# The rarefaction curves: raremark-cli INPUT --curve FILE against the plain run INPUT OUTPUT, at the
+# genomic size with sample sizes 20..40 (every size g = 1..N of every population; private bands
+# up to g = 20).
+if [ -z "$only" ] || [ "$only" = 1000000 ]; then
+  L=1000000; P=50
+  input="$dir/in-$L-$P-20-40-20.txt"
+  [ -f "$input" ] || "$bin/generer_donnees" --loci "$L" --pops "$P" --min-size 20 --max-size 40 \
+                       --rarefaction 20 --seed 7 -o "$input"
+  out="$dir/report.txt"; curve="$dir/curve.csv"
+  t_plain=(); t_curve=(); t_both=(); rss_curve=()
+  for ((k = 0; k < runs; k++)); do
+    rm -f "$out" "$curve"
+    read -r t _ < <(seconds "$cli" "$input" "$out"); t_plain+=("$t")
+    read -r t m < <(seconds "$cli" "$input" --curve "$curve"); t_curve+=("$t"); rss_curve+=("$m")
+    rm -f "$out" "$curve"
+    read -r t _ < <(seconds "$cli" "$input" "$out" --curve "$curve" --table "$dir/table.csv"); t_both+=("$t")
+  done
+  rm -f "$out" "$curve" "$dir/table.csv"
+  tp=$(printf '%s\n' "${t_plain[@]}" | median)
+  tc=$(printf '%s\n' "${t_curve[@]}" | median)
+  tb=$(printf '%s\n' "${t_both[@]}" | median)
+  peak=$(printf '%s\n' "${rss_curve[@]}" | sort -g | tail -1)
+  echo
+  echo "Curves, $L x $P, N 20..40, n 20 (medians of $runs runs):"
+  echo
+  echo "| run | s | ratio to the plain run |"
+  echo "|---|---|---|"
+  awk -v tp="$tp" -v tc="$tc" -v tb="$tb" -v peak="$peak" 'BEGIN {
+    printf "| INPUT OUTPUT (plain) | %.3f | 1.00 |\n", tp
+    printf "| INPUT --curve FILE | %.3f | %.2f (target: at most 4) |\n", tc, tc / tp
+    printf "| INPUT OUTPUT --curve FILE --table FILE | %.3f | %.2f |\n", tb, tb / tp
+    printf "\nPeak RSS with --curve: %.0f MB\n", peak / 1024
+  }'
+  echo "- $(build/bench/temps_courbes "$input" "$runs")"
+fi
