@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Releases the result group on every way out of a run, so that each run starts from zero.
@@ -41,6 +43,14 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
 {
     if (d.FichierEntree.empty() || d.FichierSortie.empty()) {
         services.MessageErreur(MessageFichiersManquants);
+        return;
+    }
+    // Reports appended to the data file would corrupt it. The files themselves are compared, so
+    // that another spelling of the path, a link or a hard link is caught as well.
+    struct stat entree {}, sortie {};
+    if (::stat(d.FichierEntree.c_str(), &entree) == 0 && ::stat(d.FichierSortie.c_str(), &sortie) == 0 &&
+        entree.st_dev == sortie.st_dev && entree.st_ino == sortie.st_ino) {
+        services.MessageErreur("The output file is the input data file; choose another output file.");
         return;
     }
     try {

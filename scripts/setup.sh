@@ -6,6 +6,8 @@ set -euo pipefail
 paquets=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev          # the window (Qt 6 Widgets)
+  qt6-charts-dev                  # the results window's plot
+  qt6-svg-dev libqt6svg6          # the plot saved as SVG
   libcli11-dev                    # command-line options
   libgtest-dev libgmock-dev       # engine tests
   libbenchmark-dev                # micro-benchmarks

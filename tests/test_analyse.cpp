@@ -120,6 +120,32 @@ TEST_F(Commande, UnEchecDEcritureNeLaissePasDeTrace)
     EXPECT_EQ(sortie(), RapportExemple);
 }
 
+TEST_F(Commande, SortieQuiEstLEntreeRefusee)
+{
+    choisir(Exemple);
+    const std::filesystem::path data = dossier / "data.txt";
+    std::filesystem::create_symlink(data, dossier / "lien.txt");
+    std::filesystem::create_hard_link(data, dossier / "dur.txt");
+    // The same file under every name that reaches it.
+    const std::filesystem::path sorties[] = {data, dossier / "." / "data.txt", dossier / "lien.txt", dossier / "dur.txt"};
+    for (const auto& s : sorties) {
+        d.FichierSortie = s.string();
+        services.journal.clear();
+        CommandeAnalyse(d, services);
+        EXPECT_EQ(services.journal, (Journal{"box: The output file is the input data file; choose another output file."}))
+            << s;
+        EXPECT_EQ(lireTout(data), Exemple) << "nothing appended through " << s;
+    }
+
+    // A copy with the same bytes is another file.
+    ecrireTout(dossier / "copie.txt", Exemple);
+    d.FichierSortie = (dossier / "copie.txt").string();
+    services.journal.clear();
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(services.journal, (Journal{"clear", "notice: Analysis Complete"}));
+    EXPECT_EQ(lireTout(dossier / "copie.txt"), Exemple + RapportExemple);
+}
+
 TEST(PointFinal, AjouteApresUnCaractereQuiSuitLePoint)
 {
     EXPECT_EQ(AvecPointFinal("abc"), "abc.");
@@ -168,6 +194,12 @@ TEST(Cli, StatutsEtFlux)
     EXPECT_EQ(r.erreurs, "The data file " + (dossier / "bad.txt").string() +
                              " ends at line 3 before the count of population 1 at locus 2 was read.\n");
     EXPECT_EQ(lireTout(out), RapportExemple);
+
+    r = executer(dossier, data + " " + (dossier / "." / "data.txt").string());
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, "The output file is the input data file; choose another output file.\n");
+    EXPECT_EQ(lireTout(data), Exemple);
 
     r = executer(dossier, data);
     EXPECT_EQ(r.statut, 2);

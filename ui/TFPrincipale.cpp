@@ -2,13 +2,26 @@
 #include "ui_FPrincipale.h"
 
 #include "AffichageErreur.h"
+#include "LectureDonnees.h"
+#include "Placement.h"
+#include "TFResultats.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -38,12 +51,115 @@ void ajusterAutourDuCentre(QLabel* label)
     label->move(centre - label->width() / 2, label->y());
 }
 
+// Drops the input events that reach the application while it is installed.
+class FiltreEntrees : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* evenement) override
+    {
+        switch (evenement->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The ordinary pointer while the user answers a box in the middle of a command.
+class CurseurOrdinaire {
+public:
+    CurseurOrdinaire()
+    {
+        if (const QCursor* c = QApplication::overrideCursor()) {
+            forme_ = c->shape();
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~CurseurOrdinaire()
+    {
+        if (forme_)
+            QApplication::setOverrideCursor(*forme_);
+    }
+    CurseurOrdinaire(const CurseurOrdinaire&) = delete;
+    CurseurOrdinaire& operator=(const CurseurOrdinaire&) = delete;
+
+private:
+    std::optional<Qt::CursorShape> forme_;
+};
+
+// What the computation of the curves hands back to the user-interface thread.
+struct ResultatCourbes {
+    std::shared_ptr<const Courbes> courbes;
+    std::exception_ptr erreur;
+};
+
+constexpr int DelaiAvantProgression = 500; // ms: shorter work shows no progress dialog
+
 } // namespace
 
+// A command that runs on the user-interface thread: for its time the commands are disabled and the
+// busy cursor shows. The window handles no event meanwhile, so a click or a key pressed during it
+// waits in the queue; it is dropped at the end, while the commands are still disabled, so that it
+// cannot start another command once this one ends.
+class TFPrincipale::CommandeEnCours {
+public:
+    explicit CommandeEnCours(TFPrincipale& fenetre) : fenetre_(fenetre)
+    {
+        fenetre_.activerCommandes(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Shows the disabled buttons and the cursor before the work starts; input stays queued.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~CommandeEnCours()
+    {
+        FiltreEntrees filtre;
+        qApp->installEventFilter(&filtre);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        qApp->removeEventFilter(&filtre);
+        QApplication::restoreOverrideCursor();
+        fenetre_.activerCommandes(true);
+    }
+    CommandeEnCours(const CommandeEnCours&) = delete;
+    CommandeEnCours& operator=(const CommandeEnCours&) = delete;
+
+private:
+    TFPrincipale& fenetre_;
+};
+
+// The curves of a data file being computed on another thread, with the dialog that shows its
+// progress and lets the user cancel it.
+struct TFPrincipale::CalculEnCours {
+    QString fichier;
+    std::shared_ptr<std::atomic<bool>> annule = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
+    QFutureWatcher<ResultatCourbes> surveillance;
+    QTimer minuterie;
+    QDialog* dialogue = nullptr; // owned by the window
+    QLabel* texte = nullptr;
+    QProgressBar* barre = nullptr;
+};
+
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TFPrincipale>()), donnees_(donnees),
+    : QWidget(parent), ui(std::make_unique<Ui::TFPrincipale>()), contenu_(new QWidget),
+      defilement_(new QScrollArea(this)), donnees_(donnees),
       choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
-      choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); })
+      choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); }),
+      calculerCourbes_([](const std::string& fichier, const Progression& progression) {
+          DonneesAnalyse d;
+          LectureDonnees(d, fichier);
+          return CalculCourbes(d, progression);
+      })
 {
     // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
     QFont police(QStringLiteral("MS Sans Serif"));
@@ -51,31 +167,86 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     police.setPointSize(8);
     setFont(police);
 
-    ui->setupUi(this);
+    // The controls sit at fixed positions on a content pane inside a scroll area: where the screen
+    // is too small for the window, the pane scrolls and every control stays reachable.
+    ui->setupUi(contenu_);
+    setObjectName(contenu_->objectName());
+    contenu_->setObjectName(QStringLiteral("contenu"));
+    setWindowTitle(contenu_->windowTitle());
+    const QSize tailleContenu = contenu_->size();
+    contenu_->setMinimumSize(tailleContenu);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
+    defilement_->setFrameShape(QFrame::NoFrame);
+    defilement_->setFocusPolicy(Qt::NoFocus);
+    defilement_->setWidgetResizable(true); // the pane grows with the window, never below its size
+    defilement_->setWidget(contenu_);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSizeConstraint(QLayout::SetNoConstraint); // any size: the pane scrolls
+    disposition->addWidget(defilement_);
+    resize(tailleContenu);
 
     for (QLabel* label : {ui->Label4, ui->Label5, ui->Label6})
         ajusterAutourDuCentre(label);
     ui->LabelInput->adjustSize();
     ui->LabelOUtput->adjustSize();
+    contenu_->installEventFilter(this); // its width bounds the path labels
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFPrincipale::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFPrincipale::BitBtn2Click);
     connect(ui->BitBtnAnalyse, &QPushButton::clicked, this, &TFPrincipale::BitBtnAnalyseClick);
+    connect(ui->BitBtnCourbes, &QPushButton::clicked, this, &TFPrincipale::BitBtnCourbesClick);
 
     ui->BitBtnAnalyse->setFocus();
-    if (const QScreen* ecran = screen())
-        move(ecran->availableGeometry().center() - rect().center());
+    placer();
 }
 
-TFPrincipale::~TFPrincipale() = default;
+TFPrincipale::~TFPrincipale()
+{
+    if (calcul_) {
+        *calcul_->annule = true;
+        calcul_->surveillance.waitForFinished();
+    }
+}
 
 void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
 {
     choisirEntree_ = std::move(entree);
     choisirSortie_ = std::move(sortie);
+}
+
+void TFPrincipale::remplacerCalculDesCourbes(CalculDesCourbes calcul) { calculerCourbes_ = std::move(calcul); }
+
+// Centres the window's frame on the free area of its screen, shrunk to that area where the window
+// is larger. Before the window is first shown its frame is estimated; it is placed again once the
+// window system has framed it (showEvent).
+void TFPrincipale::placer()
+{
+    const QScreen* ecran = screen();
+    if (!ecran)
+        return;
+    const QMargins cadre = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                  geometry().top() - frameGeometry().top(),
+                                                  frameGeometry().right() - geometry().right(),
+                                                  frameGeometry().bottom() - geometry().bottom())
+                                       : cadreEstime(this);
+    setGeometry(placerFenetre(ecran->availableGeometry(), contenu_->minimumSize(), cadre));
+}
+
+void TFPrincipale::showEvent(QShowEvent* evenement)
+{
+    QWidget::showEvent(evenement);
+    if (placeSelonLeCadre_)
+        return;
+    placeSelonLeCadre_ = true;
+    // The frame is known once the window system has put it around the window (or left it bare);
+    // the window is placed again then, unless the user has moved it meanwhile.
+    QTimer::singleShot(100, this, [this, position = pos()] {
+        if (pos() == position)
+            placer();
+    });
 }
 
 void TFPrincipale::BitBtn1Click()
@@ -97,22 +268,154 @@ void TFPrincipale::choisirFichier(const ChoixFichier& dialogue, QString& confirm
         return;
     confirme = *chemin;
     champ = cheminSysteme(*chemin);
-    label->setText(*chemin);
-    label->adjustSize();
+    label->setToolTip(*chemin);
+    afficherChemins();
+}
+
+// Each chosen path in its label, whole in the tooltip, its middle elided where it would run past
+// the window's right edge.
+void TFPrincipale::afficherChemins()
+{
+    const auto afficher = [this](QLabel* label, const QString& chemin) {
+        if (chemin.isEmpty())
+            return;
+        constexpr int marge = 8;
+        label->setText(cheminElide(chemin, label->fontMetrics(), contenu_->width() - label->x() - marge));
+        label->adjustSize();
+    };
+    afficher(ui->LabelInput, entreeConfirmee_);
+    afficher(ui->LabelOUtput, sortieConfirmee_);
+}
+
+bool TFPrincipale::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == contenu_ && evenement->type() == QEvent::Resize)
+        afficherChemins();
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void TFPrincipale::activerCommandes(bool actives)
+{
+    // Disabling the focused button would move the focus on; it comes back with the commands.
+    if (!actives)
+        focusAvantCommande_ = QApplication::focusWidget();
+    for (QPushButton* bouton : {ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
+        bouton->setEnabled(actives);
+    if (actives && focusAvantCommande_)
+        focusAvantCommande_->setFocus();
 }
 
 void TFPrincipale::BitBtnAnalyseClick()
 {
-    // Whatever the analysis could not handle is shown here; nothing unwinds into Qt.
-    try {
-        CommandeAnalyse(donnees_, *this);
-    } catch (const std::exception& e) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+    // Whatever the analysis could not handle is shown here, once the command has ended; nothing
+    // unwinds into Qt.
+    std::optional<QString> erreur;
+    {
+        CommandeEnCours commande(*this);
+        try {
+            CommandeAnalyse(donnees_, *this);
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
     }
+    if (erreur)
+        AfficherErreurParDefaut(this, *erreur);
+}
+
+// Reads the input file and computes its curves on another thread, then opens a results window.
+// The work shows a progress dialog with a Cancel button once it has lasted half a second.
+void TFPrincipale::BitBtnCourbesClick()
+{
+    if (donnees_.FichierEntree.empty()) {
+        MessageErreur("You must select an input file first.");
+        return;
+    }
+    if (calcul_)
+        return;
+    calcul_ = std::make_unique<CalculEnCours>();
+    CalculEnCours& c = *calcul_;
+    c.fichier = QString::fromStdString(donnees_.FichierEntree);
+    activerCommandes(false);
+    setCursor(Qt::BusyCursor);
+
+    c.dialogue = new QDialog(this);
+    c.dialogue->setObjectName(QStringLiteral("progressionCourbes"));
+    c.dialogue->setWindowTitle(tr("Raremark"));
+    c.dialogue->setWindowModality(Qt::WindowModal);
+    c.texte = new QLabel(tr("Reading %1…").arg(QFileInfo(c.fichier).fileName()), c.dialogue);
+    c.barre = new QProgressBar(c.dialogue);
+    c.barre->setRange(0, 0); // busy until the curves report their progress
+    c.barre->setMinimumWidth(320);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Cancel, c.dialogue);
+    auto* disposition = new QVBoxLayout(c.dialogue);
+    disposition->addWidget(c.texte);
+    disposition->addWidget(c.barre);
+    disposition->addWidget(boutons);
+    connect(boutons, &QDialogButtonBox::rejected, c.dialogue, &QDialog::reject);
+    connect(c.dialogue, &QDialog::rejected, this, [annule = c.annule] { *annule = true; });
+
+    connect(&c.minuterie, &QTimer::timeout, this, [this] {
+        CalculEnCours& e = *calcul_;
+        if (const int fait = *e.avancement; fait >= 0) {
+            e.texte->setText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
+            e.barre->setRange(0, 1000);
+            e.barre->setValue(fait);
+        }
+    });
+    c.minuterie.start(50);
+    QTimer::singleShot(DelaiAvantProgression, c.dialogue, [d = c.dialogue, annule = c.annule] {
+        if (!*annule)
+            d->show();
+    });
+
+    connect(&c.surveillance, &QFutureWatcher<ResultatCourbes>::finished, this, &TFPrincipale::courbesCalculees);
+    c.surveillance.setFuture(QtConcurrent::run(
+        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, annule = c.annule, avancement = c.avancement] {
+            ResultatCourbes r;
+            try {
+                const Progression progression = [annule, avancement](double fait) {
+                    *avancement = static_cast<int>(fait * 1000);
+                    return !*annule;
+                };
+                r.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+            } catch (...) {
+                r.erreur = std::current_exception();
+            }
+            return r;
+        }));
+}
+
+void TFPrincipale::courbesCalculees()
+{
+    const std::unique_ptr<CalculEnCours> c = std::move(calcul_);
+    const ResultatCourbes resultat = c->surveillance.result();
+    c->minuterie.stop();
+    delete c->dialogue;
+    unsetCursor();
+    activerCommandes(true);
+
+    if (resultat.erreur) {
+        // The refusals are those of the analysis, shown the same way.
+        try {
+            std::rethrow_exception(resultat.erreur);
+        } catch (const EAnnule&) {
+        } catch (const EFichierEntreeEronne&) {
+            MessageErreur(MessageEntreeIntrouvable);
+        } catch (const std::bad_alloc&) {
+            AfficherErreurParDefaut(this, tr("Not enough memory to read the data file %1").arg(c->fichier));
+        } catch (const std::exception& e) {
+            AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+        }
+        return;
+    }
+    auto* resultats = new TFResultats(resultat.courbes, c->fichier, this);
+    resultats->show();
+    emit resultatsOuverts(resultats);
 }
 
 void TFPrincipale::MessageErreur(const std::string& message)
 {
+    const CurseurOrdinaire curseur;
     QMessageBox boite(QMessageBox::Critical, tr("Error"), QString::fromUtf8(message), QMessageBox::Ok, this);
     boite.exec();
 }

@@ -1,16 +1,26 @@
 #pragma once
-// The main window: choose the data file and the report file, run the analysis, read its notices.
+// The main window: choose the data file and the report file, run the analysis, read its notices,
+// and open the curves and the table of a data file in a results window.
 
 #include "Analyse.h"
+#include "Courbes.h"
 
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class TFResultats;
 
 namespace Ui {
 class TFPrincipale;
@@ -23,30 +33,55 @@ public:
     // Asks the user for a file, the dialog pre-filled with the path last confirmed in it; the full
     // path chosen, or nothing when the user cancels.
     using ChoixFichier = std::function<std::optional<QString>(QWidget* parent, const QString& precedent)>;
+    // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
+    using CalculDesCourbes = std::function<Courbes(const std::string& fichier, const Progression& progression)>;
 
     explicit TFPrincipale(DonneesAnalyse& donnees, QWidget* parent = nullptr);
     ~TFPrincipale() override;
 
-    // Lets tests answer the two file dialogs.
+    // Lets tests answer the two file dialogs and replace the computation of the curves.
     void remplacerDialogues(ChoixFichier entree, ChoixFichier sortie);
+    void remplacerCalculDesCourbes(CalculDesCourbes calcul);
 
     // What the analysis shows the user.
     void MessageErreur(const std::string& message) override;
     void EffacerNotices() override;
     void AjouterNotice(const std::string& ligne) override;
 
+signals:
+    // A results window was opened (for tests and for whoever wants to follow it).
+    void resultatsOuverts(TFResultats* fenetre);
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
+
 private slots:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtnAnalyseClick();
+    void BitBtnCourbesClick();
 
 private:
+    class CommandeEnCours;
+    struct CalculEnCours;
+
     void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
+    void afficherChemins();
+    void placer();
+    void activerCommandes(bool actives);
+    void courbesCalculees();
 
     std::unique_ptr<Ui::TFPrincipale> ui;
+    QWidget* contenu_;
+    QScrollArea* defilement_;
     DonneesAnalyse& donnees_;
     ChoixFichier choisirEntree_;
     ChoixFichier choisirSortie_;
+    CalculDesCourbes calculerCourbes_;
     QString entreeConfirmee_;
     QString sortieConfirmee_;
+    QPointer<QWidget> focusAvantCommande_;
+    std::unique_ptr<CalculEnCours> calcul_;
+    bool placeSelonLeCadre_ = false;
 };

@@ -1,59 +1,31 @@
 // The real main window, driven as a user would: its controls, the two file commands, the analysis
-// button and the boxes it shows. Runs headless (QT_QPA_PLATFORM=offscreen).
+// button, the curves button and the boxes they show. Runs headless (QT_QPA_PLATFORM=offscreen).
 
 #include "AffichageErreur.h"
+#include "boites.h"
+#include "LectureDonnees.h"
+#include "Placement.h"
 #include "TFPrincipale.h"
+#include "TFResultats.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
-namespace {
+#include <atomic>
 
-// What a modal box showed before the test dismissed it.
-struct Boite {
-    QString titre, texte;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    int boutons = 0;
-};
-
-// Dismisses the next modal message box as soon as it shows, recording it.
-void fermerLaProchaineBoite(Boite* vue)
-{
-    QTimer::singleShot(10, [vue] {
-        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!boite) {
-            fermerLaProchaineBoite(vue);
-            return;
-        }
-        vue->titre = boite->windowTitle();
-        vue->texte = boite->text();
-        vue->icone = boite->icon();
-        vue->boutons = static_cast<int>(boite->buttons().size());
-        boite->button(QMessageBox::Ok)->click();
-    });
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(octets);
-}
-
-} // namespace
 
 class TestFenetre : public QObject {
     Q_OBJECT
@@ -103,6 +75,7 @@ private slots:
         QTest::newRow("MemoRapport") << "MemoRapport" << "QPlainTextEdit" << QRect(16, 240, 553, 399) << "";
         QTest::newRow("BitBtn1") << "BitBtn1" << "QPushButton" << QRect(24, 112, 75, 25) << "Input File";
         QTest::newRow("BitBtn2") << "BitBtn2" << "QPushButton" << QRect(24, 152, 75, 25) << "Output File";
+        QTest::newRow("BitBtnCourbes") << "BitBtnCourbes" << "QPushButton" << QRect(152, 192, 113, 25) << "Curves and table";
     }
 
     void controles()
@@ -145,7 +118,7 @@ private slots:
     void ordreDeTabulationEtFocus()
     {
         QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnAnalyse"));
-        const char* ordre[] = {"MemoRapport", "BitBtn1", "BitBtn2", "BitBtnAnalyse"};
+        const char* ordre[] = {"MemoRapport", "BitBtn1", "BitBtn2", "BitBtnCourbes", "BitBtnAnalyse"};
         for (const char* suivant : ordre) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), controle<QWidget>(suivant));
@@ -154,9 +127,125 @@ private slots:
 
     void redimensionnerNeDeplaceRien()
     {
+        auto* defilement = fenetre->findChild<QScrollArea*>();
         fenetre->resize(900, 900);
         QCOMPARE(controle<QWidget>("MemoRapport")->geometry(), QRect(16, 240, 553, 399));
         QCOMPARE(controle<QWidget>("BitBtnAnalyse")->geometry(), QRect(24, 192, 113, 25));
+        QCOMPARE(defilement->verticalScrollBar()->maximum(), 0);
+
+        // Smaller than its controls, the window scrolls over all of them, each in its place.
+        fenetre->resize(400, 300);
+        QCOMPARE(controle<QWidget>("MemoRapport")->geometry(), QRect(16, 240, 553, 399));
+        QCOMPARE(defilement->verticalScrollBar()->maximum() + defilement->viewport()->height(), 653);
+        QCOMPARE(defilement->horizontalScrollBar()->maximum() + defilement->viewport()->width(), 582);
+        // Tabbing to a control out of sight scrolls it into view.
+        controle<QWidget>("BitBtn2")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnCourbes"));
+        QVERIFY(defilement->viewport()->rect().contains(
+            controle<QWidget>("BitBtnCourbes")->geometry().translated(controle<QWidget>("contenu")->pos())));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("disponible");
+        QTest::addColumn<QMargins>("cadre");
+        QTest::addColumn<QRect>("client");
+        const QMargins cadre(4, 28, 4, 4);
+        // The frame (590 x 685) centred: the client area lies a title bar below the frame's top.
+        QTest::newRow("1280x1024 at 96 DPI") << QRect(0, 0, 1280, 1024) << cadre << QRect(349, 197, 582, 653);
+        QTest::newRow("free area below a top panel") << QRect(0, 30, 1280, 994) << cadre << QRect(349, 212, 582, 653);
+        // Scaled twice, 1280 x 1024 is 640 x 512: the frame fills the height, title bar at the top.
+        QTest::newRow("1280x1024 scaled twice") << QRect(0, 0, 640, 512) << cadre << QRect(29, 28, 582, 480);
+        QTest::newRow("800x600 scaled twice") << QRect(0, 0, 400, 300) << cadre << QRect(4, 28, 392, 268);
+        QTest::newRow("second screen") << QRect(1280, 0, 400, 300) << cadre << QRect(1284, 28, 392, 268);
+        QTest::newRow("no frame") << QRect(0, 0, 800, 600) << QMargins() << QRect(109, 0, 582, 600);
+    }
+
+    void placement()
+    {
+        QFETCH(QRect, disponible);
+        QFETCH(QMargins, cadre);
+        QFETCH(QRect, client);
+        const QRect place = placerFenetre(disponible, QSize(582, 653), cadre);
+        QCOMPARE(place, client);
+        const QRect avecCadre = place.marginsAdded(cadre);
+        QVERIFY(disponible.contains(avecCadre));
+    }
+
+    void cheminsLongs()
+    {
+        const QString court = chemin("data.txt");
+        QString dossierProfond = dossier.path();
+        for (int i = 0; i < 12; ++i)
+            dossierProfond += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+        const QString long_ = dossierProfond + "/field-season-2023-populations.txt";
+        choisir(long_, court);
+        auto* label = controle<QLabel>("LabelInput");
+        QCOMPARE(label->toolTip(), long_);
+        QVERIFY(label->text().contains(QStringLiteral("…")));
+        QVERIFY2(label->text().endsWith("/field-season-2023-populations.txt"), qPrintable(label->text()));
+        QVERIFY(label->text().startsWith(dossier.path().left(4)));
+        QCOMPARE(label->pos(), QPoint(112, 120));
+        QVERIFY(label->geometry().right() < fenetre->width());
+        QCOMPARE(controle<QLabel>("LabelOUtput")->text(), court);
+        QCOMPARE(controle<QLabel>("LabelOUtput")->toolTip(), court);
+
+        // A wider window shows more of it; wide enough, all of it.
+        const int avant = static_cast<int>(label->text().size());
+        fenetre->resize(1000, 653);
+        QVERIFY(label->text().size() > avant);
+        fenetre->resize(4000, 653);
+        QCOMPARE(label->text(), long_);
+        fenetre->resize(582, 653);
+        QVERIFY(label->geometry().right() < fenetre->width());
+    }
+
+    void uneEntreePendantUneCommandeNeLaRelancePas()
+    {
+        // Clicks and keys that arrive while the analysis runs wait in the queue, as they would
+        // while the window is busy; none of them may start the analysis again when it ends.
+        ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
+        QFile::remove(chemin("out.txt"));
+        choisir(chemin("data.txt"), chemin("out.txt"));
+        auto* bouton = controle<QPushButton>("BitBtnAnalyse");
+        auto* memo = controle<QPlainTextEdit>("MemoRapport");
+        bool actifPendant = true, curseurPendant = false;
+        const auto connexion = connect(memo, &QPlainTextEdit::textChanged, this, [&] {
+            actifPendant = bouton->isEnabled() || controle<QPushButton>("BitBtnCourbes")->isEnabled();
+            curseurPendant = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            const QPoint centre = bouton->rect().center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(bouton, new QMouseEvent(type, centre, bouton->mapToGlobal(centre), Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                                    Qt::NoModifier));
+            QCoreApplication::postEvent(bouton, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        });
+        bouton->setFocus();
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        disconnect(connexion);
+        QVERIFY(!actifPendant);
+        QVERIFY(curseurPendant);
+        QTest::qWait(50);
+        QCOMPARE(lire(chemin("out.txt")).count("RESULTS OF THE ANALYSIS"), 1);
+        QCOMPARE(memo->toPlainText(), QString("Analysis Complete"));
+        QVERIFY(bouton->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(QApplication::focusWidget(), bouton);
+    }
+
+    void sortieQuiEstLEntree()
+    {
+        ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
+        choisir(chemin("data.txt"), dossier.path() + "/./data.txt");
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QCOMPARE(vue.titre, QString("Error"));
+        QCOMPARE(vue.texte, QString("The output file is the input data file; choose another output file."));
+        QCOMPARE(lire(chemin("data.txt")), QByteArray("2 1 2\n4\n1\n4\n"));
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString());
     }
 
     void choixDesFichiers()
@@ -188,6 +277,9 @@ private slots:
         QCOMPARE(vue.titre, QString("Error"));
         QCOMPARE(vue.icone, QMessageBox::Critical);
         QCOMPARE(vue.boutons, 1);
+        QVERIFY(!vue.curseurOccupe);
+        QVERIFY(controle<QPushButton>("BitBtnAnalyse")->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void analyseComplete()
@@ -267,6 +359,131 @@ private slots:
         fermerLaProchaineBoite(&vue);
         AfficherErreurParDefaut(fenetre.get(), message);
         QCOMPARE(vue.texte, affiche);
+    }
+
+    // ---- "Curves and table" ----------------------------------------------------------------
+
+    void courbesRefusees_data()
+    {
+        QTest::addColumn<QString>("entree"); // "" for none chosen
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("no input chosen") << "" << QByteArray() << "Error" << "You must select an input file first.";
+        QTest::newRow("input missing") << "absent.txt" << QByteArray() << "Error" << "Input File do not exist.";
+        QTest::newRow("input refused") << "bad.txt" << QByteArray("2 1 2\n4\n1\n9\n") << "Raremark"
+                                       << "The count 9 of population 1 at locus 2 is larger than the population's sample size 4 (line 4 of %1)";
+    }
+
+    void courbesRefusees()
+    {
+        QFETCH(QString, entree);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, titre);
+        QFETCH(QString, texte);
+        if (!contenu.isEmpty())
+            ecrire(chemin(qPrintable(entree)), contenu);
+        if (!entree.isEmpty()) {
+            reponseEntree = chemin(qPrintable(entree));
+            QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        }
+        QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_VERIFY(!vue.texte.isEmpty());
+        QCOMPARE(vue.titre, titre);
+        QCOMPARE(vue.texte, texte.contains("%1") ? texte.arg(chemin(qPrintable(entree))) : texte);
+        QCOMPARE(vue.icone, QMessageBox::Critical);
+        QCOMPARE(ouvertes.size(), 0);
+        QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
+        QVERIFY(controle<QPushButton>("BitBtnAnalyse")->isEnabled());
+    }
+
+    void courbesOuvrentLesResultats()
+    {
+        const QString exemple = QStringLiteral(RAREMARK_EXAMPLES "/aflp60.txt");
+        reponseEntree = exemple;
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        const std::int32_t lociAvant = donnees.NbLoci;
+        QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 1);
+        QCOMPARE(fenetre->findChildren<TFResultats*>().size(), 1);
+        auto* resultats = fenetre->findChild<TFResultats*>();
+        QVERIFY(resultats->isVisible());
+        QVERIFY(!resultats->isModal());
+        QCOMPARE(resultats->windowTitle(), QString("Raremark — aflp60.txt"));
+        // Nothing is written and the main window's data set is untouched.
+        QVERIFY(donnees.FichierSortie.empty());
+        QCOMPARE(donnees.NbLoci, lociAvant);
+
+        // One window per press.
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 2);
+        QCOMPARE(fenetre->findChildren<TFResultats*>().size(), 2);
+    }
+
+    void annulerLeCalcul()
+    {
+        // A computation that goes on until it is cancelled, as a long one would.
+        std::atomic<bool> annuleVu = false;
+        fenetre->remplacerCalculDesCourbes([&annuleVu](const std::string&, const Progression& progression) -> Courbes {
+            while (progression(0.25))
+                QThread::msleep(5);
+            annuleVu = true;
+            throw EAnnule();
+        });
+        reponseEntree = QStringLiteral(RAREMARK_EXAMPLES "/aflp60.txt");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+
+        // The window keeps handling events; its commands wait for the computation.
+        QVERIFY(!controle<QPushButton>("BitBtnAnalyse")->isEnabled());
+        QVERIFY(!controle<QPushButton>("BitBtnCourbes")->isEnabled());
+        auto* progression = fenetre->findChild<QDialog*>("progressionCourbes");
+        QVERIFY(progression);
+        QVERIFY(!progression->isVisible()); // not for work shorter than half a second
+        QTRY_VERIFY(progression->isVisible());
+        QTRY_COMPARE(progression->findChild<QProgressBar*>()->value(), 250);
+        progression->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+
+        QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
+        QVERIFY(annuleVu);
+        QVERIFY(!fenetre->findChild<QDialog*>("progressionCourbes"));
+        QCOMPARE(ouvertes.size(), 0);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // And the window is usable: the analysis runs, the curves open.
+        fenetre->remplacerCalculDesCourbes([](const std::string& fichier, const Progression& p) {
+            DonneesAnalyse lues;
+            LectureDonnees(lues, fichier);
+            return CalculCourbes(lues, p);
+        });
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 1);
+        reponseSortie = chemin("out.txt");
+        QTest::mouseClick(controle<QPushButton>("BitBtn2"), Qt::LeftButton);
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+    }
+
+    void fermerPendantLeCalcul()
+    {
+        // Closing the program while the curves are computed stops the computation.
+        std::atomic<bool> annuleVu = false;
+        fenetre->remplacerCalculDesCourbes([&annuleVu](const std::string&, const Progression& progression) -> Courbes {
+            while (progression(0.5))
+                QThread::msleep(5);
+            annuleVu = true;
+            throw EAnnule();
+        });
+        reponseEntree = chemin("data.txt");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        fenetre.reset();
+        QVERIFY(annuleVu);
     }
 };
 

@@ -1,0 +1,435 @@
+// The results window on real curves: its table against the engine's figures, its plot, its
+// clipboard and its exports against what raremark-cli writes. Runs headless (QT_QPA_PLATFORM=offscreen).
+
+#include "AffichageErreur.h"
+#include "LectureDonnees.h"
+#include "ModeleResultats.h"
+#include "Rarefaction.h"
+#include "TFResultats.h"
+#include "boites.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <bit>
+#include <set>
+
+namespace {
+
+const QString Exemple = QStringLiteral(RAREMARK_EXAMPLES "/aflp60.txt");
+
+std::shared_ptr<const Courbes> courbesDe(const QString& fichier)
+{
+    DonneesAnalyse d;
+    LectureDonnees(d, fichier.toStdString());
+    return std::make_shared<const Courbes>(CalculCourbes(d));
+}
+
+// Exactly the same double, not merely close.
+bool memeDouble(const QVariant& v, double attendu)
+{
+    return v.typeId() == QMetaType::Double && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(attendu);
+}
+
+template <typename S>
+QList<S*> seriesDe(const QChart* graphique)
+{
+    QList<S*> trouvees;
+    for (QAbstractSeries* s : graphique->series())
+        if (auto* t = qobject_cast<S*>(s))
+            trouvees.append(t);
+    return trouvees;
+}
+
+QLineSeries* serieNommee(const QChart* graphique, const QString& nom)
+{
+    for (QLineSeries* s : seriesDe<QLineSeries>(graphique))
+        if (s->name() == nom)
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+class TestResultats : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dossier;
+    std::shared_ptr<const Courbes> courbes;
+    TFResultats* fenetre = nullptr;
+    std::optional<QString> reponse; // what the save dialog answers
+    QString filtresVus;
+
+    QChart* graphique() const { return fenetre->findChild<QChartView*>("graphique")->chart(); }
+    QTableView* table() const { return fenetre->findChild<QTableView*>("table"); }
+    QAbstractItemModel* modele() const { return table()->model(); }
+
+    QByteArray cli(const QString& option)
+    {
+        const QString sortie = dossier.filePath("cli-" + option.mid(2) + ".csv");
+        QProcess p;
+        p.start(QStringLiteral(RAREMARK_CLI), {Exemple, option, sortie});
+        p.waitForFinished();
+        return p.exitCode() == 0 ? lire(sortie) : QByteArray();
+    }
+
+    void ouvrir(const QString& fichier)
+    {
+        delete fenetre;
+        courbes = courbesDe(fichier);
+        fenetre = new TFResultats(courbes, fichier);
+        fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
+        fenetre->remplacerDialogue([this](QWidget*, const QString&, const QString& filtres, const QString&) {
+            filtresVus = filtres;
+            return reponse;
+        });
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+    }
+
+private slots:
+    void init() { ouvrir(Exemple); }
+    void cleanup()
+    {
+        delete fenetre;
+        fenetre = nullptr;
+    }
+
+    void titreEtDisposition()
+    {
+        QCOMPARE(fenetre->windowTitle(), QString("Raremark — aflp60.txt"));
+        QVERIFY(fenetre->isWindow());
+        QVERIFY(!fenetre->isModal());
+        // Laid out: the plot follows the window's size.
+        auto* vue = fenetre->findChild<QChartView*>("graphique");
+        fenetre->resize(700, 500);
+        QTest::qWait(20);
+        const QSize petite = vue->size();
+        fenetre->resize(1200, 900);
+        QTest::qWait(20);
+        QVERIFY(vue->width() > petite.width());
+        QVERIFY2(vue->height() > petite.height(), qPrintable(QString("%1x%2 -> %3x%4, window %5x%6").arg(petite.width()).arg(petite.height()).arg(vue->width()).arg(vue->height()).arg(fenetre->width()).arg(fenetre->height())));
+        QVERIFY(fenetre->minimumSizeHint().width() <= 640);
+        QVERIFY(fenetre->minimumSizeHint().height() <= 512);
+    }
+
+    void tableEgaleAuxFiguresDuMoteur_data()
+    {
+        QTest::addColumn<QByteArray>("donnees"); // empty for the example
+        QTest::newRow("example") << QByteArray();
+        // A locus of value 1.02 at n = 2 (N = 100, one band): above 1.01, not above 1.05.
+        QTest::newRow("between the thresholds") << QByteArray("2 2 2\n100 8\n1 3\n50 0\n");
+    }
+
+    void tableEgaleAuxFiguresDuMoteur()
+    {
+        QFETCH(QByteArray, donnees);
+        if (!donnees.isEmpty()) {
+            ecrire(dossier.filePath("seuils.txt"), donnees);
+            ouvrir(dossier.filePath("seuils.txt"));
+        }
+        const int n = courbes->rarefaction;
+        const int nbPop = static_cast<int>(courbes->points.size());
+        QCOMPARE(modele()->rowCount(), nbPop);
+        for (int ligne = 0; ligne < nbPop; ++ligne) {
+            const PointCourbe& p = courbes->points[static_cast<std::size_t>(ligne)][static_cast<std::size_t>(n - 1)];
+            const auto valeur = [&](int colonne) { return modele()->index(ligne, colonne).data(ModeleResultats::RoleValeur); };
+            QCOMPARE(valeur(ModeleResultats::Population).toInt(), ligne + 1);
+            QVERIFY(memeDouble(valeur(ModeleResultats::Taille), courbes->tailles[static_cast<std::size_t>(ligne)]));
+            QVERIFY(memeDouble(valeur(ModeleResultats::Pb), p.pb));
+            QVERIFY(memeDouble(valeur(ModeleResultats::PbEcartType), p.pbEcartType));
+            QVERIFY(memeDouble(valeur(ModeleResultats::PbErreurType), p.pbErreurType));
+            QVERIFY(memeDouble(valeur(ModeleResultats::Plp5), p.plp5));
+            QVERIFY(memeDouble(valeur(ModeleResultats::Plp1), p.plp1));
+            QVERIFY(memeDouble(valeur(ModeleResultats::Prive), p.prive));
+        }
+        QCOMPARE(modele()->headerData(ModeleResultats::Pb, Qt::Horizontal).toString(), QString("Pb[%1]").arg(n));
+        if (!donnees.isEmpty()) {
+            QCOMPARE(modele()->index(0, ModeleResultats::Plp5).data().toString(), QString("0.500"));
+            QCOMPARE(modele()->index(0, ModeleResultats::Plp1).data().toString(), QString("1.000"));
+        }
+    }
+
+    void tableEgaleAuRapport()
+    {
+        // The figures at n are those of the report, as the report rounds them.
+        DonneesAnalyse d;
+        LectureDonnees(d, Exemple.toStdString());
+        d.creerResultats();
+        CalculRarefaction(d);
+        CalculPolymorphisme(d);
+        for (int ligne = 0; ligne < 6; ++ligne) {
+            const auto j = static_cast<std::size_t>(ligne + 1);
+            const auto texte = [&](int colonne) { return modele()->index(ligne, colonne).data().toString(); };
+            QCOMPARE(texte(ModeleResultats::Pb), QString::number(d.PbPop[j], 'f', 3));
+            QCOMPARE(texte(ModeleResultats::Plp5), QString::number(d.PLP5[j], 'f', 3));
+            QCOMPARE(texte(ModeleResultats::Plp1), QString::number(d.PLP1[j], 'f', 3));
+        }
+        d.libererResultats();
+    }
+
+    void figuresNonDefinies()
+    {
+        // A single locus has no spread across loci.
+        ecrire(dossier.filePath("un-locus.txt"), "1 2 2\n4 5\n1 2\n");
+        ouvrir(dossier.filePath("un-locus.txt"));
+        for (int colonne : {ModeleResultats::PbEcartType, ModeleResultats::PbErreurType}) {
+            QCOMPARE(modele()->index(0, colonne).data().toString(), QString("—"));
+            QVERIFY(!modele()->index(0, colonne).data(ModeleResultats::RoleValeur).isValid());
+        }
+        QVERIFY(modele()->index(0, ModeleResultats::Pb).data(ModeleResultats::RoleValeur).isValid());
+        QVERIFY(seriesDe<QAreaSeries>(graphique()).isEmpty()); // no band without a standard error
+    }
+
+    void triParColonne()
+    {
+        table()->sortByColumn(ModeleResultats::Pb, Qt::DescendingOrder);
+        QList<int> populations;
+        double precedent = 3;
+        for (int ligne = 0; ligne < 6; ++ligne) {
+            const double pb = modele()->index(ligne, ModeleResultats::Pb).data(ModeleResultats::RoleValeur).toDouble();
+            QVERIFY(pb <= precedent);
+            precedent = pb;
+            populations.append(modele()->index(ligne, ModeleResultats::Population).data().toInt());
+        }
+        QCOMPARE(populations, (QList<int>{2, 6, 4, 1, 5, 3}));
+        // Each row keeps its own figures.
+        for (int ligne = 0; ligne < 6; ++ligne) {
+            const auto k = static_cast<std::size_t>(populations[ligne] - 1);
+            QVERIFY(memeDouble(modele()->index(ligne, ModeleResultats::Prive).data(ModeleResultats::RoleValeur),
+                               courbes->points[k][10].prive));
+        }
+        table()->sortByColumn(ModeleResultats::Population, Qt::AscendingOrder);
+        QCOMPARE(modele()->index(0, ModeleResultats::Population).data().toInt(), 1);
+    }
+
+    void copieTabulee()
+    {
+        QItemSelectionModel* selection = table()->selectionModel();
+        selection->select(QItemSelection(modele()->index(0, ModeleResultats::Pb), modele()->index(1, ModeleResultats::PbEcartType)),
+                          QItemSelectionModel::ClearAndSelect);
+        table()->setFocus();
+        QTest::keySequence(table(), QKeySequence::Copy);
+        const auto pleine = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+        const auto& p1 = courbes->points[0][10];
+        const auto& p2 = courbes->points[1][10];
+        QCOMPARE(QApplication::clipboard()->text(),
+                 pleine(p1.pb) + "\t" + pleine(p1.pbEcartType) + "\n" + pleine(p2.pb) + "\t" + pleine(p2.pbEcartType) + "\n");
+
+        // Everything: the column heads first, one line per population.
+        QTest::keySequence(table(), QKeySequence::SelectAll);
+        QTest::keySequence(table(), QKeySequence::Copy);
+        const QStringList lignes = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lignes.size(), 7);
+        QCOMPARE(lignes[0], QString("Population\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
+        QCOMPARE(lignes[1].split('\t').value(0), QString("1"));
+        QCOMPARE(lignes[1].split('\t').value(1), QString("13"));
+        QCOMPARE(lignes[6].split('\t').size(), 8);
+    }
+
+    void graphiqueDesCourbes()
+    {
+        QChart* g = graphique();
+        for (int k = 1; k <= 6; ++k) {
+            QLineSeries* serie = serieNommee(g, QString("Pop %1").arg(k));
+            QVERIFY(serie);
+            const auto& points = courbes->points[static_cast<std::size_t>(k - 1)];
+            QCOMPARE(serie->count(), static_cast<int>(points.size()));
+            QCOMPARE(serie->at(10), QPointF(11, points[10].pb));
+        }
+        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 6);
+        const auto& bande = *seriesDe<QAreaSeries>(g).first();
+        QCOMPARE(bande.upperSeries()->at(10).y(), courbes->points[0][10].pb + courbes->points[0][10].pbErreurType);
+        QCOMPARE(bande.lowerSeries()->at(10).y(), courbes->points[0][10].pb - courbes->points[0][10].pbErreurType);
+        QLineSeries* ligneN = serieNommee(g, "n = 11");
+        QVERIFY(ligneN);
+        QCOMPARE(ligneN->count(), 2);
+        QCOMPARE(ligneN->at(0).x(), 11.0);
+        QCOMPARE(ligneN->at(1).x(), 11.0);
+        QCOMPARE(ligneN->pen().style(), Qt::DashLine);
+        QCOMPARE(seriesDe<QLineSeries>(g).size(), 7);
+
+        // The legend: the populations and the n line, not the bands.
+        QStringList legende;
+        for (QLegendMarker* m : g->legend()->markers())
+            if (m->isVisible())
+                legende.append(m->label());
+        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6"}));
+        const auto titres = [g] {
+            QStringList t;
+            for (QAbstractAxis* a : g->axes())
+                t.append(a->titleText());
+            return t;
+        };
+        QCOMPARE(titres(), (QStringList{"Individuals sampled (g)", "Expected band classes per locus"}));
+
+        // Another figure: the same populations, no band.
+        auto* choix = fenetre->findChild<QComboBox*>("choixFigure");
+        choix->setCurrentIndex(choix->findData(static_cast<int>(TFResultats::Figure::Plp5)));
+        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 0);
+        QCOMPARE(serieNommee(g, "Pop 2")->at(10).y(), courbes->points[1][10].plp5);
+        QVERIFY(titres().contains("Fraction of loci above 1.05"));
+        fenetre->afficherFigure(TFResultats::Figure::Prive);
+        QCOMPARE(serieNommee(g, "Pop 3")->at(10).y(), courbes->points[2][10].prive);
+        QCOMPARE(choix->currentData().toInt(), static_cast<int>(TFResultats::Figure::Prive));
+        QVERIFY(serieNommee(g, "n = 11"));
+    }
+
+    void survolDUnPoint()
+    {
+        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        emit serie->hovered(QPointF(11.3, 1.5), true);
+        const auto& p = courbes->points[0][10];
+        QCOMPARE(QToolTip::text(), QString("Population 1\ng = 11\nPb = %1 ± %2 (SE)")
+                                       .arg(p.pb, 0, 'f', 3).arg(p.pbErreurType, 0, 'f', 4));
+        emit serie->hovered(QPointF(11.3, 1.5), false);
+        QTRY_VERIFY(QToolTip::text().isEmpty());
+    }
+
+    void legendeMasqueUnePopulation()
+    {
+        QChart* g = graphique();
+        QLineSeries* serie = serieNommee(g, "Pop 2");
+        QAreaSeries* bande = nullptr;
+        for (QAreaSeries* a : seriesDe<QAreaSeries>(g))
+            if (a->name() == "Pop 2 ± SE")
+                bande = a;
+        QVERIFY(bande);
+        QLegendMarker* marque = g->legend()->markers(serie).first();
+        emit marque->clicked();
+        QVERIFY(!serie->isVisible());
+        QVERIFY(!bande->isVisible());
+        QVERIFY(marque->isVisible());
+        emit marque->clicked();
+        QVERIFY(serie->isVisible());
+        QVERIFY(bande->isVisible());
+        QVERIFY(!g->legend()->markers(bande).first()->isVisible());
+    }
+
+    void trentePopulationsDistinctes()
+    {
+        // Thirty populations: every line has its own colour and dash pattern.
+        QByteArray texte = "3 30 2\n";
+        for (int j = 0; j < 30; ++j)
+            texte += QByteArray::number(5 + j % 7) + ' ';
+        texte += "\n";
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 30; ++j)
+                texte += QByteArray::number((i + j) % 5) + ' ';
+            texte += "\n";
+        }
+        ecrire(dossier.filePath("trente.txt"), texte);
+        ouvrir(dossier.filePath("trente.txt"));
+        std::set<std::pair<QRgb, int>> stylos;
+        for (int k = 1; k <= 30; ++k) {
+            const QPen stylo = serieNommee(graphique(), QString("Pop %1").arg(k))->pen();
+            stylos.insert({stylo.color().rgb(), static_cast<int>(stylo.style())});
+        }
+        QCOMPARE(stylos.size(), std::size_t{30});
+    }
+
+    void exportsDuGraphique_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("png") << "plot.png";
+        QTest::newRow("svg") << "plot.svg";
+        QTest::newRow("pdf") << "plot.PDF";
+        QTest::newRow("no extension: png") << "plot";
+    }
+
+    void exportsDuGraphique()
+    {
+        QFETCH(QString, nom);
+        reponse = dossier.filePath(nom);
+        QFile::remove(*reponse);
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QVERIFY(filtresVus.contains("*.svg"));
+        const QString ecrit = nom.contains('.') ? *reponse : *reponse + ".png";
+        const QByteArray octets = lire(ecrit);
+        QVERIFY(octets.size() > 1000);
+        const QString format = QFileInfo(ecrit).suffix().toLower();
+        if (format == "png") {
+            QImage image;
+            QVERIFY(image.loadFromData(octets, "PNG"));
+            QCOMPARE(image.size(), fenetre->findChild<QChartView*>("graphique")->size() * 2);
+        } else if (format == "svg") {
+            QSvgRenderer rendu(octets);
+            QVERIFY(rendu.isValid());
+            QVERIFY(octets.contains("Pop 6"));
+        } else {
+            QVERIFY(octets.startsWith("%PDF-"));
+            QVERIFY(octets.trimmed().endsWith("%%EOF"));
+        }
+        // Written in place of a temporary file, which is gone.
+        QCOMPARE(QDir(dossier.path()).entryList({QFileInfo(ecrit).fileName() + "?*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void graphiqueRefuse_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown format") << "plot.jpg" << "The plot cannot be saved as \"plot.jpg\": choose a name ending in .png, .svg or .pdf.";
+        QTest::newRow("missing folder") << "absent/plot.png" << "Cannot write the plot to %1: ";
+    }
+
+    void graphiqueRefuse()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, message);
+        reponse = dossier.filePath(nom);
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QCOMPARE(vue.titre, QString("Raremark"));
+        QVERIFY2(vue.texte.startsWith(message.contains("%1") ? message.arg(*reponse) : message), qPrintable(vue.texte));
+        QVERIFY(!QFile::exists(*reponse));
+    }
+
+    void exportsCsvCommeLaLigneDeCommande_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("table") << "enregistrerTable" << "--table";
+        QTest::newRow("curves") << "enregistrerCourbes" << "--curve";
+    }
+
+    void exportsCsvCommeLaLigneDeCommande()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, option);
+        reponse = dossier.filePath(bouton + ".csv");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>(bouton), Qt::LeftButton);
+        const QByteArray attendu = cli(option);
+        QVERIFY(!attendu.isEmpty());
+        QCOMPARE(lire(*reponse), attendu);
+
+        // Cancelling writes nothing.
+        QFile::remove(*reponse);
+        const QString chemin = *reponse;
+        reponse.reset();
+        QTest::mouseClick(fenetre->findChild<QPushButton*>(bouton), Qt::LeftButton);
+        QVERIFY(!QFile::exists(chemin));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    ApplicationRaremark application(argc, argv);
+    TestResultats test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_resultats.moc"

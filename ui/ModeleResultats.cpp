@@ -1,0 +1,193 @@
+#include "ModeleResultats.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The point at g = n of population k, when the curves reach it.
+const PointCourbe* pointEnN(const Courbes& c, int k)
+{
+    const auto& points = c.points[static_cast<std::size_t>(k)];
+    if (c.rarefaction < 1 || static_cast<std::size_t>(c.rarefaction) > points.size())
+        return nullptr;
+    return &points[static_cast<std::size_t>(c.rarefaction - 1)];
+}
+
+// Shortest text that reads back as the same double, with a decimal point whatever the locale.
+QString pleinePrecision(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
+} // namespace
+
+ModeleResultats::ModeleResultats(std::shared_ptr<const Courbes> courbes, QObject* parent)
+    : QAbstractTableModel(parent), courbes_(std::move(courbes))
+{
+    for (std::size_t k = 0; k < courbes_->points.size(); ++k)
+        populations_.push_back(static_cast<int>(k));
+}
+
+int ModeleResultats::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(populations_.size());
+}
+
+int ModeleResultats::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : NbColonnes; }
+
+std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
+{
+    const int k = populations_[static_cast<std::size_t>(ligne)];
+    if (colonne == Population)
+        return k + 1;
+    if (colonne == Taille)
+        return courbes_->tailles[static_cast<std::size_t>(k)];
+    const PointCourbe* p = pointEnN(*courbes_, k);
+    if (!p)
+        return std::nullopt;
+    switch (colonne) {
+    case Pb:
+        return p->pb;
+    case PbEcartType:
+        return p->ecartTypeDefini ? std::optional(p->pbEcartType) : std::nullopt;
+    case PbErreurType:
+        return p->ecartTypeDefini ? std::optional(p->pbErreurType) : std::nullopt;
+    case Plp5:
+        return p->plp5;
+    case Plp1:
+        return p->plp1;
+    case Prive:
+        return p->priveDefini ? std::optional(p->prive) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QVariant ModeleResultats::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= NbColonnes)
+        return {};
+    const std::optional<double> v = valeur(index.row(), index.column());
+    switch (role) {
+    case RoleValeur:
+        return v ? QVariant(*v) : QVariant();
+    case Qt::DisplayRole: {
+        if (!v)
+            return QStringLiteral("—");
+        switch (index.column()) {
+        case Population:
+            return QString::number(static_cast<int>(*v));
+        case Taille:
+            return pleinePrecision(*v);
+        case PbEcartType:
+        case PbErreurType:
+            return QString::number(*v, 'f', 4);
+        default: // as many decimals as the report
+            return QString::number(*v, 'f', 3);
+        }
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        if (!v && (index.column() == PbEcartType || index.column() == PbErreurType))
+            return tr("Not defined for a single locus");
+        if (!v && index.column() == Prive)
+            return tr("Not defined beyond the smallest sample size of all populations");
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= NbColonnes)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const int n = courbes_->rarefaction;
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case Population: return tr("Population");
+        case Taille: return tr("Sample size");
+        case Pb: return tr("Pb[%1]").arg(n);
+        case PbEcartType: return tr("Pb SD");
+        case PbErreurType: return tr("Pb SE");
+        case Plp5: return tr("PLP5%");
+        case Plp1: return tr("PLP1%");
+        case Prive: return tr("Private bands");
+        }
+    }
+    if (role == Qt::ToolTipRole) {
+        switch (section) {
+        case Population: return tr("Population number, in file order");
+        case Taille: return tr("Individuals sampled (N)");
+        case Pb: return tr("Expected number of band classes per locus in a subsample of %1 (1 to 2)").arg(n);
+        case PbEcartType: return tr("Standard deviation of the per-locus values across loci");
+        case PbErreurType: return tr("Standard error of Pb[%1] (SD / √loci)").arg(n);
+        case Plp5: return tr("Fraction of loci polymorphic at the 5 % level (value above 1.05)");
+        case Plp1: return tr("Fraction of loci polymorphic at the 1 % level (value above 1.01)");
+        case Prive: return tr("Expected number of bands found in this population only, at %1 individuals").arg(n);
+        }
+    }
+    return {};
+}
+
+void ModeleResultats::sort(int colonne, Qt::SortOrder ordre)
+{
+    if (colonne < 0 || colonne >= NbColonnes)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList avant = persistentIndexList();
+    std::vector<int> populationsAvant = populations_;
+    // The keys are read once, by population, so that the comparison does not depend on the order
+    // being rearranged.
+    std::vector<std::optional<double>> cles(courbes_->points.size());
+    for (std::size_t ligne = 0; ligne < populations_.size(); ++ligne)
+        cles[static_cast<std::size_t>(populations_[ligne])] = valeur(static_cast<int>(ligne), colonne);
+    std::sort(populations_.begin(), populations_.end(), [&](int a, int b) {
+        const auto& va = cles[static_cast<std::size_t>(a)];
+        const auto& vb = cles[static_cast<std::size_t>(b)];
+        if (va.has_value() != vb.has_value())
+            return va.has_value();
+        if (!va || *va == *vb)
+            return a < b; // ties in population order
+        return ordre == Qt::AscendingOrder ? *va < *vb : *va > *vb;
+    });
+    QModelIndexList apres;
+    for (const QModelIndex& index : avant) {
+        const int population = populationsAvant[static_cast<std::size_t>(index.row())];
+        const auto ligne = std::find(populations_.begin(), populations_.end(), population) - populations_.begin();
+        apres.append(this->index(static_cast<int>(ligne), index.column()));
+    }
+    changePersistentIndexList(avant, apres);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QString ModeleResultats::texteTabule(const QModelIndexList& selection) const
+{
+    if (selection.isEmpty())
+        return {};
+    int haut = rowCount(), bas = -1, gauche = NbColonnes, droite = -1;
+    for (const QModelIndex& i : selection) {
+        haut = std::min(haut, i.row());
+        bas = std::max(bas, i.row());
+        gauche = std::min(gauche, i.column());
+        droite = std::max(droite, i.column());
+    }
+    const auto choisie = [&](int ligne, int colonne) { return selection.contains(index(ligne, colonne)); };
+    QString texte;
+    if (haut == 0 && bas == rowCount() - 1) {
+        for (int colonne = gauche; colonne <= droite; ++colonne)
+            texte += headerData(colonne, Qt::Horizontal).toString() + (colonne < droite ? QStringLiteral("\t") : QStringLiteral("\n"));
+    }
+    for (int ligne = haut; ligne <= bas; ++ligne) {
+        for (int colonne = gauche; colonne <= droite; ++colonne) {
+            if (choisie(ligne, colonne)) {
+                const std::optional<double> v = valeur(ligne, colonne);
+                if (v)
+                    texte += colonne == Population ? QString::number(static_cast<int>(*v)) : pleinePrecision(*v);
+            }
+            texte += colonne < droite ? QStringLiteral("\t") : QStringLiteral("\n");
+        }
+    }
+    return texte;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The per-population figures at the file's rarefaction size n, one row per population, as a table
+// model: shown rounded, sorted and copied at full precision.
+
+#include "Courbes.h"
+
+#include <QAbstractTableModel>
+#include <QModelIndexList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ModeleResultats : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Colonne { Population, Taille, Pb, PbEcartType, PbErreurType, Plp5, Plp1, Prive, NbColonnes };
+    // The cell's value as a double at full precision; an invalid variant where the figure is not
+    // defined (the spread of a single locus, private bands beyond the smallest sample).
+    static constexpr int RoleValeur = Qt::UserRole;
+
+    explicit ModeleResultats(std::shared_ptr<const Courbes> courbes, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Sorts by the values (not their rounded texts); undefined values come last either way.
+    void sort(int colonne, Qt::SortOrder ordre = Qt::AscendingOrder) override;
+
+    // The selected cells as tab-separated lines at full precision, one line per row of the
+    // selection's bounding rectangle; the column heads first when every row is selected.
+    QString texteTabule(const QModelIndexList& selection) const;
+
+private:
+    std::optional<double> valeur(int ligne, int colonne) const;
+
+    std::shared_ptr<const Courbes> courbes_;
+    std::vector<int> populations_; // row -> population index, 0-based
+};

@@ -1,0 +1,500 @@
+#include "TFResultats.h"
+
+#include "AffichageErreur.h"
+#include "ModeleResultats.h"
+#include "Placement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::optional<QString> dialogueEnregistrement(QWidget* parent, const QString& titre, const QString& filtres,
+                                              const QString& propose)
+{
+    QFileDialog dialogue(parent, titre);
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    dialogue.setNameFilters(filtres.split(QStringLiteral(";;")));
+    dialogue.selectFile(propose);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// Line colours told apart with the common forms of colour blindness (Okabe & Ito 2008); beyond eight
+// populations the colours come back with another dash pattern.
+QPen styloPopulation(std::size_t k)
+{
+    static const QColor couleurs[] = {QColor(0x00, 0x72, 0xB2), QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73),
+                                      QColor(0xCC, 0x79, 0xA7), QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9),
+                                      QColor(0x00, 0x00, 0x00), QColor(0xA0, 0x8C, 0x00)};
+    static const Qt::PenStyle traits[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    constexpr std::size_t nbCouleurs = std::size(couleurs);
+    QPen stylo(couleurs[k % nbCouleurs], 2);
+    stylo.setStyle(traits[(k / nbCouleurs) % std::size(traits)]);
+    return stylo;
+}
+
+// The plotted figure of one point, when it is defined there.
+std::optional<double> valeurDe(const PointCourbe& p, TFResultats::Figure figure)
+{
+    switch (figure) {
+    case TFResultats::Figure::Pb:
+        return p.pb;
+    case TFResultats::Figure::Plp5:
+        return p.plp5;
+    case TFResultats::Figure::Plp1:
+        return p.plp1;
+    case TFResultats::Figure::Prive:
+        return p.priveDefini ? std::optional(p.prive) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+struct DescriptionFigure {
+    TFResultats::Figure figure;
+    const char* choix;  // in the figure list
+    const char* axe;    // the vertical axis's title
+    const char* nom;    // in the tooltip of a point
+};
+
+const DescriptionFigure Figures[] = {
+    {TFResultats::Figure::Pb, QT_TRANSLATE_NOOP("TFResultats", "Pb: band richness (± standard error)"),
+     QT_TRANSLATE_NOOP("TFResultats", "Expected band classes per locus"), "Pb"},
+    {TFResultats::Figure::Plp5, QT_TRANSLATE_NOOP("TFResultats", "PLP5%: loci polymorphic at 5 %"),
+     QT_TRANSLATE_NOOP("TFResultats", "Fraction of loci above 1.05"), "PLP5%"},
+    {TFResultats::Figure::Plp1, QT_TRANSLATE_NOOP("TFResultats", "PLP1%: loci polymorphic at 1 %"),
+     QT_TRANSLATE_NOOP("TFResultats", "Fraction of loci above 1.01"), "PLP1%"},
+    {TFResultats::Figure::Prive, QT_TRANSLATE_NOOP("TFResultats", "Private bands"),
+     QT_TRANSLATE_NOOP("TFResultats", "Expected private bands"), "Private bands"},
+};
+
+const DescriptionFigure& description(TFResultats::Figure figure)
+{
+    return *std::find_if(std::begin(Figures), std::end(Figures), [figure](const auto& d) { return d.figure == figure; });
+}
+
+// A step of 1, 2 or 5 times a power of ten, at least the given one.
+double pasRond(double auMoins)
+{
+    const double puissance = std::pow(10.0, std::floor(std::log10(std::max(auMoins, 1.0))));
+    for (double facteur : {1.0, 2.0, 5.0})
+        if (facteur * puissance >= auMoins)
+            return facteur * puissance;
+    return 10 * puissance;
+}
+
+// Points drawn as dots on their lines while they are few enough to stay apart.
+constexpr std::size_t PointsVisiblesJusquA = 400;
+
+} // namespace
+
+TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent)
+    : QWidget(parent, Qt::Window), courbes_(std::move(courbes)), fichierEntree_(fichierEntree),
+      choisir_(dialogueEnregistrement), graphique_(new QChart), vue_(new QChartView(graphique_)),
+      choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("FResultats"));
+    setWindowTitle(tr("Raremark — %1").arg(QFileInfo(fichierEntree).fileName()));
+
+    // The figure plotted.
+    auto* etiquette = new QLabel(tr("&Figure:"));
+    etiquette->setBuddy(choixFigure_);
+    choixFigure_->setObjectName(QStringLiteral("choixFigure"));
+    for (const DescriptionFigure& d : Figures)
+        choixFigure_->addItem(tr(d.choix), static_cast<int>(d.figure));
+    choixFigure_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* ligneFigure = new QHBoxLayout;
+    ligneFigure->addWidget(etiquette);
+    ligneFigure->addWidget(choixFigure_);
+    ligneFigure->addStretch();
+
+    // The plot.
+    vue_->setObjectName(QStringLiteral("graphique"));
+    vue_->setRenderHint(QPainter::Antialiasing);
+    vue_->setMinimumSize(280, 200);
+    graphique_->setBackgroundRoundness(0);
+    graphique_->setMargins(QMargins(4, 4, 4, 4));
+    graphique_->legend()->setAlignment(Qt::AlignRight);
+    // Each population's line in the legend, its dash pattern with its colour; a smaller font where
+    // many populations share the legend.
+    graphique_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    if (courbes_->points.size() > 12) {
+        QFont police = graphique_->legend()->font();
+        police.setPointSizeF(police.pointSizeF() * 0.8);
+        graphique_->legend()->setFont(police);
+    }
+    graphique_->legend()->setToolTip(tr("Click a population to hide or show its curve"));
+
+    // The table at n.
+    table_->setObjectName(QStringLiteral("table"));
+    table_->setModel(modele_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSortIndicator(ModeleResultats::Population, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    table_->setMinimumHeight(90);
+    auto* copie = new QAction(tr("&Copy"), table_);
+    copie->setShortcut(QKeySequence::Copy);
+    copie->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_->addAction(copie);
+    auto* toutChoisir = new QAction(tr("Select &All"), table_);
+    toutChoisir->setShortcut(QKeySequence::SelectAll);
+    toutChoisir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_->addAction(toutChoisir);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copie, &QAction::triggered, this, &TFResultats::copier);
+    connect(toutChoisir, &QAction::triggered, table_, &QTableView::selectAll);
+
+    partage_ = new QSplitter(Qt::Vertical);
+    auto* partage = partage_;
+    partage->setChildrenCollapsible(false);
+    partage->addWidget(vue_);
+    partage->addWidget(table_);
+    partage->setStretchFactor(0, 3);
+    partage->setStretchFactor(1, 1);
+
+    // The exports.
+    auto* boutonGraphique = new QPushButton(tr("Save &plot…"));
+    boutonGraphique->setObjectName(QStringLiteral("enregistrerGraphique"));
+    boutonGraphique->setToolTip(tr("Save the plot as a PNG or SVG image or a PDF document"));
+    auto* boutonTable = new QPushButton(tr("Save &table…"));
+    boutonTable->setObjectName(QStringLiteral("enregistrerTable"));
+    boutonTable->setToolTip(tr("Save the table as CSV, as raremark-cli --table writes it"));
+    auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
+    boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
+    boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
+    auto* ligneBoutons = new QHBoxLayout;
+    ligneBoutons->addStretch();
+    ligneBoutons->addWidget(boutonGraphique);
+    ligneBoutons->addWidget(boutonTable);
+    ligneBoutons->addWidget(boutonCourbes);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->addLayout(ligneFigure);
+    disposition->addWidget(partage, 1);
+    disposition->addLayout(ligneBoutons);
+
+    connect(choixFigure_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { afficherFigure(static_cast<Figure>(choixFigure_->itemData(i).toInt())); });
+    connect(boutonGraphique, &QPushButton::clicked, this, &TFResultats::enregistrerGraphiqueClick);
+    connect(boutonTable, &QPushButton::clicked, this, &TFResultats::enregistrerTableClick);
+    connect(boutonCourbes, &QPushButton::clicked, this, &TFResultats::enregistrerCourbesClick);
+
+    afficherFigure(Figure::Pb);
+    if (const QScreen* ecran = screen())
+        setGeometry(placerFenetre(ecran->availableGeometry(), QSize(960, 720), cadreEstime(this)));
+}
+
+TFResultats::~TFResultats() = default;
+
+void TFResultats::showEvent(QShowEvent* evenement)
+{
+    QWidget::showEvent(evenement);
+    if (partageFait_)
+        return;
+    partageFait_ = true;
+    // The table tall enough for eight populations (it scrolls beyond), at most a third of the height;
+    // the plot takes the rest.
+    const int total = partage_->height() - partage_->handleWidth();
+    const int hauteurTable = std::min(total / 3, table_->horizontalHeader()->sizeHint().height() +
+                                                     table_->verticalHeader()->defaultSectionSize() * std::min(modele_->rowCount(), 8) +
+                                                     2 * table_->frameWidth());
+    partage_->setSizes({total - hauteurTable, hauteurTable});
+}
+
+void TFResultats::remplacerDialogue(ChoixEnregistrement choix) { choisir_ = std::move(choix); }
+
+// One line per population, drawn over its band of ± one standard error for Pb, and a dashed
+// vertical line at the file's n, first in the legend so that it stays in sight with many populations.
+void TFResultats::afficherFigure(Figure figure)
+{
+    figure_ = figure;
+    if (choixFigure_->currentData().toInt() != static_cast<int>(figure))
+        choixFigure_->setCurrentIndex(choixFigure_->findData(static_cast<int>(figure)));
+    graphique_->removeAllSeries();
+    for (QAbstractAxis* axe : graphique_->axes()) {
+        graphique_->removeAxis(axe);
+        delete axe;
+    }
+
+    // The points, and the extent of the axes.
+    struct Trace {
+        QList<QPointF> ligne, dessus, dessous;
+    };
+    const std::size_t nbPop = courbes_->points.size();
+    std::vector<Trace> traces(nbPop);
+    double bas = std::numeric_limits<double>::infinity(), haut = -bas;
+    std::size_t gMax = 1, nbPoints = 0;
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        Trace& t = traces[k];
+        for (const PointCourbe& p : courbes_->points[k]) {
+            const std::optional<double> v = valeurDe(p, figure);
+            if (!v)
+                continue;
+            const auto g = static_cast<double>(p.g);
+            t.ligne.append({g, *v});
+            bas = std::min(bas, *v);
+            haut = std::max(haut, *v);
+            if (figure == Figure::Pb && p.ecartTypeDefini) {
+                t.dessus.append({g, *v + p.pbErreurType});
+                t.dessous.append({g, *v - p.pbErreurType});
+                bas = std::min(bas, *v - p.pbErreurType);
+                haut = std::max(haut, *v + p.pbErreurType);
+            }
+        }
+        gMax = std::max(gMax, courbes_->points[k].size());
+        nbPoints += static_cast<std::size_t>(t.ligne.size());
+    }
+    if (!std::isfinite(bas)) {
+        bas = 0;
+        haut = 1;
+    }
+    if (figure == Figure::Plp5 || figure == Figure::Plp1) {
+        bas = 0;
+        haut = 1;
+    } else if (figure == Figure::Prive) {
+        bas = 0;
+    }
+    if (haut - bas < 1e-9)
+        haut = bas + 1;
+
+    auto* axeX = new QValueAxis;
+    axeX->setTitleText(tr("Individuals sampled (g)"));
+    axeX->setLabelFormat(QStringLiteral("%d"));
+    // Ticks at round sizes, the axis ending at the largest sample.
+    axeX->setRange(0, static_cast<double>(gMax));
+    axeX->setTickType(QValueAxis::TicksDynamic);
+    axeX->setTickAnchor(0);
+    axeX->setTickInterval(pasRond(static_cast<double>(gMax) / 6));
+    axeX->setMinorTickCount(0);
+    auto* axeY = new QValueAxis;
+    axeY->setTitleText(tr(description(figure).axe));
+    axeY->setRange(bas, haut);
+    axeY->applyNiceNumbers();
+    graphique_->addAxis(axeX, Qt::AlignBottom);
+    graphique_->addAxis(axeY, Qt::AlignLeft);
+    const auto ajouter = [&](QAbstractSeries* serie) {
+        graphique_->addSeries(serie);
+        serie->attachAxis(axeX);
+        serie->attachAxis(axeY);
+    };
+
+    auto* ligneN = new QLineSeries;
+    ligneN->setName(tr("n = %1").arg(courbes_->rarefaction));
+    ligneN->setPen(QPen(QColor(0x70, 0x70, 0x70), 1.5, Qt::DashLine));
+    ligneN->append(courbes_->rarefaction, axeY->min());
+    ligneN->append(courbes_->rarefaction, axeY->max());
+    ajouter(ligneN);
+
+    // The bands under every line, fainter as they pile up.
+    const int opacite = std::clamp(static_cast<int>(240 / std::max<std::size_t>(nbPop, 1)), 12, 40);
+    std::vector<QAreaSeries*> bandes(nbPop, nullptr);
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        if (traces[k].dessus.isEmpty())
+            continue;
+        auto* bande = new QAreaSeries;
+        auto* limiteHaute = new QLineSeries(bande);
+        auto* limiteBasse = new QLineSeries(bande);
+        limiteHaute->replace(traces[k].dessus);
+        limiteBasse->replace(traces[k].dessous);
+        bande->setUpperSeries(limiteHaute);
+        bande->setLowerSeries(limiteBasse);
+        bande->setName(tr("Pop %1 ± SE").arg(k + 1));
+        QColor teinte = styloPopulation(k).color();
+        teinte.setAlpha(opacite);
+        bande->setBrush(teinte);
+        bande->setPen(Qt::NoPen);
+        ajouter(bande);
+        for (QLegendMarker* marque : graphique_->legend()->markers(bande))
+            marque->setVisible(false);
+        bandes[k] = bande;
+    }
+
+    for (std::size_t k = 0; k < nbPop; ++k) {
+        auto* serie = new QLineSeries;
+        serie->setName(tr("Pop %1").arg(k + 1));
+        serie->setPen(styloPopulation(k));
+        serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
+        serie->replace(traces[k].ligne);
+        ajouter(serie);
+        connect(serie, &QLineSeries::hovered, this,
+                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
+
+        // A click on a population in the legend hides or shows its curve and its band. (Qt shows
+        // the marker of a series again with the series; the bands' markers stay hidden.)
+        for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
+            connect(marque, &QLegendMarker::clicked, this, [this, serie, bande = bandes[k], marque] {
+                const bool visible = !serie->isVisible();
+                serie->setVisible(visible);
+                if (bande) {
+                    bande->setVisible(visible);
+                    for (QLegendMarker* m : graphique_->legend()->markers(bande))
+                        m->setVisible(false);
+                }
+                marque->setVisible(true);
+                QColor couleur = marque->labelBrush().color();
+                couleur.setAlphaF(visible ? 1.0f : 0.35f);
+                marque->setLabelBrush(couleur);
+            });
+        }
+    }
+}
+
+void TFResultats::survol(int population, const QPointF& point, bool dessus)
+{
+    const auto& points = courbes_->points[static_cast<std::size_t>(population)];
+    if (!dessus || points.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const auto g = static_cast<std::size_t>(std::clamp(std::lround(point.x()), 1L, static_cast<long>(points.size())));
+    const PointCourbe& p = points[g - 1];
+    const std::optional<double> v = valeurDe(p, figure_);
+    if (!v) {
+        QToolTip::hideText();
+        return;
+    }
+    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(population + 1).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
+    if (figure_ == Figure::Pb && p.ecartTypeDefini)
+        texte += tr(" ± %1 (SE)").arg(p.pbErreurType, 0, 'f', 4);
+    QToolTip::showText(QCursor::pos(), texte, vue_);
+}
+
+void TFResultats::copier()
+{
+    const QString texte = modele_->texteTabule(table_->selectionModel()->selectedIndexes());
+    if (!texte.isEmpty())
+        QApplication::clipboard()->setText(texte);
+}
+
+// The name the user chose, with extensionParDefaut added when it has none; nothing when cancelled.
+std::optional<QString> TFResultats::demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
+                                                    const QString& extensionParDefaut)
+{
+    const QFileInfo entree(fichierEntree_);
+    const QString propose = entree.dir().filePath(entree.completeBaseName() + suffixe + QLatin1Char('.') + extensionParDefaut);
+    std::optional<QString> chemin = choisir_(this, titre, filtres, propose);
+    if (chemin && QFileInfo(*chemin).suffix().isEmpty())
+        *chemin += QLatin1Char('.') + extensionParDefaut;
+    return chemin;
+}
+
+void TFResultats::enregistrerGraphique(const QString& chemin) const
+{
+    const QString format = QFileInfo(chemin).suffix().toLower();
+    if (format != QLatin1String("png") && format != QLatin1String("svg") && format != QLatin1String("pdf"))
+        throw Erreur(tr("The plot cannot be saved as \"%1\": choose a name ending in .png, .svg or .pdf")
+                         .arg(QFileInfo(chemin).fileName()).toStdString());
+    // Written beside the file and put in its place only once complete.
+    QSaveFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
+    const QSize taille = vue_->size();
+    const QRectF cible(QPointF(0, 0), taille);
+    bool ecrit = true;
+    if (format == QLatin1String("png")) {
+        // Twice the window's resolution, sharp enough for a slide or a page.
+        QImage image(taille * 2, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        {
+            QPainter peintre(&image);
+            peintre.setRenderHint(QPainter::Antialiasing);
+            vue_->render(&peintre, cible);
+        }
+        ecrit = image.save(&fichier, "PNG");
+    } else if (format == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&fichier);
+        svg.setSize(taille);
+        svg.setViewBox(QRect(QPoint(0, 0), taille));
+        svg.setTitle(windowTitle());
+        QPainter peintre(&svg);
+        vue_->render(&peintre, cible);
+    } else {
+        QPdfWriter pdf(&fichier);
+        pdf.setTitle(windowTitle());
+        pdf.setCreator(QStringLiteral("Raremark"));
+        // One page the plot's size, at 72 points per inch of the window's 96 pixels.
+        pdf.setPageSize(QPageSize(QSizeF(taille) * 0.75, QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter peintre(&pdf);
+        vue_->render(&peintre, QRectF(0, 0, pdf.width(), pdf.height()));
+    }
+    if (!ecrit || !fichier.commit())
+        throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
+}
+
+void TFResultats::enregistrerGraphiqueClick()
+{
+    const auto chemin = demanderFichier(tr("Save plot"), tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
+                                        QStringLiteral("-plot"), QStringLiteral("png"));
+    if (!chemin)
+        return;
+    try {
+        enregistrerGraphique(*chemin);
+    } catch (const std::exception& e) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TFResultats::enregistrerTableClick()
+{
+    const auto chemin = demanderFichier(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"));
+    if (!chemin)
+        return;
+    try {
+        EcrireCsvTable(*courbes_, cheminSysteme(*chemin));
+    } catch (const std::exception& e) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TFResultats::enregistrerCourbesClick()
+{
+    const auto chemin = demanderFichier(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"));
+    if (!chemin)
+        return;
+    try {
+        EcrireCsvCourbe(*courbes_, cheminSysteme(*chemin));
+    } catch (const std::exception& e) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The results window of a data file: its rarefaction curves as a plot, its figures at n as a table,
+// and the exports of both.
+
+#include "Courbes.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QSplitter;
+class QTableView;
+class ModeleResultats;
+
+class TFResultats : public QWidget {
+    Q_OBJECT
+
+public:
+    // The figure plotted against g.
+    enum class Figure { Pb, Plp5, Plp1, Prive };
+    // Asks the user for the name of a file to write: the dialog's title, its file-type filters and
+    // the name proposed; the full path chosen, or nothing when the user cancels.
+    using ChoixEnregistrement =
+        std::function<std::optional<QString>(QWidget* parent, const QString& titre, const QString& filtres, const QString& propose)>;
+
+    // A window of its own (non-modal), deleted when closed.
+    TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent = nullptr);
+    ~TFResultats() override;
+
+    // Lets tests answer the save dialogs.
+    void remplacerDialogue(ChoixEnregistrement choix);
+
+    void afficherFigure(Figure figure);
+    // Writes the plot as PNG, SVG or PDF, from the name's extension; completely or not at all.
+    // Raises Erreur when the file cannot be written or its extension names no such format.
+    void enregistrerGraphique(const QString& chemin) const;
+
+protected:
+    void showEvent(QShowEvent* evenement) override;
+
+private slots:
+    void enregistrerGraphiqueClick();
+    void enregistrerTableClick();
+    void enregistrerCourbesClick();
+    void copier();
+
+private:
+    std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
+                                           const QString& extensionParDefaut);
+    void survol(int population, const QPointF& point, bool dessus);
+
+    std::shared_ptr<const Courbes> courbes_;
+    QString fichierEntree_;
+    Figure figure_ = Figure::Pb;
+    ChoixEnregistrement choisir_;
+    QChart* graphique_;
+    QChartView* vue_;
+    QComboBox* choixFigure_;
+    ModeleResultats* modele_;
+    QTableView* table_;
+    QSplitter* partage_ = nullptr;
+    bool partageFait_ = false;
+};
