@@ -19,25 +19,9 @@ namespace {
 // ---- Number formats -------------------------------------------------------------------------
 
 constexpr int PlusGrandePuissance = 4932; // 10^4932 is near the top of the extended range
-constexpr int PuissancesEnTable = 330;    // beyond every double
 
 // 10^k rounded to the nearest extended value (exact up to 10^27).
-long double puissanceDix(int k)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    auto calculer = [](int i) {
-        char texte[16];
-        std::snprintf(texte, sizeof texte, "1e%d", i);
-        return strtold_l(texte, nullptr, c);
-    };
-    static const auto table = [&] {
-        std::array<long double, PuissancesEnTable + 1> t{};
-        for (int i = 0; i <= PuissancesEnTable; ++i)
-            t[static_cast<std::size_t>(i)] = calculer(i);
-        return t;
-    }();
-    return k <= PuissancesEnTable ? table[static_cast<std::size_t>(k)] : calculer(k);
-}
+Extended puissanceDix(int k) { return Extended::puissanceDeDix(k); }
 
 void completer(std::string& sortie, std::size_t longueur, int largeur)
 {

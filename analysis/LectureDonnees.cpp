@@ -303,15 +303,10 @@ private:
         if (!valide || k != t.size())
             invalide(t, quoi, ", a number such as 12, 12.5 or 1.25e1");
 
-        long double v = ExposantInfini; // any value the test below refuses
-        if (exposant - decimales < ExposantInfini) {
-            char copie[LongueurMaxReel + 1];
-            std::memcpy(copie, t.data(), t.size());
-            copie[t.size()] = '\0';
-            static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-            v = strtold_l(copie, nullptr, c); // correctly rounded to extended; tiny values underflow quietly
-        }
-        const double stocke = Extended(v).arrondi();
+        Extended v; // any value: the test below refuses it
+        if (exposant - decimales < ExposantInfini)
+            v = Extended::depuisDecimal(t); // correctly rounded to extended; tiny values underflow quietly
+        const double stocke = v.arrondi();
         if (exposant - decimales >= ExposantInfini || std::isinf(stocke))
             throw EVirguleFlottante(EVirguleFlottante::Genre::Depassement,
                                     "Value \"" + std::string(t) + "\" at line " + texte(ligneDe(p_)) + " of " +

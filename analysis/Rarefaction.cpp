@@ -6,8 +6,8 @@ namespace {
 
 // The extended values nearest 1.05 and 1.01 (both just below the decimal values). A locus whose
 // exact value equals a threshold is counted or not according to how its running products rounded.
-const Extended Seuil5 = 1.05L;
-const Extended Seuil1 = 1.01L;
+const Extended Seuil5 = Extended::depuisDecimal("1.05");
+const Extended Seuil1 = Extended::depuisDecimal("1.01");
 
 // C(N - x, n) / C(N, n): probability that a subsample of n misses the counted class.
 double absenceCompte(double N, std::int32_t x, std::int32_t n)

@@ -22,7 +22,7 @@ double additionsRepetees(int fois, int L)
 }
 
 struct CasReel {
-    long double valeur;
+    Extended valeur;
     int largeur, decimales;
     const char* attendu;
 };
@@ -53,12 +53,12 @@ TEST(Format, Reels)
         {12345.6789, 2, 2, "12345.68"},
         {1e20, 2, 0, "100000000000000000000"},
         {123456789012345678901234.0, 2, 0, "123456789012345686000000"}, // the double ...685803008, at 18 digits
-        {1.0L + 0x1p-63L, 2, 3, "1.000"}, // extended sums are formatted as they stand
-        {2.0L - 0x1p-63L, 2, 3, "2.000"},
+        {Extended(1) + Extended(0x1p-63), 2, 3, "1.000"}, // extended sums are formatted as they stand
+        {Extended(2) - Extended(0x1p-63), 2, 3, "2.000"},
     };
     for (const CasReel& c : cas)
         EXPECT_EQ(FormatReel(Extended(c.valeur), c.largeur, c.decimales), c.attendu)
-            << static_cast<double>(c.valeur) << " width " << c.largeur << " decimals " << c.decimales;
+            << c.valeur.arrondi() << " width " << c.largeur << " decimals " << c.decimales;
 }
 
 TEST(Format, Entiers)
