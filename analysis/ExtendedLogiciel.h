@@ -113,31 +113,15 @@ public:
     friend ExtendedLogiciel operator+(ExtendedLogiciel a, ExtendedLogiciel b)
     {
         if (a.s_ == b.s_) {
-            // Same signs: the magnitudes add; shift the smaller one's significand under the
-            // larger's, keeping the bits shifted out for the rounding.
-            if (a.e_ < b.e_) {
-                const ExtendedLogiciel t = a;
-                a = b;
-                b = t;
-            }
+            // Same signs, both finite and less than 64 binary orders apart: the magnitudes add,
+            // in 64-bit words. The two orders are written out rather than swapped: which operand
+            // is larger is then a predicted branch instead of data movement.
             const auto d = static_cast<std::uint32_t>(a.e_ - b.e_);
-            if (d < 64) {
-                std::uint64_t m = a.m_ + (b.m_ >> d);
-                std::uint64_t sortis = (b.m_ << 1) << (63 - d); // the bits below m's last one
-                std::int32_t e = a.e_;
-                if (m < a.m_) { // carried into the next power of two
-                    sortis = (m << 63) | (sortis != 0 ? 1u : 0u);
-                    m = (m >> 1) | Bit63;
-                    ++e;
-                }
-                m += (sortis >> 63) & (((sortis << 1) != 0 ? 1u : 0u) | (m & 1u));
-                if (m == 0) {
-                    m = Bit63;
-                    ++e;
-                }
-                if (static_cast<std::uint32_t>(e - 1) < static_cast<std::uint32_t>(ExposantMax))
-                    return ExtendedLogiciel(m, e, a.s_);
-            }
+            if (d < 64)
+                return sommeRapide(a, b, d);
+            const auto r = static_cast<std::uint32_t>(b.e_ - a.e_);
+            if (r < 64)
+                return sommeRapide(b, a, r);
         }
         return somme(a, b);
     }
@@ -201,7 +185,10 @@ public:
     {
         if (static_cast<std::uint32_t>(e_ - (Biais - 1022)) < 2046u) {
             std::uint64_t mantisse = m_ >> 11;
-            mantisse += ((m_ & 0x7FF) + (mantisse & 1u)) > 0x400 ? 1u : 0u;
+            // The 11 bits dropped, at the top of a word: half the last place, less one unless
+            // the mantissa is odd, carries out exactly when it must go up.
+            const std::uint64_t sortis = m_ << 53;
+            mantisse += sortis + (Bit63 - 1) + (mantisse & 1u) < sortis ? 1u : 0u;
             // The integer bit adds one to the exponent field; a carry out of the mantissa adds
             // one more (up to the infinity's encoding).
             const std::uint64_t bits = (static_cast<std::uint64_t>(s_) << 63) +
@@ -271,6 +258,32 @@ private:
             return ExtendedLogiciel(haut, e, s);
         }
         return arrondirPartout(s, e, haut, bas);
+    }
+
+    // a + b for a and b of the same sign, b's exponent d (< 64) below a's. Shifts b's significand
+    // under a's, keeping the bits shifted out for the rounding; results out of the normal range,
+    // and infinities, NaNs and zeros, which give such results, go to somme().
+    static ExtendedLogiciel sommeRapide(ExtendedLogiciel a, ExtendedLogiciel b, std::uint32_t d)
+    {
+        std::uint64_t m = a.m_ + (b.m_ >> d);
+        std::uint64_t sortis = (b.m_ << 1) << (63 - d); // the bits below m's last one
+        std::int32_t e = a.e_;
+        if (m < a.m_) [[unlikely]] { // carried into the next power of two
+            sortis = (m << 63) | (sortis != 0 ? 1u : 0u);
+            m = (m >> 1) | Bit63;
+            ++e;
+        }
+        // To nearest, ties to even: half the last place, less one unless m is odd, carries out
+        // of the bits shifted out exactly when m must go up.
+        const std::uint64_t somme = sortis + (Bit63 - 1) + (m & 1u);
+        m += somme < sortis ? 1u : 0u;
+        if (m == 0) [[unlikely]] {
+            m = Bit63;
+            ++e;
+        }
+        if (static_cast<std::uint32_t>(e - 1) >= static_cast<std::uint32_t>(ExposantMax)) [[unlikely]]
+            return ExtendedLogiciel::somme(a, b);
+        return ExtendedLogiciel(m, e, a.s_);
     }
 
     static ExtendedLogiciel arrondirPartout(std::uint32_t s, std::int64_t e, std::uint64_t haut, std::uint64_t bas);
