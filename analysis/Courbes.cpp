@@ -16,12 +16,14 @@
 namespace {
 
 // The report's thresholds: the extended values nearest 1.05 and 1.01.
-const Extended Seuil5 = 1.05L;
-const Extended Seuil1 = 1.01L;
+const Extended Seuil5 = Extended::depuisDecimal("1.05");
+const Extended Seuil1 = Extended::depuisDecimal("1.01");
 
 std::size_t taille(int v) { return static_cast<std::size_t>(v); }
 
-Extended racine(Extended v) { return Extended(std::sqrt(v.brut())); }
+// A square root in double precision, which IEEE 754 rounds correctly on every platform, of the
+// variance rounded once: the spread needs 1e-12, not the last bits of the extended format.
+double racine(Extended variance) { return std::sqrt(variance.arrondi()); }
 
 // The shortest text that reads back to the same double.
 void ajouterNombre(std::string& t, double v)
@@ -90,9 +92,9 @@ public:
     {
         const Extended t = somme_ + v;
         if (somme_.absolu() >= v.absolu())
-            correction_ += (somme_ - t) + v;
+            correction_ = correction_ + ((somme_ - t) + v);
         else
-            correction_ += (v - t) + somme_;
+            correction_ = correction_ + ((v - t) + somme_);
         somme_ = t;
     }
     Extended valeur() const { return somme_ + correction_; }
@@ -182,9 +184,9 @@ std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G,
         p.plp5 = (Extended(au5) / L).arrondi();
         p.plp1 = (Extended(au1) / L).arrondi();
         if (d.NbLoci > 1) {
-            const Extended ecartType = racine(s2.valeur() / (L - Extended(1)));
-            p.pbEcartType = ecartType.arrondi();
-            p.pbErreurType = (ecartType / racine(L)).arrondi();
+            const Extended variance = s2.valeur() / (L - Extended(1));
+            p.pbEcartType = racine(variance);
+            p.pbErreurType = racine(variance / L);
             p.ecartTypeDefini = true;
         }
         avancement.ajouter(parTaille);
@@ -318,19 +320,19 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 s2 = s2 + rapport[c[2]] * T;
                 s3 = s3 + rapport[c[3]] * T;
             }
-            total[j * Gmin_] += s0;
-            total[(j + 1) * Gmin_] += s1;
-            total[(j + 2) * Gmin_] += s2;
-            total[(j + 3) * Gmin_] += s3;
+            total[j * Gmin_] = total[j * Gmin_] + s0;
+            total[(j + 1) * Gmin_] = total[(j + 1) * Gmin_] + s1;
+            total[(j + 2) * Gmin_] = total[(j + 2) * Gmin_] + s2;
+            total[(j + 3) * Gmin_] = total[(j + 3) * Gmin_] + s3;
         }
         for (; j < P; ++j) {
             Extended s0(0);
             for (std::uint32_t b : bloc.tous)
                 s0 = s0 + rapport[bloc.comptes[b * P + j]] * bloc.produit[b];
-            total[j * Gmin_] += s0;
+            total[j * Gmin_] = total[j * Gmin_] + s0;
         }
         for (std::uint32_t b : bloc.un) // the presence of k0 is 1
-            total[taille(bloc.k0[b]) * Gmin_] += bloc.produit[b];
+            total[taille(bloc.k0[b]) * Gmin_] = total[taille(bloc.k0[b]) * Gmin_] + bloc.produit[b];
     }
 }
 

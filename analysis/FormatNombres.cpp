@@ -1,32 +1,12 @@
 #include "FormatNombres.h"
 
-#include <array>
 #include <charconv>
-#include <cstdio>
-#include <locale.h>
 
 namespace {
 
 constexpr int PlusGrandePuissance = 4932; // 10^4932 is near the top of the extended range
-constexpr int PuissancesEnTable = 330;    // beyond every double
-
 // 10^k rounded to the nearest extended value (exact up to 10^27).
-long double puissanceDix(int k)
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    auto calculer = [](int i) {
-        char texte[16];
-        std::snprintf(texte, sizeof texte, "1e%d", i);
-        return strtold_l(texte, nullptr, c);
-    };
-    static const auto table = [&] {
-        std::array<long double, PuissancesEnTable + 1> t{};
-        for (int i = 0; i <= PuissancesEnTable; ++i)
-            t[static_cast<std::size_t>(i)] = calculer(i);
-        return t;
-    }();
-    return k <= PuissancesEnTable ? table[static_cast<std::size_t>(k)] : calculer(k);
-}
+Extended puissanceDix(int k) { return Extended::puissanceDeDix(k); }
 
 void completer(std::string& sortie, std::size_t longueur, int largeur)
 {
@@ -73,11 +53,11 @@ void AjouterReel(std::string& sortie, Extended v, int largeur, int decimales)
     int e = 17;
     if (a >= Extended(16)) {
         int D = 2; // digits before the point
-        while (D <= PlusGrandePuissance && a >= Extended(puissanceDix(D)))
+        while (D <= PlusGrandePuissance && a >= puissanceDix(D))
             ++D;
         e = 18 - D;
     }
-    const Extended echelle = e >= 0 ? a * Extended(puissanceDix(e)) : a / Extended(puissanceDix(-e));
+    const Extended echelle = e >= 0 ? a * puissanceDix(e) : a / puissanceDix(-e);
     const std::uint64_t M = echelle.entierLePlusProche().versEntierNonSigne();
 
     char tampon[24];

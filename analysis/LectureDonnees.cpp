@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -268,23 +267,13 @@ private:
 
         // Tiny values underflow quietly to zero or a subnormal; beyond the double range is refused.
         const bool infini = exposant - decimales >= ExposantInfini;
-        const double stocke = infini ? HUGE_VAL : decimalEnExtended(t).arrondi();
+        const double stocke = infini ? HUGE_VAL : Extended::depuisDecimal(t).arrondi();
         if (std::isinf(stocke))
             throw EVirguleFlottante("Value \"" + std::string(t) + "\" at line " + texte(ligneDe(p_)) + " of " + nom_ +
                                     " is too large for " + quoi.decrire() +
                                     " (beyond the range of double-precision reals)");
         p_ += t.size();
         return stocke;
-    }
-
-    // A real's text (checked by lireReel) rounded once to the nearest extended value.
-    static Extended decimalEnExtended(std::string_view t)
-    {
-        char copie[LongueurMaxReel + 1];
-        std::memcpy(copie, t.data(), t.size());
-        copie[t.size()] = '\0';
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-        return Extended(strtold_l(copie, nullptr, c));
     }
 
     // Skips the rest of the current line, its line feed included.

@@ -6,8 +6,8 @@ namespace {
 
 // The extended values nearest 1.05 and 1.01 (both just below the decimal values). A locus whose
 // exact value equals a threshold is counted or not according to how its running products rounded.
-const Extended Seuil5 = 1.05L;
-const Extended Seuil1 = 1.01L;
+const Extended Seuil5 = Extended::depuisDecimal("1.05");
+const Extended Seuil1 = Extended::depuisDecimal("1.01");
 
 // Below this a running product no longer matters: 1 - p is then exactly 1 in extended precision
 // (1 - 2^-64 is the extended value just below 1, 1 - 2^-65 the midpoint) and so in double.

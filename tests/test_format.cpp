@@ -17,7 +17,7 @@ double additionsRepetees(int fois, int L)
 }
 
 struct CasReel {
-    long double valeur;
+    Extended valeur;
     int largeur, decimales;
     const char* attendu;
 };
@@ -48,18 +48,18 @@ TEST(Format, Reels)
         {12345.6789, 2, 2, "12345.68"},
         {1e20, 2, 0, "100000000000000000000"},
         {123456789012345678901234.0, 2, 0, "123456789012345686000000"}, // the double ...685803008, at 18 digits
-        {1.0L + 0x1p-63L, 2, 3, "1.000"}, // extended sums are formatted as they stand
-        {2.0L - 0x1p-63L, 2, 3, "2.000"},
+        {Extended(1) + Extended(0x1p-63), 2, 3, "1.000"}, // extended sums are formatted as they stand
+        {Extended(2) - Extended(0x1p-63), 2, 3, "2.000"},
         // A marker's value is the extended sum of two doubles, formatted as it stands: here
         // 1.0625 - 2^-56, which rounded to a double first would be 1.0625 and print 1.063.
-        {1.0L + (0.0625L - 0x1p-56L), 2, 3, "1.062"},
+        {Extended(1) + (Extended(0.0625) - Extended(0x1p-56)), 2, 3, "1.062"},
         // Ties in the first stage go to the even integer: 19 digits scaled by 10^-1 end in .5.
-        {1234567890123456785.0L, 2, 0, "1234567890123456780"},
-        {1234567890123456795.0L, 2, 0, "1234567890123456800"},
+        {Extended(std::int64_t{1234567890123456785}), 2, 0, "1234567890123456780"},
+        {Extended(std::int64_t{1234567890123456795}), 2, 0, "1234567890123456800"},
     };
     for (const CasReel& c : cas)
         EXPECT_EQ(FormatReel(Extended(c.valeur), c.largeur, c.decimales), c.attendu)
-            << static_cast<double>(c.valeur) << " width " << c.largeur << " decimals " << c.decimales;
+            << c.valeur.arrondi() << " width " << c.largeur << " decimals " << c.decimales;
 }
 
 TEST(Format, Entiers)

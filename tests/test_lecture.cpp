@@ -132,11 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Cas, LectureAcceptee,
 TEST(Lecture, ReelsArrondisDepuisLaPrecisionEtendue)
 {
     // Converted to extended, then rounded to double: the result is the double nearest the extended
-    // value nearest the text, which here differs from the double nearest the text.
-    const std::string texte = "0.500000000000000027755575615628913510591";
+    // value nearest the text, which here differs from the double nearest the text. The text lies
+    // just above 0.5 + 2^-54, halfway between two doubles; in extended it becomes that halfway
+    // value exactly, which then rounds to the even double 0.5 (not up to 0.5 + 2^-53).
+    const std::string texte = "0.50000000000000005551115123125782702118158340454101562500001";
     const Lu r = lire("0 1 1\n" + texte + "\n");
-    const long double etendu = std::strtold(texte.c_str(), nullptr);
-    EXPECT_EQ(bits(r.effectifs[0]), bits(static_cast<double>(etendu)));
+    EXPECT_EQ(bits(r.effectifs[0]), bits(0.5));
 }
 
 struct CasRefuse {

@@ -20,9 +20,9 @@ struct Analyse {
         CalculRarefaction(d);
         CalculPolymorphisme(d);
     }
-    long double valeur(int i, int j) const
+    Extended valeur(int i, int j) const
     {
-        return static_cast<long double>(d.ProbCompte(i, j)) + static_cast<long double>(d.ProbAutre(i, j));
+        return Extended(d.ProbCompte(i, j)) + Extended(d.ProbAutre(i, j));
     }
 };
 
@@ -43,18 +43,18 @@ TEST(Rarefaction, CasParticuliers)
 {
     // Monomorphic loci give exactly 1; drawing everybody finds both classes.
     const Analyse a("4 3 10\n20 20 10.5\n0 1 10\n20 19 10\n1 19 3\n1 1 0\n");
-    EXPECT_EQ(a.valeur(1, 1), 1.0L);
-    EXPECT_EQ(a.valeur(2, 1), 1.0L);
-    EXPECT_NEAR(static_cast<double>(a.valeur(1, 2)), 1.5, 1e-15); // x = 1, N = 20, n = 10
+    EXPECT_EQ(a.valeur(1, 1), Extended(1));
+    EXPECT_EQ(a.valeur(2, 1), Extended(1));
+    EXPECT_NEAR(a.valeur(1, 2).arrondi(), 1.5, 1e-15); // x = 1, N = 20, n = 10
     const Analyse tous("1 1 20\n20\n1\n");
-    EXPECT_EQ(tous.valeur(1, 1), 2.0L);
+    EXPECT_EQ(tous.valeur(1, 1), Extended(2));
 
     // A fractional sample size is used as it stands.
     const Analyse f("1 1 2\n10.5\n3\n");
     EXPECT_NEAR(f.d.ProbCompte(1, 1), 1 - (7.5 * 6.5) / (10.5 * 9.5), 1e-15);
     // With n = 1 the zero test can still fire: 10.5 - 10 < 1.
     const Analyse un("1 1 1\n10.5\n10\n");
-    EXPECT_NEAR(static_cast<double>(un.valeur(1, 1)), 1 + (1 - 10 / 10.5), 1e-15); // 1.0476
+    EXPECT_NEAR(un.valeur(1, 1).arrondi(), 1 + (1 - 10 / 10.5), 1e-15); // 1.0476
     EXPECT_EQ(un.d.ProbCompte(1, 1), 1.0);
     // n = 1 with whole sample sizes: every locus 1 (up to the last bit), nothing polymorphic.
     const Analyse n1("3 1 1\n7\n0\n3\n7\n");
@@ -72,7 +72,7 @@ TEST(Rarefaction, RienACalculer)
 }
 
 // C(a, n) / C(N, n) for whole N: the quotient of two exact integers (20^8 < 2^64), rounded once.
-long double ratioExact(int a, int N, int n)
+Extended ratioExact(int a, int N, int n)
 {
     if (a < n)
         return 0;
@@ -81,7 +81,7 @@ long double ratioExact(int a, int N, int n)
         haut *= static_cast<unsigned>(a - k);
         bas *= static_cast<unsigned>(N - k);
     }
-    return static_cast<long double>(haut) / static_cast<long double>(bas);
+    return Extended(static_cast<std::int64_t>(haut)) / Extended(static_cast<std::int64_t>(bas));
 }
 
 TEST(Rarefaction, AccordAvecLesFractionsExactes)
@@ -95,9 +95,9 @@ TEST(Rarefaction, AccordAvecLesFractionsExactes)
                 texte += std::to_string(x) + "\n";
             const Analyse a(texte);
             for (int x = 0; x <= N; ++x) {
-                EXPECT_NEAR(a.d.ProbCompte(x + 1, 1), static_cast<double>(1 - ratioExact(N - x, N, n)), 4e-16)
+                EXPECT_NEAR(a.d.ProbCompte(x + 1, 1), (Extended(1) - ratioExact(N - x, N, n)).arrondi(), 4e-16)
                     << "N=" << N << " n=" << n << " x=" << x;
-                EXPECT_NEAR(a.d.ProbAutre(x + 1, 1), static_cast<double>(1 - ratioExact(x, N, n)), 4e-16)
+                EXPECT_NEAR(a.d.ProbAutre(x + 1, 1), (Extended(1) - ratioExact(x, N, n)).arrondi(), 4e-16)
                     << "N=" << N << " n=" << n << " x=" << x;
             }
         }
