@@ -11,6 +11,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 // Runs f, expects it to raise exactly an E (or a subclass) and returns it so the test can read its
 // fields and message. A wrong error type fails the test with the message it carried.
@@ -85,3 +92,42 @@ inline const std::string RapportExempleTraite =
     " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
     "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
     "\r\n";
+
+// What a program run by a test did.
+struct Execution {
+    int statut;
+    std::string sortie, erreurs;
+};
+
+// Runs programme with its arguments, without a shell (so no path is ever reinterpreted), standard
+// input empty, its two output streams caught in files of dossier; environnement adds "NAME=value"s.
+inline Execution executerProgramme(const std::string& programme, const std::vector<std::string>& arguments,
+                                   const DossierTemporaire& dossier, const std::vector<std::string>& environnement = {})
+{
+    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> textes{programme};
+    textes.insert(textes.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& t : textes)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables(environnement);
+    for (char** e = environ; *e; ++e)
+        variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int erreur = posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int brut = 0;
+    if (erreur != 0 || ::waitpid(pid, &brut, 0) != pid)
+        return {-1, "", "cannot run " + programme};
+    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
+}
