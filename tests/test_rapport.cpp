@@ -164,8 +164,19 @@ protected:
         CalculRarefaction(d);
         CalculPolymorphisme(d);
     }
+    // A report of about 3 MB (three 1 MiB pieces) for grand, and a results file that already
+    // holds an earlier report.
+    void preparerGrandRapport(int populations = 20)
+    {
+        analyser(grand, donneesDe(20000, populations));
+        ecrireTout(resultats, avant);
+    }
+
     DossierTemporaire dossier;
     DonneesAnalyse d;
+    DonneesAnalyse grand;
+    const std::filesystem::path resultats = dossier / "results.txt";
+    const std::string avant = "earlier report\r\n";
 };
 
 TEST_F(Ecriture, AjouteApresLeDernierOctet)
@@ -205,13 +216,9 @@ TEST_F(Ecriture, PeripheriquePlein)
 
 TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 {
-    // A report of a few megabytes, and a file size limit that stops it part-way through.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 20));
-
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
-    ecrireTout(chemin, avant);
+    // A file size limit that stops the report part-way through.
+    preparerGrandRapport();
+    const auto& chemin = resultats;
 
     rlimit ancienne{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
@@ -267,11 +274,9 @@ TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
     // Two processes append a 3 MB report (three 1 MiB pieces) to the same file at once: the
     // reports follow one another whole. Then one of them fails on a file size limit while the
     // other succeeds: the failed one cuts back only what it wrote, never the other's report.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 21));
+    preparerGrandRapport(21);
     const std::string r = TexteRapport(grand);
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
+    const auto& chemin = resultats;
     for (int essai = 0; essai < 5; ++essai) {
         ecrireTout(chemin, avant);
         const pid_t a = enfant(0, [&] { EcritureResultats(grand, chemin.string()); });
@@ -331,11 +336,8 @@ TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
 {
     // Every allocation of the run fails in turn, the first ones before anything is written and the
     // last ones after megabytes of the report are in the file: each time the file is as it was.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 20));
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
-    ecrireTout(chemin, avant);
+    preparerGrandRapport();
+    const auto& chemin = resultats;
     long echecs = 0;
     for (long k = 0;; ++k) {
         ASSERT_LT(k, 100000);
