@@ -232,18 +232,6 @@ namespace {
 constexpr std::uint64_t Indefini = Bit63 | (Bit63 >> 1);
 } // namespace
 
-ExtendedLogiciel ExtendedLogiciel::depuisDoubleParticulier(std::uint64_t bits)
-{
-    const auto s = static_cast<std::uint32_t>(bits >> 63);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if ((bits & (std::uint64_t{0x7FF} << 52)) != 0) // infinity or NaN
-        return ExtendedLogiciel(fraction == 0 ? Bit63 : Indefini | (fraction << 11), ExposantSpecial, s);
-    if (fraction == 0)
-        return ExtendedLogiciel(0, ExposantZero, s);
-    const int z = std::countl_zero(fraction);
-    return ExtendedLogiciel(fraction << z, Biais - 1011 - z, s);
-}
-
 ExtendedLogiciel ExtendedLogiciel::somme(ExtendedLogiciel a, ExtendedLogiciel b)
 {
     if (a.estNaN() || b.estNaN())
