@@ -17,15 +17,7 @@ cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_
 cli=${RAREMARK_CLI:-build/cli/raremark-cli} # another build to compare with: RAREMARK_CLI=path
 bin=build/bench
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-# "seconds peak-KB" of one run of a command (wall clock to the millisecond).
-seconds() {
-  local debut fin rss
-  debut=$(date +%s%N)
-  rss=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1)
-  fin=$(date +%s%N)
-  awk -v ns=$((fin - debut)) -v rss="$rss" 'BEGIN { printf "%.4f %s\n", ns / 1e9, rss }'
-}
+source bench/mesure.sh
 
 # loci pops min-size max-size rarefaction
 sizes=(
@@ -53,16 +45,16 @@ for size in "${sizes[@]}"; do
   t_run=(); t_floor=(); t_copy=(); rss=()
   for ((k = 0; k < runs; k++)); do
     rm -f "$out"
-    read -r t m < <(seconds "$cli" "$input" "$out")
+    read -r t _ m < <(seconds "$cli" "$input" "$out")
     t_run+=("$t"); rss+=("$m")
     bytes=$(stat -c %s "$out")
     rm -f "$floor_out"
-    read -r t1 _ < <(seconds "$bin/plancher_lecture" "$input")
-    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    read -r t1 _ _ < <(seconds "$bin/plancher_lecture" "$input")
+    read -r t2 _ _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
     t_floor+=("$(echo "$t1 + $t2" | bc -l)")
     rm -f "$floor_out"
-    read -r t1 _ < <(seconds "$bin/plancher_lecture" --copie "$input")
-    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    read -r t1 _ _ < <(seconds "$bin/plancher_lecture" --copie "$input")
+    read -r t2 _ _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
     t_copy+=("$(echo "$t1 + $t2" | bc -l)")
   done
   rm -f "$floor_out"
@@ -102,10 +94,10 @@ if [ -z "$only" ] || [ "$only" = 1000000 ]; then
   t_plain=(); t_curve=(); t_both=(); rss_curve=()
   for ((k = 0; k < runs; k++)); do
     rm -f "$out" "$curve"
-    read -r t _ < <(seconds "$cli" "$input" "$out"); t_plain+=("$t")
-    read -r t m < <(seconds "$cli" "$input" --curve "$curve"); t_curve+=("$t"); rss_curve+=("$m")
+    read -r t _ _ < <(seconds "$cli" "$input" "$out"); t_plain+=("$t")
+    read -r t _ m < <(seconds "$cli" "$input" --curve "$curve"); t_curve+=("$t"); rss_curve+=("$m")
     rm -f "$out" "$curve"
-    read -r t _ < <(seconds "$cli" "$input" "$out" --curve "$curve" --table "$dir/table.csv"); t_both+=("$t")
+    read -r t _ _ < <(seconds "$cli" "$input" "$out" --curve "$curve" --table "$dir/table.csv"); t_both+=("$t")
   done
   rm -f "$out" "$curve" "$dir/table.csv"
   tp=$(printf '%s\n' "${t_plain[@]}" | median)
