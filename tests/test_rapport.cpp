@@ -357,6 +357,29 @@ TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
     EXPECT_EQ(lireTout(chemin), avant + TexteRapport(grand));
 }
 
+TEST_F(Ecriture, ResultatsLiberesQuandLeurCreationEchoue)
+{
+    // The result group is created array after array: whichever allocation fails, none of them is
+    // left allocated, and the next run starts from nothing.
+    DonneesAnalyse donnees;
+    LectureDonneesTexte(donnees, donneesDe(50, 30), "test");
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 1000);
+        allocationsAvantEchec = k;
+        try {
+            donnees.creerResultats();
+        } catch (const std::bad_alloc&) {
+            allocationsAvantEchec = -1;
+            ASSERT_TRUE(donnees.PbPop.empty() && donnees.PLP5.empty() && donnees.PLP1.empty()) << "allocation " << k;
+            continue;
+        }
+        allocationsAvantEchec = -1;
+        ASSERT_GE(k, 3);
+        break;
+    }
+    EXPECT_EQ(donnees.PbPop.size(), 31u);
+}
+
 TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
 {
     // A 31 GB report of column heads (2^31 - 1 loci, no population) on a file system too small
