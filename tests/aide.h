@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 // Runs f, expects it to raise exactly an E (or a subclass) and returns it so the test can read its
 // fields and message. A wrong error type fails the test with the message it carried.
@@ -49,6 +54,32 @@ inline std::uint64_t bits(double v)
     std::memcpy(&b, &v, sizeof b);
     return b;
 }
+
+// A path as the engine takes it, in UTF-8 (string() gives the ANSI code page on Windows).
+inline std::string utf8(const std::filesystem::path& chemin)
+{
+    const std::u8string u = chemin.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// Runs a command line through the system's shell (cmd on Windows) and returns its exit status,
+// -1 when it did not exit. Command lines redirect their input from EntreeVide.
+#ifdef _WIN32
+inline constexpr const char* EntreeVide = "NUL";
+// The command line is UTF-8: system() would read it in the ANSI code page.
+inline int lancer(const std::string& commande)
+{
+    const std::u8string u(commande.begin(), commande.end());
+    return _wsystem(std::filesystem::path(u).wstring().c_str());
+}
+#else
+inline constexpr const char* EntreeVide = "/dev/null";
+inline int lancer(const std::string& commande)
+{
+    const int brut = std::system(commande.c_str());
+    return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+}
+#endif
 
 // A fresh empty folder for one test, removed afterwards.
 class DossierTemporaire {

@@ -10,18 +10,26 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/wait.h>
+#endif
 #include <vector>
 
 namespace {
 
 // 113-bit binary floating point (GCC's quadruple precision): the reference arithmetic.
+#ifdef __SIZEOF_FLOAT128__
 __extension__ typedef __float128 Quad;
+#else
+// 64-bit ARM: long double is that same format.
+static_assert(LDBL_MANT_DIG == 113, "no 113-bit floating point type for the reference computation");
+typedef long double Quad;
+#endif
 
 long double versLong(Quad q) { return static_cast<long double>(q); }
 
@@ -548,6 +556,9 @@ TEST(Csv, EchecsSansTrace)
 
 TEST(Csv, EchecEnCoursDEcriture)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     // A file size limit makes a write fail part way through a file of several megabytes: the
     // former file stays as it was and no piece of the new one is left.
     DossierTemporaire dossier;
@@ -577,6 +588,7 @@ TEST(Csv, EchecEnCoursDEcriture)
     EXPECT_EQ(e.code(), EFBIG);
     EXPECT_EQ(lireTout(dossier / "l.csv"), "former\n");
     EXPECT_EQ(contenu(dossier.chemin()), std::vector<std::string>{"l.csv"});
+#endif
 }
 
 // ---- raremark-cli ---------------------------------------------------------------------------------
@@ -590,9 +602,9 @@ Execution executer(const DossierTemporaire& dossier, const std::string& argument
 {
     const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
     const std::string commande = environnement + " " + std::string(RAREMARK_CLI) + " " + arguments + " >" + out.string() +
-                                 " 2>" + err.string() + " </dev/null";
-    const int brut = std::system(commande.c_str());
-    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
+                                 " 2>" + err.string() + " <" + EntreeVide;
+    const int statut = lancer(commande);
+    return {statut, lireTout(out), lireTout(err)};
 }
 
 // What the engine writes for a data set, through a file of the test's folder (removed after).
@@ -645,10 +657,12 @@ TEST(CliCourbes, OptionsSansRapport)
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite + RapportExempleTraite);
 
-    // A comma-decimal locale changes nothing.
+#ifndef _WIN32
+    // A comma-decimal locale changes nothing (set for the one command: POSIX shells only).
     r = executer(dossier, data + " --table -", "LC_ALL=de_DE.UTF-8");
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, csvDuMoteur(dossier, ExempleTraite, "table"));
+#endif
 }
 
 TEST(CliCourbes, ErreursEtUsage)

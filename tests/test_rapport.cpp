@@ -13,10 +13,12 @@ using namespace std::string_literals;
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // Every allocation of this test program goes through here (malloc and free, which GCC cannot see
 // pair with new and delete once they are inlined), so that a test can make the k-th
@@ -196,15 +198,22 @@ TEST_F(Ecriture, CheminInutilisable)
 
 TEST_F(Ecriture, PeripheriquePlein)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev/full on Windows";
+#else
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     const auto e = attendreErreur<EEntreeSortie>([&] { EcritureResultats(d, "/dev/full"); });
     EXPECT_EQ(e.code(), ENOSPC);
     EXPECT_EQ(std::string(e.what()), "Cannot write the report to /dev/full: No space left on device");
+#endif
 }
 
 TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     // A report of a few megabytes, and a file size limit that stops it part-way through.
     DonneesAnalyse grand;
     analyser(grand, donneesDe(20000, 20));
@@ -234,8 +243,10 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
     EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
                            ": File too large; the file was left as it was before the run");
     EXPECT_EQ(lireTout(chemin), avant);
+#endif
 }
 
+#ifndef _WIN32
 // Runs f in a child process under a file size limit (none when 0); true when f raised nothing.
 pid_t enfant(rlim_t limite, const std::function<void()>& f)
 {
@@ -261,9 +272,13 @@ int statut(pid_t pid)
     ::waitpid(pid, &s, 0);
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
 }
+#endif
 
 TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork() and no file size limit on Windows";
+#else
     // Two processes append a 3 MB report (three 1 MiB pieces) to the same file at once: the
     // reports follow one another whole. Then one of them fails on a file size limit while the
     // other succeeds: the failed one cuts back only what it wrote, never the other's report.
@@ -287,6 +302,7 @@ TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
         EXPECT_EQ(statut(reussit), 0);
         ASSERT_TRUE(lireTout(chemin) == avant + r) << "try " << essai << ": the successful run's report is damaged";
     }
+#endif
 }
 
 TEST_F(Ecriture, RenommeEnCoursDeRun)
@@ -307,6 +323,9 @@ TEST_F(Ecriture, RenommeEnCoursDeRun)
 
 TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     const auto chemin = dossier / "new.txt";
     const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
     rlimit ancienne{};
@@ -325,6 +344,7 @@ TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
     EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
                            ": File too large; the file, created by this run, was removed");
     EXPECT_FALSE(std::filesystem::exists(chemin));
+#endif
 }
 
 TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
@@ -357,6 +377,9 @@ TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
 
 TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no small RAM file system (/dev/shm, statvfs) on Windows";
+#else
     // A 31 GB report of column heads (2^31 - 1 loci, no population) on a file system too small
     // for it: refused at once, and the file it would have created is not left behind.
     struct statvfs fs {};
@@ -370,6 +393,7 @@ TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
     EXPECT_EQ(e.code(), ENOSPC);
     EXPECT_EQ(std::string(e.what()).substr(0, 54), "The report needs 31101143789 bytes but the file system");
     EXPECT_FALSE(std::filesystem::exists(chemin));
+#endif
 }
 
 } // namespace
