@@ -119,6 +119,8 @@ int main(int argc, char** argv)
 #endif
     CLI::App app(Description, "raremark-cli");
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
+    // The same options on every system: on Windows, "/" starts a path, not an option.
+    app.allow_windows_style_options(false);
     std::string entree, sortie, table, courbe, loci;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");

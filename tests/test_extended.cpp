@@ -438,6 +438,11 @@ std::string chiffresExacts(std::uint64_t haut, std::uint64_t bas, int q)
 
 TEST(ExtendedLogiciel, TextesAuxPointsMilieux)
 {
+#ifdef __MINGW32__
+    // MinGW's strtold misreads long texts (exponents off by dozens of binades), so it is no
+    // reference; glibc's, used by the Linux builds, is correctly rounded.
+    GTEST_SKIP() << "MinGW's strtold is not correctly rounded for texts of many digits";
+#endif
     // Halfway between two neighbouring extended values: exactly, and a little above and below.
     // Normal values of every scale below 2^64, and subnormals.
     Tirage tirage(13);
