@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cross-common.sh
 debut=$(date +%s)
-bash scripts/setup.sh
-installer g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest libcli11-dev
+bash scripts/setup.sh arm64
 
 cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \
       -DRAREMARK_GUI=OFF -DRAREMARK_BENCH=OFF -DRAREMARK_WERROR=ON \

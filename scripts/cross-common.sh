@@ -1,20 +1,5 @@
 # Shared by scripts/cross-arm64.sh and scripts/cross-windows.sh (sourced, not run).
 
-# Installs the Debian packages given, those missing only.
-installer() {
-  local manquants=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-  done
-  if ((${#manquants[@]})); then
-    echo "Installing: ${manquants[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" >/dev/null
-  fi
-}
-
 # The reference the cross builds are compared with: raremark-cli and the data generator built
 # for this machine with the x87 extended type (build-host/).
 construire_reference() {

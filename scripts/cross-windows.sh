@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/cross-common.sh
 debut=$(date +%s)
-bash scripts/setup.sh
-installer g++-mingw-w64-x86-64-posix wine wine64 googletest libcli11-dev
+bash scripts/setup.sh windows
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
       -DRAREMARK_GUI=OFF -DRAREMARK_BENCH=OFF -DRAREMARK_WERROR=ON \

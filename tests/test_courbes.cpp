@@ -23,12 +23,15 @@
 namespace {
 
 // 113-bit binary floating point (GCC's quadruple precision): the reference arithmetic.
-#ifdef __SIZEOF_FLOAT128__
+#if defined(__SIZEOF_FLOAT128__)
+#define RAREMARK_QUADRUPLE 1
 __extension__ typedef __float128 Quad;
+#elif LDBL_MANT_DIG == 113
+#define RAREMARK_QUADRUPLE 1
+typedef long double Quad; // 64-bit ARM Linux: long double is that same format
 #else
-// 64-bit ARM: long double is that same format.
-static_assert(LDBL_MANT_DIG == 113, "no 113-bit floating point type for the reference computation");
-typedef long double Quad;
+#define RAREMARK_QUADRUPLE 0
+typedef long double Quad; // too narrow for a reference (Apple silicon): the tests using it are skipped
 #endif
 
 long double versLong(Quad q) { return static_cast<long double>(q); }
@@ -220,6 +223,8 @@ Donnees donneesAleatoires(std::mt19937_64& alea, int plusGrandN)
 
 TEST(Courbes, AccordAvecLeCalculIndependant)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // Small hand-picked sets: one locus, one population, g = 1 and g = N, fractional N, counts 0
     // and N, a population that holds the band for sure at every size.
     const Donnees cas[] = {
@@ -240,6 +245,8 @@ TEST(Courbes, AccordAvecLeCalculIndependant)
 
 TEST(Courbes, GrandsEffectifsParSeriesDeTailles)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // Three populations of 600 or so with every count: 1800 distinct counts, whose tables are
     // built a run of sizes at a time, and per-marker values down to the smallest doubles.
     Donnees e;
@@ -299,6 +306,8 @@ std::vector<double> lireNombres(std::string_view ligne)
 
 TEST(Courbes, ChaqueTailleEstLeRapportDeCetteTaille)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // At every size the per-marker values are the report's for n = g, bit for bit (through the
     // per-locus file); the mean is theirs to two units of the last place, the spread and the
     // fractions of polymorphic loci are theirs exactly rounded, even at g = 1 where whole sample
