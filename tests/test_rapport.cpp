@@ -13,6 +13,7 @@ using namespace std::string_literals;
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -303,6 +304,26 @@ TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
         ASSERT_TRUE(lireTout(chemin) == avant + r) << "try " << essai << ": the successful run's report is damaged";
     }
 #endif
+}
+
+TEST_F(Ecriture, DeuxRunsDansDeuxFilsSeSuivent)
+{
+    // The same through two threads, each with its own opening of the file: the lock is taken per
+    // opening (flock on POSIX systems, LockFileEx on Windows), so that the reports follow one
+    // another whole on every system.
+    DonneesAnalyse grand;
+    analyser(grand, donneesDe(20000, 21));
+    const std::string r = TexteRapport(grand);
+    const auto chemin = dossier / "results.txt";
+    const std::string avant = "earlier report\r\n";
+    for (int essai = 0; essai < 3; ++essai) {
+        ecrireTout(chemin, avant);
+        std::thread a([&] { EcritureResultats(grand, chemin.string()); });
+        std::thread b([&] { EcritureResultats(grand, chemin.string()); });
+        a.join();
+        b.join();
+        ASSERT_TRUE(lireTout(chemin) == avant + r + r) << "try " << essai << ": the reports are mixed";
+    }
 }
 
 TEST_F(Ecriture, RenommeEnCoursDeRun)
