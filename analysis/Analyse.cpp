@@ -1,12 +1,11 @@
 #include "Analyse.h"
 
 #include "EcritureResultats.h"
+#include "Fichier.h"
 #include "LectureDonnees.h"
 #include "Rarefaction.h"
 
 #include <new>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -47,9 +46,7 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
     }
     // Reports appended to the data file would corrupt it. The files themselves are compared, so
     // that another spelling of the path, a link or a hard link is caught as well.
-    struct stat entree {}, sortie {};
-    if (::stat(d.FichierEntree.c_str(), &entree) == 0 && ::stat(d.FichierSortie.c_str(), &sortie) == 0 &&
-        entree.st_dev == sortie.st_dev && entree.st_ino == sortie.st_ino) {
+    if (MemeFichier(d.FichierEntree, d.FichierSortie)) {
         services.MessageErreur("The output file is the input data file; choose another output file.");
         return;
     }

@@ -1,17 +1,15 @@
 #include "Courbes.h"
 
+#include "Fichier.h"
+
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -453,58 +451,30 @@ namespace {
 // leaves the target as it was. "-" is standard output, written in one piece at the end.
 class FichierCsv {
 public:
-    explicit FichierCsv(std::string chemin) : chemin_(std::move(chemin))
+    explicit FichierCsv(const std::string& chemin)
     {
-        if (chemin_ == "-")
+        if (chemin == "-")
             return;
-        static std::atomic<unsigned> compteur{0};
-        for (int essai = 0;; ++essai) {
-            temporaire_ = chemin_ + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(compteur++);
-            fd_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0)
-                break;
-            if (errno != EEXIST || essai == 100)
-                echec(errno);
-        }
+        fichier_.emplace(chemin, "Cannot write the CSV file " + chemin + ": ");
         texte_.reserve(Capacite);
     }
-    ~FichierCsv()
-    {
-        if (fd_ >= 0) { // left by an error: the error on its way says why
-            ::close(fd_);
-            ::unlink(temporaire_.c_str());
-        }
-    }
-    FichierCsv(const FichierCsv&) = delete;
-    FichierCsv& operator=(const FichierCsv&) = delete;
 
     // The text written so far; the caller appends to it and calls suite() now and then.
     std::string& texte() { return texte_; }
     void suite()
     {
-        if (fd_ >= 0 && texte_.size() >= Capacite)
+        if (fichier_ && texte_.size() >= Capacite)
             vider();
     }
 
     void terminer()
     {
-        if (chemin_ == "-") {
-            ecrireTout(STDOUT_FILENO);
+        if (!fichier_) {
+            EcrireSortieStandard(texte_.data(), texte_.size(), "Cannot write the CSV text to standard output: ");
             return;
         }
         vider();
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            const int code = errno;
-            ::unlink(temporaire_.c_str());
-            echec(code);
-        }
-        if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0) {
-            const int code = errno;
-            ::unlink(temporaire_.c_str());
-            echec(code);
-        }
+        fichier_->valider();
     }
 
 private:
@@ -512,34 +482,11 @@ private:
 
     void vider()
     {
-        ecrireTout(fd_);
+        fichier_->ecrire(texte_.data(), texte_.size());
         texte_.clear();
     }
 
-    void ecrireTout(int fd)
-    {
-        const char* octets = texte_.data();
-        std::size_t reste = texte_.size();
-        while (reste > 0) {
-            const ssize_t ecrit = ::write(fd, octets, reste);
-            if (ecrit < 0 && errno == EINTR)
-                continue;
-            if (ecrit <= 0)
-                echec(ecrit < 0 ? errno : ENOSPC);
-            octets += ecrit;
-            reste -= static_cast<std::size_t>(ecrit);
-        }
-    }
-
-    [[noreturn]] void echec(int code)
-    {
-        if (chemin_ == "-")
-            throw EEntreeSortie(code, chemin_, std::string("Cannot write the CSV text to standard output: ") + std::strerror(code));
-        throw EEntreeSortie(code, chemin_, "Cannot write the CSV file " + chemin_ + ": " + std::strerror(code));
-    }
-
-    std::string chemin_, temporaire_;
-    int fd_ = -1;
+    std::optional<FichierRemplacant> fichier_; // none for standard output
     std::string texte_;
 };
 

@@ -2,6 +2,7 @@
 // The engine's errors. Every failure is raised as one of these and travels up to the front end,
 // which shows what() to the user; callers and tests read the fields, never parse the text.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,15 +46,15 @@ private:
 // ligne is the 1-based line of the file the message points at.
 class EDonneesRefusees : public Erreur {
 public:
-    EDonneesRefusees(std::string chemin, long ligne, const std::string& message)
+    EDonneesRefusees(std::string chemin, std::int64_t ligne, const std::string& message)
         : Erreur(message), chemin_(std::move(chemin)), ligne_(ligne) {}
 
     const std::string& chemin() const { return chemin_; }
-    long ligne() const { return ligne_; }
+    std::int64_t ligne() const { return ligne_; }
 
 private:
     std::string chemin_;
-    long ligne_;
+    std::int64_t ligne_;
 };
 
 // A dimension that no array can have (below -1, or more values than the file can hold).

@@ -1,10 +1,26 @@
 #pragma once
-// The engine's file handling: the data file read piece by piece, and the report file appended to
-// as a whole or not at all. Every system call of the engine is here.
+// The engine's file handling: the data file read piece by piece, the report file appended to
+// as a whole or not at all, and the CSV files replaced whole. Every system call of the engine is
+// here, for POSIX systems and for Windows. Paths are UTF-8 everywhere (converted to UTF-16 for
+// Windows); error codes are errno values everywhere (Windows' own codes are mapped to them).
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#ifdef _WIN32
+using Descripteur = void*; // a HANDLE
+#else
+using Descripteur = int;
+#endif
+
+// The text of an error code, the same on every system for the codes the engine meets
+// ("No such file or directory", "Permission denied", ...).
+std::string TexteErreur(int code);
+
+// Whether the two paths reach one file (under any spelling, through a link or a hard link);
+// false when either cannot be reached.
+bool MemeFichier(const std::string& a, const std::string& b);
 
 // A data file open for reading: a regular file, or a pipe or device read as it streams in.
 class FichierLecture {
@@ -23,7 +39,7 @@ public:
 
 private:
     std::string chemin_;
-    int fd_ = -1;
+    Descripteur fd_;
     bool tailleConnue_ = false;
     std::uint64_t taille_ = 0;
 };
@@ -55,8 +71,35 @@ private:
     std::string restaurer();
 
     std::string chemin_;
-    int fd_ = -1;
+    Descripteur fd_;
+    bool ouvert_ = false;
     bool regulier_ = false;
     bool cree_ = false;
     std::uint64_t longueurAvant_ = 0;
 };
+
+// A file that replaces chemin whole or not at all: written under a new name beside it, renamed
+// over it once complete and closed. Until valider() succeeds the destructor removes the new file
+// and chemin stays as it was. Every failure raises EEntreeSortie with message
+// prefixe + the error's text, and chemin as its path.
+class FichierRemplacant {
+public:
+    FichierRemplacant(const std::string& chemin, std::string prefixe);
+    ~FichierRemplacant();
+    FichierRemplacant(const FichierRemplacant&) = delete;
+    FichierRemplacant& operator=(const FichierRemplacant&) = delete;
+
+    void ecrire(const char* octets, std::size_t taille);
+    void valider();
+
+private:
+    [[noreturn]] void echec(int code);
+
+    std::string chemin_, temporaire_, prefixe_;
+    Descripteur fd_;
+    bool ouvert_ = false;
+};
+
+// Writes every byte to standard output, unchanged (no line end conversion on Windows). Raises
+// EEntreeSortie with message prefixe + the error's text, and "-" as its path.
+void EcrireSortieStandard(const char* octets, std::size_t taille, const std::string& prefixe);

@@ -14,6 +14,19 @@
 #include <iostream>
 #include <new>
 
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace {
 
 class ServicesConsole : public ServicesAnalyse {
@@ -62,12 +75,52 @@ constexpr const char* Description =
     "  private       expected number of bands found in that population's subsample and in no\n"
     "                other population's subsample of the same size (empty beyond the smallest N)\n";
 
+#ifdef _WIN32
+// The arguments in UTF-8, as the engine takes paths everywhere: Windows passes main() the
+// arguments in the ANSI code page, which cannot hold every letter of a file name.
+class ArgumentsUtf8 {
+public:
+    ArgumentsUtf8()
+    {
+        int n = 0;
+        wchar_t** larges = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+        for (int k = 0; larges && k < n; ++k) {
+            const int taille = ::WideCharToMultiByte(CP_UTF8, 0, larges[k], -1, nullptr, 0, nullptr, nullptr);
+            std::string a(static_cast<std::size_t>(taille > 0 ? taille - 1 : 0), '\0');
+            if (taille > 1)
+                ::WideCharToMultiByte(CP_UTF8, 0, larges[k], -1, a.data(), taille, nullptr, nullptr);
+            textes_.push_back(std::move(a));
+        }
+        ::LocalFree(larges);
+        for (std::string& a : textes_)
+            pointeurs_.push_back(a.data());
+        pointeurs_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(textes_.size()); }
+    char** argv() { return pointeurs_.data(); }
+
+private:
+    std::vector<std::string> textes_;
+    std::vector<char*> pointeurs_;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    ArgumentsUtf8 utf8;
+    argc = utf8.argc();
+    argv = utf8.argv();
+    // The same bytes as on every other system: LF line ends, UTF-8 paths as they are.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     CLI::App app(Description, "raremark-cli");
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
+    // The same options on every system: on Windows, "/" starts a path, not an option.
+    app.allow_windows_style_options(false);
     std::string entree, sortie, table, courbe, loci;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
@@ -91,9 +144,11 @@ int main(int argc, char** argv)
                   << "Run with --help for more information.\n";
         return 2;
     }
+#ifdef SIGXFSZ
     // A file size limit makes a write fail with an error, which is reported, rather than end the
     // program half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Raremark needs to build and test, and only those missing:
 # quick when everything is already there. Run as root (or with sudo available).
+# Arguments add the packages of the cross builds: arm64 (scripts/cross-arm64.sh), windows
+# (scripts/cross-windows.sh).
 set -euo pipefail
 
 paquets=(
@@ -16,6 +18,13 @@ paquets=(
   xvfb xauth fonts-dejavu-core    # the real window on a virtual display
   time bc                         # the benchmark script
 )
+for cible in "$@"; do
+  case $cible in
+    arm64) paquets+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest) ;;
+    windows) paquets+=(g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
+    *) echo "setup.sh: unknown cross build \"$cible\" (arm64 or windows)" >&2; exit 2 ;;
+  esac
+done
 
 manquants=()
 for p in "${paquets[@]}"; do

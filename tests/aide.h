@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +14,17 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 // Runs f, expects it to raise exactly an E (or a subclass) and returns it so the test can read its
 // fields and message. A wrong error type fails the test with the message it carried.
@@ -56,6 +63,32 @@ inline std::uint64_t bits(double v)
     std::memcpy(&b, &v, sizeof b);
     return b;
 }
+
+// A path as the engine takes it, in UTF-8 (string() gives the ANSI code page on Windows).
+inline std::string utf8(const std::filesystem::path& chemin)
+{
+    const std::u8string u = chemin.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+// Runs a command line through the system's shell (cmd on Windows) and returns its exit status,
+// -1 when it did not exit. Command lines redirect their input from EntreeVide.
+#ifdef _WIN32
+inline constexpr const char* EntreeVide = "NUL";
+// The command line is UTF-8: system() would read it in the ANSI code page.
+inline int lancer(const std::string& commande)
+{
+    const std::u8string u(commande.begin(), commande.end());
+    return _wsystem(std::filesystem::path(u).wstring().c_str());
+}
+#else
+inline constexpr const char* EntreeVide = "/dev/null";
+inline int lancer(const std::string& commande)
+{
+    const int brut = std::system(commande.c_str());
+    return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
+}
+#endif
 
 // A fresh empty folder for one test, removed afterwards.
 class DossierTemporaire {
@@ -101,6 +134,20 @@ struct Execution {
 
 // Runs programme with its arguments, without a shell (so no path is ever reinterpreted), standard
 // input empty, its two output streams caught in files of dossier; environnement adds "NAME=value"s.
+#ifdef _WIN32
+inline Execution executerProgramme(const std::string& programme, const std::vector<std::string>& arguments,
+                                   const DossierTemporaire& dossier, const std::vector<std::string>& = {})
+{
+    // Every argument quoted for the command interpreter; the tests' paths hold no quote.
+    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
+    std::string commande = "\"\"" + programme + "\"";
+    for (const std::string& a : arguments)
+        commande += " \"" + a + "\"";
+    commande += " >\"" + out.string() + "\" 2>\"" + err.string() + "\" <" + EntreeVide + "\"";
+    const int statut = lancer(commande);
+    return {statut, lireTout(out), lireTout(err)};
+}
+#else
 inline Execution executerProgramme(const std::string& programme, const std::vector<std::string>& arguments,
                                    const DossierTemporaire& dossier, const std::vector<std::string>& environnement = {})
 {
@@ -131,3 +178,4 @@ inline Execution executerProgramme(const std::string& programme, const std::vect
         return {-1, "", "cannot run " + programme};
     return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
 }
+#endif

@@ -2,10 +2,10 @@
 
 #include "Analyse.h"
 #include "EcritureResultats.h"
+#include "LectureDonnees.h"
 #include "aide.h"
 
 #include <cstdlib>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -124,10 +124,14 @@ TEST_F(Commande, SortieQuiEstLEntreeRefusee)
 {
     choisir(Exemple);
     const std::filesystem::path data = dossier / "data.txt";
-    std::filesystem::create_symlink(data, dossier / "lien.txt");
     std::filesystem::create_hard_link(data, dossier / "dur.txt");
     // The same file under every name that reaches it.
-    const std::filesystem::path sorties[] = {data, dossier / "." / "data.txt", dossier / "lien.txt", dossier / "dur.txt"};
+    std::vector<std::filesystem::path> sorties = {data, dossier / "." / "data.txt", dossier / "dur.txt"};
+#ifndef _WIN32
+    // (Windows lets only privileged users make symbolic links.)
+    std::filesystem::create_symlink(data, dossier / "lien.txt");
+    sorties.push_back(dossier / "lien.txt");
+#endif
     for (const auto& s : sorties) {
         d.FichierSortie = s.string();
         services.journal.clear();
@@ -144,6 +148,45 @@ TEST_F(Commande, SortieQuiEstLEntreeRefusee)
     CommandeAnalyse(d, services);
     EXPECT_EQ(services.journal, (Journal{"clear", "notice: Analysis Complete"}));
     EXPECT_EQ(lireTout(dossier / "copie.txt"), Exemple + RapportExemple);
+}
+
+TEST(Chemins, LettresNonAscii)
+{
+    // Paths are UTF-8 on every system (converted to UTF-16 on Windows): a folder and files with
+    // accented letters are read, appended to, compared and named in messages as they are.
+    DossierTemporaire racine;
+    const std::filesystem::path dossier = racine.chemin() / std::filesystem::path(u8"données-é");
+    std::filesystem::create_directory(dossier);
+    const std::filesystem::path donnees = dossier / std::filesystem::path(u8"échantillon.txt");
+    const std::filesystem::path rapport = dossier / std::filesystem::path(u8"résultats ñ.txt");
+    ecrireTout(donnees, Exemple);
+
+    DonneesAnalyse d;
+    ServicesEnregistres services;
+    d.FichierEntree = utf8(donnees);
+    d.FichierSortie = utf8(rapport);
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(services.journal, (Journal{"clear", "notice: Analysis Complete"}));
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(lireTout(rapport), RapportExemple + RapportExemple);
+
+    services.journal.clear();
+    d.FichierSortie = utf8(dossier / "." / std::filesystem::path(u8"échantillon.txt"));
+    CommandeAnalyse(d, services);
+    EXPECT_EQ(services.journal, (Journal{"box: The output file is the input data file; choose another output file."}));
+    EXPECT_EQ(lireTout(donnees), Exemple);
+
+    ecrireTout(donnees, "1 1 1\n4\nfive\n");
+    const auto e = attendreErreur<EEntreeSortie>([&] { LectureDonnees(d, utf8(donnees)); });
+    EXPECT_EQ(e.chemin(), utf8(donnees));
+    EXPECT_NE(std::string(e.what()).find("\"five\" at line 3 of " + utf8(donnees)), std::string::npos) << e.what();
+
+    const auto absent = attendreErreur<EEntreeSortie>(
+        [&] { EcritureResultats(d, utf8(dossier / std::filesystem::path(u8"manquant-ü") / "out.txt")); });
+    EXPECT_EQ(absent.code(), ENOENT);
+    EXPECT_EQ(std::string(absent.what()), "Cannot open the output file " +
+                                               utf8(dossier / std::filesystem::path(u8"manquant-ü") / "out.txt") +
+                                               ": No such file or directory");
 }
 
 TEST(PointFinal, AjouteApresUnCaractereQuiSuitLePoint)
@@ -205,6 +248,29 @@ TEST(Cli, StatutsEtFlux)
     r = executer(dossier, {"--version"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "raremark-cli " RAREMARK_VERSION "\n"); // the project's version, as packaged
+}
+
+TEST(Cli, CheminsNonAscii)
+{
+    // The command line reaches the engine in UTF-8 (on Windows, read as UTF-16 and converted).
+    DossierTemporaire racine;
+    const std::filesystem::path dossier = racine.chemin() / std::filesystem::path(u8"données-é");
+    std::filesystem::create_directory(dossier);
+    const std::filesystem::path donnees = dossier / std::filesystem::path(u8"échantillon.txt");
+    ecrireTout(donnees, Exemple);
+    const std::filesystem::path rapport = dossier / std::filesystem::path(u8"résultats.txt");
+    const std::filesystem::path table = dossier / std::filesystem::path(u8"tableau-ß.csv");
+
+    Execution r = executer(racine, {utf8(donnees), utf8(rapport), "--table", utf8(table)});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, "Analysis Complete\n");
+    EXPECT_EQ(lireTout(rapport), RapportExemple);
+    EXPECT_TRUE(std::filesystem::exists(table));
+
+    ecrireTout(donnees, "2 1 2\n4\n1\n");
+    r = executer(racine, {utf8(donnees), utf8(rapport)});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.erreurs, "The data file " + utf8(donnees) + " ends at line 3 before the count of population 1 at locus 2 was read.\n");
 }
 
 TEST(Cli, ExempleLivre)

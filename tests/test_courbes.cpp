@@ -10,18 +10,29 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/wait.h>
+#endif
 #include <vector>
 
 namespace {
 
 // 113-bit binary floating point (GCC's quadruple precision): the reference arithmetic.
+#if defined(__SIZEOF_FLOAT128__)
+#define RAREMARK_QUADRUPLE 1
 __extension__ typedef __float128 Quad;
+#elif LDBL_MANT_DIG == 113
+#define RAREMARK_QUADRUPLE 1
+typedef long double Quad; // 64-bit ARM Linux: long double is that same format
+#else
+#define RAREMARK_QUADRUPLE 0
+typedef long double Quad; // too narrow for a reference (Apple silicon): the tests using it are skipped
+#endif
 
 long double versLong(Quad q) { return static_cast<long double>(q); }
 
@@ -212,6 +223,8 @@ Donnees donneesAleatoires(std::mt19937_64& alea, int plusGrandN)
 
 TEST(Courbes, AccordAvecLeCalculIndependant)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // Small hand-picked sets: one locus, one population, g = 1 and g = N, fractional N, counts 0
     // and N, a population that holds the band for sure at every size.
     const Donnees cas[] = {
@@ -232,6 +245,8 @@ TEST(Courbes, AccordAvecLeCalculIndependant)
 
 TEST(Courbes, GrandsEffectifsParSeriesDeTailles)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // Three populations of 600 or so with every count: 1800 distinct counts, whose tables are
     // built a run of sizes at a time, and per-marker values down to the smallest doubles.
     Donnees e;
@@ -291,6 +306,8 @@ std::vector<double> lireNombres(std::string_view ligne)
 
 TEST(Courbes, ChaqueTailleEstLeRapportDeCetteTaille)
 {
+    if (!RAREMARK_QUADRUPLE)
+        GTEST_SKIP() << "no 113-bit floating point type here for the reference computation";
     // At every size the per-marker values are the report's for n = g, bit for bit (through the
     // per-locus file); the mean is theirs to two units of the last place, the spread and the
     // fractions of polymorphic loci are theirs exactly rounded, even at g = 1 where whole sample
@@ -548,6 +565,9 @@ TEST(Csv, EchecsSansTrace)
 
 TEST(Csv, EchecEnCoursDEcriture)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     // A file size limit makes a write fail part way through a file of several megabytes: the
     // former file stays as it was and no piece of the new one is left.
     DossierTemporaire dossier;
@@ -577,6 +597,7 @@ TEST(Csv, EchecEnCoursDEcriture)
     EXPECT_EQ(e.code(), EFBIG);
     EXPECT_EQ(lireTout(dossier / "l.csv"), "former\n");
     EXPECT_EQ(contenu(dossier.chemin()), std::vector<std::string>{"l.csv"});
+#endif
 }
 
 // ---- raremark-cli ---------------------------------------------------------------------------------
@@ -637,10 +658,12 @@ TEST(CliCourbes, OptionsSansRapport)
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite + RapportExempleTraite);
 
-    // A comma-decimal locale changes nothing.
+#ifndef _WIN32
+    // A comma-decimal locale changes nothing (set for the one command: POSIX only).
     r = executer(dossier, {data, "--table", "-"}, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, csvDuMoteur(dossier, ExempleTraite, "table"));
+#endif
 }
 
 TEST(CliCourbes, ErreursEtUsage)

@@ -33,7 +33,7 @@ Code code(X x) { return {x.signeExposant(), x.significande()}; }
 bool estNaN(Code c) { return (c.se & 0x7FFF) == 0x7FFF && c.m != (std::uint64_t{1} << 63); }
 
 // Same bits; any two NaNs match (their payloads are not part of any result).
-bool memes(Code a, Code b) { return (estNaN(a) && estNaN(b)) || (a.se == b.se && a.m == b.m); }
+[[maybe_unused]] bool memes(Code a, Code b) { return (estNaN(a) && estNaN(b)) || (a.se == b.se && a.m == b.m); }
 
 std::string texte(Code c)
 {
@@ -49,7 +49,7 @@ std::uint64_t bitsDe(double d)
     return b;
 }
 
-bool memesDoubles(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bitsDe(a) == bitsDe(b); }
+[[maybe_unused]] bool memesDoubles(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bitsDe(a) == bitsDe(b); }
 
 // ---- Known results (from the x87 unit), on every platform ------------------------------------------
 
@@ -438,6 +438,11 @@ std::string chiffresExacts(std::uint64_t haut, std::uint64_t bas, int q)
 
 TEST(ExtendedLogiciel, TextesAuxPointsMilieux)
 {
+#ifdef __MINGW32__
+    // MinGW's strtold misreads long texts (exponents off by dozens of binades), so it is no
+    // reference; glibc's, used by the Linux builds, is correctly rounded.
+    GTEST_SKIP() << "MinGW's strtold is not correctly rounded for texts of many digits";
+#endif
     // Halfway between two neighbouring extended values: exactly, and a little above and below.
     // Normal values of every scale below 2^64, and subnormals.
     Tirage tirage(13);

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cmath>
 #include <csignal>
+#include <thread>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 #include <tuple>
 #include <vector>
 
@@ -316,6 +318,9 @@ TEST(Lecture, ErreurDansUnFichierNommeLeChemin)
 
 TEST(Lecture, TubeNommeLuAuFilDeLEau)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes made with mkfifo() are POSIX only";
+#else
     // A named pipe (or /dev/stdin) is read as it streams in, through the same bounded window as a
     // file: a bad value is reported while the writer still has plenty to send, and memory never
     // holds more than the window.
@@ -352,6 +357,7 @@ TEST(Lecture, TubeNommeLuAuFilDeLEau)
     std::signal(SIGPIPE, signalAvant);
     EXPECT_EQ(std::string(e.what()).substr(0, 38), "Invalid numeric input \"y\" at line 1 of");
     EXPECT_LT(envoyes, Limite / 16) << "the stream was swallowed before being parsed";
+#endif
 }
 
 TEST(Lecture, NumerosDeLigneApresLaFenetre)

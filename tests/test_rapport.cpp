@@ -13,10 +13,13 @@ using namespace std::string_literals;
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <thread>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 // Every allocation of this test program goes through here (malloc and free, which GCC cannot see
 // pair with new and delete once they are inlined), so that a test can make the k-th
@@ -207,15 +210,22 @@ TEST_F(Ecriture, CheminInutilisable)
 
 TEST_F(Ecriture, PeripheriquePlein)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no /dev/full on Windows";
+#else
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     const auto e = attendreErreur<EEntreeSortie>([&] { EcritureResultats(d, "/dev/full"); });
     EXPECT_EQ(e.code(), ENOSPC);
     EXPECT_EQ(std::string(e.what()), "Cannot write the report to /dev/full: No space left on device");
+#endif
 }
 
 TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     // A file size limit that stops the report part-way through.
     preparerGrandRapport();
     const auto& chemin = resultats;
@@ -241,8 +251,10 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
     EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
                            ": File too large; the file was left as it was before the run");
     EXPECT_EQ(lireTout(chemin), avant);
+#endif
 }
 
+#ifndef _WIN32
 // Runs f in a child process under a file size limit (none when 0); true when f raised nothing.
 pid_t enfant(rlim_t limite, const std::function<void()>& f)
 {
@@ -268,9 +280,13 @@ int statut(pid_t pid)
     ::waitpid(pid, &s, 0);
     return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
 }
+#endif
 
 TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no fork() and no file size limit on Windows";
+#else
     // Two processes append a 3 MB report (three 1 MiB pieces) to the same file at once: the
     // reports follow one another whole. Then one of them fails on a file size limit while the
     // other succeeds: the failed one cuts back only what it wrote, never the other's report.
@@ -292,6 +308,25 @@ TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
         EXPECT_EQ(statut(reussit), 0);
         ASSERT_TRUE(lireTout(chemin) == avant + r) << "try " << essai << ": the successful run's report is damaged";
     }
+#endif
+}
+
+TEST_F(Ecriture, DeuxRunsDansDeuxFilsSeSuivent)
+{
+    // The same through two threads, each with its own opening of the file: the lock is taken per
+    // opening (flock on POSIX systems, LockFileEx on Windows), so that the reports follow one
+    // another whole on every system.
+    preparerGrandRapport(21);
+    const std::string r = TexteRapport(grand);
+    const auto& chemin = resultats;
+    for (int essai = 0; essai < 3; ++essai) {
+        ecrireTout(chemin, avant);
+        std::thread a([&] { EcritureResultats(grand, chemin.string()); });
+        std::thread b([&] { EcritureResultats(grand, chemin.string()); });
+        a.join();
+        b.join();
+        ASSERT_TRUE(lireTout(chemin) == avant + r + r) << "try " << essai << ": the reports are mixed";
+    }
 }
 
 TEST_F(Ecriture, RenommeEnCoursDeRun)
@@ -312,6 +347,9 @@ TEST_F(Ecriture, RenommeEnCoursDeRun)
 
 TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
+#else
     const auto chemin = dossier / "new.txt";
     const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
     rlimit ancienne{};
@@ -330,6 +368,7 @@ TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
     EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
                            ": File too large; the file, created by this run, was removed");
     EXPECT_FALSE(std::filesystem::exists(chemin));
+#endif
 }
 
 TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
@@ -382,6 +421,9 @@ TEST_F(Ecriture, ResultatsLiberesQuandLeurCreationEchoue)
 
 TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no small RAM file system (/dev/shm, statvfs) on Windows";
+#else
     // A 31 GB report of column heads (2^31 - 1 loci, no population) on a file system too small
     // for it: refused at once, and the file it would have created is not left behind.
     struct statvfs fs {};
@@ -395,6 +437,7 @@ TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
     EXPECT_EQ(e.code(), ENOSPC);
     EXPECT_EQ(std::string(e.what()).substr(0, 54), "The report needs 31101143789 bytes but the file system");
     EXPECT_FALSE(std::filesystem::exists(chemin));
+#endif
 }
 
 } // namespace

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs two builds of raremark-cli on the example and on random data sets (whole and fractional
+# sample sizes, written in several forms) and compares, byte for byte, their reports, their three
+# CSV tables, their messages and their exit statuses. Each build is a command, which may start it
+# under an emulator ("qemu-aarch64 -L /usr/aarch64-linux-gnu build-arm64/cli/raremark-cli").
+# The inputs of differing runs are kept in DIFFERENCES. Exit status 1 if any run differs.
+# Last line: "N identical, M different".
+# Usage: bash scripts/compare-reports.sh REFERENCE CANDIDATE GENERATOR DIFFERENCES [SETS] [SEED]
+#   GENERATOR is a host build of bench/generer_donnees; default 200 random sets, seed 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reference=$1
+candidat=$2
+gen=$3
+differences=$4
+nombre=${5:-200}
+graine=${6:-1}
+
+travail=$(mktemp -d)
+trap 'rm -rf "$travail"' EXIT
+rm -rf "$differences"
+
+compares=0
+echecs=0
+# Runs both programs on one input (the report appended to a file that already holds a line, and
+# the three tables); keeps the input when anything differs.
+comparer() {
+  local entree=$1 genre statut commande
+  rm -rf "$travail/ref" "$travail/cand"
+  for genre in ref cand; do
+    # Both run in the same folder, so that messages naming the files are the same.
+    rm -rf "$travail/run"
+    mkdir "$travail/run"
+    printf 'earlier report\r\n' >"$travail/run/report.txt"
+    statut=0
+    if [ $genre = ref ]; then commande=$reference; else commande=$candidat; fi
+    # shellcheck disable=SC2086 # the command may be an emulator and its options
+    $commande "$entree" "$travail/run/report.txt" --table "$travail/run/table.csv" \
+      --curve "$travail/run/curve.csv" --loci "$travail/run/loci.csv" \
+      >"$travail/run/stdout" 2>"$travail/run/stderr" </dev/null || statut=$?
+    echo "$statut" >"$travail/run/status"
+    mv "$travail/run" "$travail/$genre"
+  done
+  compares=$((compares + 1))
+  if ! diff -r "$travail/ref" "$travail/cand" >/dev/null; then
+    echecs=$((echecs + 1))
+    mkdir -p "$differences"
+    cp "$entree" "$differences/"
+    echo "DIFFERENT: $entree (kept in $differences)"
+  fi
+}
+
+debut=$(date +%s)
+comparer examples/aflp60.txt
+
+# Random data sets. Half get fractional sample sizes, written as 12.5, 1.25e1,
+# 12.50000000000000000001 (beyond double precision) and so on: every count stays within its
+# population's size.
+RANDOM=$graine
+for ((k = 1; k <= nombre; k++)); do
+  L=$((1 + RANDOM % 150))
+  P=$((1 + RANDOM % 12))
+  nmin=$((1 + RANDOM % 80))
+  nmax=$((nmin + RANDOM % 120))
+  n=$((1 + RANDOM % nmin))
+  entree="$travail/d$k.txt"
+  "$gen" --loci "$L" --pops "$P" --min-size "$nmin" --max-size "$nmax" --rarefaction "$n" \
+         --seed "$((graine * 100000 + k))" -o "$entree"
+  if ((RANDOM % 2)); then
+    awk -v graine="$k" 'BEGIN { srand(graine) }
+      NR == 2 {
+        ligne = ""
+        for (j = 1; j <= NF; j++) {
+          N = $j; f = int(rand() * 1000); g = int(rand() * 8)
+          if (g == 0) v = N ".5"
+          else if (g == 1) v = sprintf("%d.%03d", N, f)
+          else if (g == 2) v = sprintf("%d.%03de0", N, f)
+          else if (g == 3) v = sprintf("%d%03de-3", N, f)
+          else if (g == 4) v = N ".00000000000000000001"
+          else if (g == 5) v = N ".99999999999999999999"
+          else if (g == 6) v = sprintf("%d.%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", N, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f)
+          else v = sprintf("%.20e", N + rand())
+          ligne = ligne (j > 1 ? " " : "") v
+        }
+        print ligne; next
+      }
+      { print }' "$entree" >"$entree.f" && mv "$entree.f" "$entree"
+  fi
+  comparer "$entree"
+  rm -f "$entree"
+done
+fin=$(date +%s)
+echo "reports compared on the example and $nombre random data sets in $((fin - debut)) s"
+echo "$((compares - echecs)) identical, $echecs different"
+[ "$echecs" = 0 ]
