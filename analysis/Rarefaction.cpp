@@ -49,9 +49,9 @@ void CalculRarefaction(DonneesAnalyse& d)
     const std::int32_t n = d.Rarefaction;
     std::vector<Extended> terme; // per distinct count: the term it adds to PbPop
     for (std::size_t j = 1; j <= P; ++j) {
-        const Extended N = d.EffPop[j];
         terme.resize(d.Effectifs.nbSlots(j));
         for (std::size_t s = 0; s < terme.size(); ++s) {
+            const Extended N = d.tailleDuSlot(j, s); // N_j, less the missing scores of a matrix
             const std::int32_t x = d.Effectifs.valeurDuSlot(j, s);
             const double compte = complement(absence(N - Extended(x), N, n));
             const double autre = complement(absence(Extended(x), N, n));
@@ -124,7 +124,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
     // Four passes, loci outer, every product to its last factor, exactly as the statistics are defined.
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.EffPop[j];
+            const Extended N = d.taille(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbCompte(i, j);
             if (N - Extended(x) < Extended(n)) {
@@ -137,7 +137,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
         }
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.EffPop[j];
+            const Extended N = d.taille(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbAutre(i, j);
             if (x < n) {
