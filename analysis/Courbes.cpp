@@ -691,7 +691,11 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
     f.terminer();
 }
 
-void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
+namespace {
+
+// The counts file's text, handed to suite() now and then.
+template <typename Suite>
+void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
 {
     if (d.NbManquants > 0)
         throw EDonneesRefusees(d.FichierEntree, 0,
@@ -700,14 +704,12 @@ void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
                                    "), which a counts file cannot hold: no counts file was written");
     // Names go after the last value of their line, where the reader ignores the rest of the line;
     // the bytes that would end the line or the file there become spaces.
-    const auto etiquette = [](std::string& t, const std::string& nom) {
+    const auto etiquette = [&t](const std::string& nom) {
         for (const char c : nom)
             t += static_cast<unsigned char>(c) < 32 && c != '\t' ? ' ' : c;
     };
     const int P = std::max(d.NbPop, 0);
     const int L = d.NbPop > 0 ? std::max(d.NbLoci, 0) : 0;
-    FichierCsv f(chemin);
-    std::string& t = f.texte();
     ajouterEntier(t, d.NbLoci);
     t += ' ';
     ajouterEntier(t, d.NbPop);
@@ -724,7 +726,7 @@ void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
         for (int j = 1; j <= P; ++j) {
             if (j > 1)
                 t += " | ";
-            etiquette(t, d.NomsPop[taille(j)]);
+            etiquette(d.NomsPop[taille(j)]);
         }
     }
     if (P > 0)
@@ -737,10 +739,29 @@ void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
         }
         if (!d.NomsLoci.empty()) {
             t += "   ";
-            etiquette(t, d.NomsLoci[taille(i)]);
+            etiquette(d.NomsLoci[taille(i)]);
         }
         t += '\n';
-        f.suite();
+        suite();
     }
+}
+
+} // namespace
+
+void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
+{
+    if (d.NbManquants > 0) { // refused before the file is created
+        std::string t;
+        texteComptes(d, t, [] {});
+    }
+    FichierCsv f(chemin);
+    texteComptes(d, f.texte(), [&f] { f.suite(); });
     f.terminer();
+}
+
+std::string TexteFichierComptes(const DonneesAnalyse& d)
+{
+    std::string t;
+    texteComptes(d, t, [] {});
+    return t;
 }

@@ -76,3 +76,4 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
 // files. Raises EDonneesRefusees when the data set came from a matrix with missing scores, which
 // counts cannot express.
 void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin);
+std::string TexteFichierComptes(const DonneesAnalyse& d);
