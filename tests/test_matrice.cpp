@@ -656,4 +656,30 @@ TEST(CliMatrice, TailleComptesEtNotices)
     EXPECT_EQ(r.statut, 2);
 }
 
+TEST(CliMatrice, ExempleLivre)
+{
+    // The example matrix is what its generator writes, and its report (n = 8) what the program
+    // writes for it, with the loci left out named. With RAREMARK_REGENERER=1 in the environment
+    // this test writes the report instead.
+    DossierTemporaire dossier;
+    const std::string exemples = RAREMARK_EXAMPLES;
+    const auto matrice = dossier / "alpes.csv";
+    const std::string generateur = std::string(RAREMARK_GENERATEUR_MATRICE) +
+                                   " --individuals 120 --failures 4 --seed 3 -o " + matrice.string();
+    ASSERT_EQ(std::system(generateur.c_str()), 0);
+    EXPECT_EQ(lireTout(matrice), lireTout(exemples + "/alpes-matrice.csv"));
+
+    const bool regenerer = std::getenv("RAREMARK_REGENERER") != nullptr;
+    const std::string livre = exemples + "/alpes-matrice-report.txt";
+    const auto rapport = dossier / "report.txt";
+    const Execution r = executer(dossier, exemples + "/alpes-matrice.csv " + (regenerer ? livre : rapport.string()) + " --size 8");
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, "Left out 5 of 200 loci, where some population has fewer than 8 individuals scored: Mrk 147 "
+                        "(E32M51-197), Mrk 150 (E35M54-200), Mrk 157 (E35M48-207), Mrk 170 (E34M48-220), Mrk 180 "
+                        "(E37M58-230)\nAnalysis Complete\n");
+    if (!regenerer) {
+        EXPECT_EQ(lireTout(rapport), lireTout(livre));
+    }
+}
+
 } // namespace
