@@ -1,11 +1,12 @@
 // Floor of reading a 0/1 matrix: the bare cost of bringing its bytes into memory and looking at
-// each once (one read of the whole file, then the line feeds and the bytes '1' counted).
+// each once: the file read through a 1 MiB buffer (as Raremark reads it; one buffer the size of the
+// file would cost more, in fresh memory to touch, than the reading itself), its line feeds and its
+// bytes '1' counted.
 
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -15,25 +16,25 @@ int main(int argc, char** argv)
         return 2;
     }
     const int fd = ::open(argv[1], O_RDONLY);
-    struct stat etat {};
-    if (fd < 0 || ::fstat(fd, &etat) != 0) {
+    if (fd < 0) {
         std::perror(argv[1]);
         return 1;
     }
-    const auto taille = static_cast<std::size_t>(etat.st_size);
-    std::unique_ptr<char[]> tampon(new char[taille]);
-    for (std::size_t lu = 0; lu < taille;) {
-        const ssize_t n = ::read(fd, tampon.get() + lu, taille - lu);
-        if (n <= 0) {
+    constexpr std::size_t Taille = std::size_t{1} << 20;
+    std::unique_ptr<char[]> tampon(new char[Taille]);
+    long lignes = 0, uns = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon.get(), Taille);
+        if (n < 0) {
             std::perror(argv[1]);
             return 1;
         }
-        lu += static_cast<std::size_t>(n);
+        if (n == 0)
+            break;
+        lignes += std::count(tampon.get(), tampon.get() + n, '\n');
+        uns += std::count(tampon.get(), tampon.get() + n, '1');
     }
     ::close(fd);
-    const char* const debut = tampon.get();
-    const auto lignes = std::count(debut, debut + taille, '\n');
-    const auto uns = std::count(debut, debut + taille, '1');
-    std::printf("%ld lines, %ld ones\n", static_cast<long>(lignes), static_cast<long>(uns));
+    std::printf("%ld lines, %ld ones\n", lignes, uns);
     return 0;
 }
