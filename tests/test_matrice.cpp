@@ -98,6 +98,8 @@ const CasMatrice CasMatrices[] = {
     {"GenAlEx from a spreadsheet: semicolons, padding, regions ignored, CR LF",
      "2;3;2;2;1;;1;3\r\nTitle;;;a;b;;Region\r\nSample;Pop;L1;L2;;;;\r\ni1;a;1;0;;;;\r\ni3;b;1;;;;;\r\ni2;a;-1;1;;;;\r\n;;;;;;;\r\n", GenAlEx,
      {"a", "b"}, {"L1", "L2"}, {2, 1}, {{1, 1}, {1, 0}}, {{1, 0}, {0, 1}}},
+    {"GenAlEx with a byte-order mark", "\xEF\xBB\xBF" "1;2;1;2\r\nt;;;A\r\ns;p;L\r\n1;A;?\r\n2;A;1\r\n", GenAlEx, {"A"}, {"L"}, {2},
+     {{1}}, {{1}}},
     {"GenAlEx, individuals of a population apart", "1,3,2,2,1\nt,,,A,B\ns,p,L\n1,A,1\n2,B,0\n3,A,0\n", GenAlEx, {"A", "B"}, {"L"}, {2, 1},
      {{1}, {0}}, {{0}, {0}}},
 };

@@ -22,6 +22,13 @@ namespace {
 // Every check on a data set as read; its report.
 std::string verifier(DonneesAnalyse& d)
 {
+    // The statistics cost n steps per distinct count of each population: a valid header can ask
+    // for n = 10^9 (with sample sizes above it), which takes seconds. Such inputs are left out.
+    double pas = 0;
+    for (std::size_t j = 1; j <= d.populations(); ++j)
+        pas += static_cast<double>(d.Effectifs.nbSlots(j)) * std::max(1.0, static_cast<double>(d.Rarefaction));
+    if (pas > 5e7)
+        return {};
     d.creerResultats();
     CalculRarefaction(d);
     CalculPolymorphisme(d);
