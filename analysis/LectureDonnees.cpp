@@ -89,7 +89,8 @@ public:
         tampon_.resize(Fenetre + 1);
         debut_ = p_ = tampon_.data();
         const std::size_t garde = std::min(dejaLu.size(), Fenetre);
-        std::memcpy(tampon_.data(), dejaLu.data(), garde);
+        if (garde > 0) // an empty view may hold no pointer at all
+            std::memcpy(tampon_.data(), dejaLu.data(), garde);
         fin_ = debut_ + garde;
         tampon_[garde] = Sentinelle;
         if (const void* z = std::memchr(debut_, FinDeTexte, garde))

@@ -65,7 +65,8 @@ public:
     Fenetre(FichierLecture& fichier, std::string_view dejaLu) : fichier_(&fichier)
     {
         tampon_.resize(std::max(FenetreMin, 2 * dejaLu.size()) + 1);
-        std::memcpy(tampon_.data(), dejaLu.data(), dejaLu.size());
+        if (!dejaLu.empty())
+            std::memcpy(tampon_.data(), dejaLu.data(), dejaLu.size());
         fin_ = dejaLu.size();
         tampon_[fin_] = '\n';
     }
