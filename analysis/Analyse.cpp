@@ -3,6 +3,7 @@
 #include "EcritureResultats.h"
 #include "Fichier.h"
 #include "LectureDonnees.h"
+#include "LectureMatrice.h"
 #include "Rarefaction.h"
 
 #include <new>
@@ -51,7 +52,7 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
         return;
     }
     try {
-        LectureDonnees(d, d.FichierEntree);
+        LectureEntree(d, d.FichierEntree, {d.TailleChoisie});
     } catch (const EFichierEntreeEronne&) {
         // Nothing to analyse: a report here would describe some earlier file, or none.
         services.MessageErreur(MessageEntreeIntrouvable);
@@ -60,6 +61,8 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
         throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
     }
     services.EffacerNotices();
+    for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix
+        services.AjouterNotice(notice);
     LancerAnalyse(d, services);
 }
 

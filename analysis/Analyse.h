@@ -22,8 +22,8 @@ inline constexpr const char* MessageFichiersManquants =
 inline constexpr const char* MessageEntreeIntrouvable = "Input File do not exist.";
 inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 
-// Checks that both paths are chosen, reads FichierEntree, clears the notices and runs
-// LancerAnalyse. The two situations it handles itself (a path missing, an input file that
+// Checks that both paths are chosen, reads FichierEntree (in any format, a matrix at TailleChoisie:
+// LectureMatrice.h), clears the notices, adds the read's own (loci left out) and runs LancerAnalyse. The two situations it handles itself (a path missing, an input file that
 // cannot be opened) are shown through MessageErreur and end the command with nothing written;
 // every other error is raised to the caller, with the output file as it was.
 void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services);

@@ -136,12 +136,11 @@ private:
 std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G, Avancement& avancement)
 {
     const auto jj = taille(j);
-    const double N = d.EffPop[jj];
     const std::vector<std::int64_t> h = histogramme(d, j);
     std::vector<Produits> produits;
     produits.reserve(h.size());
     for (std::size_t s = 0; s < h.size(); ++s)
-        produits.emplace_back(N, d.Effectifs.valeurDuSlot(jj, s));
+        produits.emplace_back(d.tailleDuSlot(jj, s), d.Effectifs.valeurDuSlot(jj, s));
     std::size_t reference = 0; // a count that some locus holds
     while (h[reference] == 0)
         ++reference;
@@ -346,7 +345,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
     for (std::size_t j = 1; j <= P; ++j) {
         debut[j] = produits.size();
         for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
-            produits.emplace_back(d.EffPop[j], d.Effectifs.valeurDuSlot(j, s));
+            produits.emplace_back(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
     }
     if (produits.size() > UINT32_MAX)
         throw std::bad_alloc();
@@ -400,8 +399,10 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
     Courbes c;
     c.rarefaction = d.Rarefaction;
     const int P = std::max(d.NbPop, 0);
-    for (int j = 1; j <= P; ++j)
+    for (int j = 1; j <= P; ++j) {
         c.tailles.push_back(d.EffPop[taille(j)]);
+        c.noms.push_back(d.nomPop(taille(j)));
+    }
     c.points.resize(taille(P));
     if (d.NbLoci <= 0 || P == 0)
         return c;
@@ -411,7 +412,11 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
     int Gmin = INT_MAX;
     double travail = 0;
     for (int j = 1; j <= P; ++j) {
-        const double N = d.EffPop[taille(j)];
+        // With missing scores, up to the fewest individuals scored at any locus: every point is
+        // then over the same loci.
+        double N = d.EffPop[taille(j)];
+        for (std::size_t s = 0; s < d.Effectifs.nbSlots(taille(j)); ++s)
+            N = std::min(N, d.tailleDuSlot(taille(j), s));
         if (!(std::floor(N) <= static_cast<double>(INT_MAX)))
             throw EIntervalle("The sample size " + texteNombre(N) + " of population " + std::to_string(j) +
                               " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
@@ -497,6 +502,26 @@ void ajouterEntier(std::string& t, long long v)
     t.append(tampon, r.ptr);
 }
 
+// A text field as RFC 4180 has it: quoted, its quotes doubled, when it holds a comma, a quote, a
+// line end or leading or trailing blanks.
+void ajouterChamp(std::string& t, std::string_view champ)
+{
+    const bool blancAuBord = !champ.empty() && (champ.front() == ' ' || champ.back() == ' ');
+    if (champ.find_first_of(",\"\r\n") == std::string_view::npos && !blancAuBord) {
+        t += champ;
+        return;
+    }
+    t += '"';
+    for (const char c : champ) {
+        if (c == '"')
+            t += '"';
+        t += c;
+    }
+    t += '"';
+}
+
+std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
+
 // pb,pb_sd,pb_se,plp5,plp1,private
 void ajouterFigures(std::string& t, const PointCourbe& p)
 {
@@ -523,11 +548,13 @@ void EcrireCsvTable(const Courbes& c, const std::string& chemin)
 {
     FichierCsv f(chemin);
     std::string& t = f.texte();
-    t += "population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    t += "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         if (c.rarefaction < 1 || c.points[j].size() < taille(c.rarefaction))
             continue; // nothing computed (no loci)
         ajouterEntier(t, static_cast<long long>(j + 1));
+        t += ',';
+        ajouterChamp(t, nomDe(c, j));
         t += ',';
         ajouterNombre(t, c.tailles[j]);
         t += ',';
@@ -542,16 +569,21 @@ void EcrireCsvCourbe(const Courbes& c, const std::string& chemin)
 {
     FichierCsv f(chemin);
     std::string& t = f.texte();
-    t += "population,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
-    for (std::size_t j = 0; j < c.points.size(); ++j)
+    t += "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    for (std::size_t j = 0; j < c.points.size(); ++j) {
+        std::string nom;
+        ajouterChamp(nom, nomDe(c, j));
         for (const PointCourbe& p : c.points[j]) {
             ajouterEntier(t, static_cast<long long>(j + 1));
+            t += ',';
+            t += nom;
             t += ',';
             ajouterEntier(t, p.g);
             t += ',';
             ajouterFigures(t, p);
             f.suite();
         }
+    }
     f.terminer();
 }
 
@@ -561,7 +593,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
     const int L = std::max(d.NbLoci, 0);
     FichierCsv f(chemin);
     std::string& t = f.texte();
-    t += "locus";
+    t += "locus,locus_name";
     for (int j = 1; j <= P; ++j) {
         t += ",pop";
         ajouterEntier(t, j);
@@ -579,7 +611,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
         auto& tj = textes[jj];
         tj.resize(d.Effectifs.nbSlots(jj));
         for (std::size_t s = 0; s < tj.size(); ++s) {
-            Produits p(d.EffPop[jj], d.Effectifs.valeurDuSlot(jj, s));
+            Produits p(d.tailleDuSlot(jj, s), d.Effectifs.valeurDuSlot(jj, s));
             for (int g = 1; g <= d.Rarefaction; ++g)
                 p.avancer(g);
             tj[s].assign(1, ',');
@@ -596,7 +628,9 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
                     slots[b * taille(P) + (j - 1)] = static_cast<std::uint32_t>(colonne[i0 + b]);
             });
         for (std::size_t b = 0; b < nb; ++b) {
-            ajouterEntier(t, static_cast<long long>(i0 + b));
+            ajouterEntier(t, d.numeroLocus(i0 + b));
+            t += ',';
+            ajouterChamp(t, d.nomLocus(i0 + b));
             for (std::size_t j = 1; j <= taille(P); ++j)
                 t += textes[j][slots[b * taille(P) + (j - 1)]];
             t += '\n';
@@ -604,4 +638,79 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
         f.suite();
     }
     f.terminer();
+}
+
+namespace {
+
+// The counts file's text, handed to suite() now and then.
+template <typename Suite>
+void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
+{
+    if (d.NbManquants > 0)
+        throw EDonneesRefusees(d.FichierEntree, 0,
+                               "The matrix " + TexteAffichable(d.FichierEntree) + " has " + std::to_string(d.NbManquants) +
+                                   " missing score" + (d.NbManquants > 1 ? "s" : "") + " (the first at " + d.PremierManquant +
+                                   "), which a counts file cannot hold: no counts file was written");
+    // Names go after the last value of their line, where the reader ignores the rest of the line;
+    // the bytes that would end the line or the file there become spaces.
+    const auto etiquette = [&t](const std::string& nom) {
+        for (const char c : nom)
+            t += static_cast<unsigned char>(c) < 32 && c != '\t' ? ' ' : c;
+    };
+    const int P = std::max(d.NbPop, 0);
+    const int L = d.NbPop > 0 ? std::max(d.NbLoci, 0) : 0;
+    ajouterEntier(t, d.NbLoci);
+    t += ' ';
+    ajouterEntier(t, d.NbPop);
+    t += ' ';
+    ajouterEntier(t, d.Rarefaction);
+    t += '\n';
+    for (int j = 1; j <= P; ++j) {
+        if (j > 1)
+            t += ' ';
+        ajouterNombre(t, d.EffPop[taille(j)]);
+    }
+    if (!d.NomsPop.empty()) {
+        t += "   ";
+        for (int j = 1; j <= P; ++j) {
+            if (j > 1)
+                t += " | ";
+            etiquette(d.NomsPop[taille(j)]);
+        }
+    }
+    if (P > 0)
+        t += '\n';
+    for (int i = 1; i <= L; ++i) {
+        for (int j = 1; j <= P; ++j) {
+            if (j > 1)
+                t += ' ';
+            ajouterEntier(t, d.Effectifs(taille(i), taille(j)));
+        }
+        if (!d.NomsLoci.empty()) {
+            t += "   ";
+            etiquette(d.NomsLoci[taille(i)]);
+        }
+        t += '\n';
+        suite();
+    }
+}
+
+} // namespace
+
+void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
+{
+    if (d.NbManquants > 0) { // refused before the file is created
+        std::string t;
+        texteComptes(d, t, [] {});
+    }
+    FichierCsv f(chemin);
+    texteComptes(d, f.texte(), [&f] { f.suite(); });
+    f.terminer();
+}
+
+std::string TexteFichierComptes(const DonneesAnalyse& d)
+{
+    std::string t;
+    texteComptes(d, t, [] {});
+    return t;
 }

@@ -34,7 +34,9 @@ struct PointCourbe {
 struct Courbes {
     int rarefaction = 0;                           // the file's n
     std::vector<double> tailles;                   // [j - 1]: N_j
-    std::vector<std::vector<PointCourbe>> points;  // [j - 1][g - 1], g = 1 .. floor(N_j)
+    std::vector<std::string> noms;                 // [j - 1]: the population's name ("1", "2", ... for a counts file)
+    std::vector<std::vector<PointCourbe>> points;  // [j - 1][g - 1], g = 1 .. floor(N_j), or .. the
+                                                   // fewest individuals scored at a locus of a matrix
 };
 
 // Called now and then with the fraction of the work done (0..1); returning false stops the
@@ -55,11 +57,23 @@ public:
 Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = {}, bool avecPrive = true);
 
 // The CSV texts (comma separated, header row, LF line ends, shortest round-trip numbers):
-//   table: population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private   one row per population at g = n
-//   curve: population,g,pb,pb_sd,pb_se,plp5,plp1,private                one row per population and size
-//   loci:  locus,pop1,pop2,...                                          per-marker values at n
+//   table: population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private
+//          one row per population at g = n
+//   curve: population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private
+//          one row per population and size
+//   loci:  locus,locus_name,pop1,pop2,...    per-marker values at n, a row per locus: its Mrk number
+//          and its name (the number again for a counts file)
+// Names are quoted as RFC 4180 says where they hold a comma, a quote or a line end.
 // Each is written completely or not at all: a failure leaves no file (or the former file) behind.
 // "-" writes to standard output.
 void EcrireCsvTable(const Courbes& c, const std::string& chemin);
 void EcrireCsvCourbe(const Courbes& c, const std::string& chemin);
 void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
+
+// The counts file of a data set: its header (L, P, n), its sample sizes and its counts, a line per
+// locus, so that reading it back gives the same report. The names of a 0/1 matrix follow the last
+// value of their line, where the reader ignores them. Written whole or not at all, like the CSV
+// files. Raises EDonneesRefusees when the data set came from a matrix with missing scores, which
+// counts cannot express.
+void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin);
+std::string TexteFichierComptes(const DonneesAnalyse& d);

@@ -33,4 +33,10 @@ void DonneesAnalyse::remplacerEntree(DonneesAnalyse& lu)
     Rarefaction = lu.Rarefaction;
     std::swap(EffPop, lu.EffPop);
     std::swap(Effectifs, lu.Effectifs);
+    std::swap(NomsPop, lu.NomsPop);
+    std::swap(NomsLoci, lu.NomsLoci);
+    std::swap(NumerosLoci, lu.NumerosLoci);
+    std::swap(NoticesLecture, lu.NoticesLecture);
+    NbManquants = lu.NbManquants;
+    std::swap(PremierManquant, lu.PremierManquant);
 }

@@ -156,12 +156,13 @@ void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits)
     t += "]    PLP5%    PLP1%   ";
     sortie.ajouter(t);
     for (std::int64_t i = 1; i <= L; ++i) {
+        const std::int64_t numero = d.numeroLocus(static_cast<std::size_t>(i)); // i, unless loci were left out
         char* debut = sortie.reserver(32);
         std::memcpy(debut, "  Mrk", 5);
         char* p = debut + 5;
-        if (i < 10)
+        if (numero >= 0 && numero < 10)
             *p++ = ' ';
-        sortie.avancer(std::to_chars(p, debut + 32, i).ptr);
+        sortie.avancer(std::to_chars(p, debut + 32, numero).ptr);
     }
     if (L >= 1)
         sortie.ajouter(FinDeLigne);
@@ -189,8 +190,11 @@ std::uint64_t TailleRapport(const DonneesAnalyse& d)
     std::uint64_t taille = Titre.size() + 2                                          // lines 1, 2
                            + 11 + longueurEntier(L, 2) + 10 + longueurEntier(P, 3) + 2 // line 3
                            + 22 + 2 + 15 + n + 2 + 2                                  // lines 4 to 6
-                           + 19 + n + 22 + longueurTetesMarqueurs(L) + (L >= 1 ? 2 : 0) // line 7
+                           + 19 + n + 22 + (L >= 1 ? 2 : 0)                           // line 7
+                           + (d.NumerosLoci.empty() ? longueurTetesMarqueurs(L) : 0)
                            + 2;                                                       // line 9
+    for (std::int64_t i = 1; i <= L && !d.NumerosLoci.empty(); ++i)
+        taille += 5 + longueurEntier(d.NumerosLoci[static_cast<std::size_t>(i)], 2);
     // A population line: its number, its sample size as written, four fixed 5-byte figures
     // (Pb[n] and the fractions lie in 0 .. 2), the spaces between, then its markers.
     const std::uint64_t marqueurs = L >= 1 ? static_cast<std::uint64_t>(L) * LongueurMarqueur + 2 : 0;

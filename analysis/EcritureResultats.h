@@ -13,7 +13,8 @@
 //
 // Lines end with CR LF. The population lines give the sample size, Pb[n], the fractions of
 // polymorphic loci at 1.05 and 1.01 (fractions, not percentages) and every marker's expected
-// number of classes. Numbers are written as FormatNombres.h says.
+// number of classes. A marker is headed by its number in the file: loci of a 0/1 matrix that were
+// left out leave gaps in the Mrk numbers. Numbers are written as FormatNombres.h says.
 
 #include "DonneesAnalyse.h"
 

@@ -82,12 +82,19 @@ public:
         sauterMarqueOrdreOctets();
     }
 
-    Analyseur(FichierLecture& fichier, const std::string& nom)
+    // A file, of which the first bytes (at most a window) may have been read already.
+    Analyseur(FichierLecture& fichier, const std::string& nom, std::string_view dejaLu = {})
         : chemin_(nom), nom_(TexteAffichable(nom)), fichier_(&fichier)
     {
         tampon_.resize(Fenetre + 1);
-        debut_ = p_ = fin_ = tampon_.data();
-        tampon_[0] = Sentinelle;
+        debut_ = p_ = tampon_.data();
+        const std::size_t garde = std::min(dejaLu.size(), Fenetre);
+        if (garde > 0) // an empty view may hold no pointer at all
+            std::memcpy(tampon_.data(), dejaLu.data(), garde);
+        fin_ = debut_ + garde;
+        tampon_[garde] = Sentinelle;
+        if (const void* z = std::memchr(debut_, FinDeTexte, garde))
+            finParMarque(static_cast<const char*>(z));
         octetsTotal_ = fichier.tailleConnue() ? fichier.taille() : 0;
         while (fin_ - p_ < static_cast<std::ptrdiff_t>(MarqueOrdreOctets.size()) && recharger()) {
         }
@@ -387,6 +394,13 @@ void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const 
 {
     DonneesAnalyse lu;
     Analyseur(texte, nom).lire(lu);
+    donnees.remplacerEntree(lu);
+}
+
+void LectureDonneesSuite(DonneesAnalyse& donnees, FichierLecture& fichier, std::string_view dejaLu, const std::string& chemin)
+{
+    DonneesAnalyse lu;
+    Analyseur(fichier, chemin, dejaLu).lire(lu);
     donnees.remplacerEntree(lu);
 }
 

@@ -19,26 +19,26 @@ constexpr double Negligeable = 0x1p-65;
 // only falls; once it is negligible the complement is decided, and the rest of the factors (slow
 // ones too, once the product is subnormal) are skipped.
 struct Produit {
-    Extended A;
+    Extended A, N;
     double p = 0;     // the product up to factor k - 1
     std::int32_t k = 1;
     std::size_t rang; // where its result goes
 };
 
-void poursuivre(Produit& q, Extended N, std::int32_t n)
+void poursuivre(Produit& q, std::int32_t n)
 {
     for (; q.k < n && q.p >= Negligeable; ++q.k)
-        q.p = (((q.A - Extended(q.k)) * Extended(q.p)) / (N - Extended(q.k))).arrondi();
+        q.p = (((q.A - Extended(q.k)) * Extended(q.p)) / (q.N - Extended(q.k))).arrondi();
 }
 
 // All the products of one population. Each factor waits for the previous one's division, but the
 // products are independent: four of them are carried along together, so that the processor
-// overlaps their divisions (2.9x faster at N = 10^5, n = 10^4; bench/RESULTS.md). Longest first, so
+// overlaps their divisions (2.5x faster at N = 10^5, n = 10^4; bench/RESULTS.md). Longest first, so
 // that the four of a group run about as long.
-void absences(std::vector<Produit>& produits, Extended N, std::int32_t n)
+void absences(std::vector<Produit>& produits, std::int32_t n)
 {
     for (Produit& q : produits)
-        q.p = q.A < Extended(n) ? 0.0 : (q.A / N).arrondi();
+        q.p = q.A < Extended(n) ? 0.0 : (q.A / q.N).arrondi();
     std::sort(produits.begin(), produits.end(), [](const Produit& a, const Produit& b) { return b.A < a.A; });
     std::size_t g = 0;
     for (; g + 4 <= produits.size(); g += 4) {
@@ -48,19 +48,19 @@ void absences(std::vector<Produit>& produits, Extended N, std::int32_t n)
         Produit& e = produits[g + 3];
         std::int32_t k = 1;
         for (; k < n && a.p >= Negligeable && b.p >= Negligeable && c.p >= Negligeable && e.p >= Negligeable; ++k) {
-            const Extended K(k), NK = N - K;
-            a.p = (((a.A - K) * Extended(a.p)) / NK).arrondi();
-            b.p = (((b.A - K) * Extended(b.p)) / NK).arrondi();
-            c.p = (((c.A - K) * Extended(c.p)) / NK).arrondi();
-            e.p = (((e.A - K) * Extended(e.p)) / NK).arrondi();
+            const Extended K(k);
+            a.p = (((a.A - K) * Extended(a.p)) / (a.N - K)).arrondi();
+            b.p = (((b.A - K) * Extended(b.p)) / (b.N - K)).arrondi();
+            c.p = (((c.A - K) * Extended(c.p)) / (c.N - K)).arrondi();
+            e.p = (((e.A - K) * Extended(e.p)) / (e.N - K)).arrondi();
         }
         for (Produit* q : {&a, &b, &c, &e}) {
             q->k = k;
-            poursuivre(*q, N, n);
+            poursuivre(*q, n);
         }
     }
     for (; g < produits.size(); ++g)
-        poursuivre(produits[g], N, n);
+        poursuivre(produits[g], n);
 }
 
 double complement(double p) { return (Extended(1) - Extended(p)).arrondi(); }
@@ -90,15 +90,15 @@ void CalculRarefaction(DonneesAnalyse& d)
     std::vector<Produit> produits;
     std::vector<double> absent; // per distinct count s: [2s] the counted class, [2s + 1] the other
     for (std::size_t j = 1; j <= P; ++j) {
-        const Extended N = d.EffPop[j];
         const std::size_t nbSlots = d.Effectifs.nbSlots(j);
         produits.clear();
         for (std::size_t s = 0; s < nbSlots; ++s) {
+            const Extended N = d.tailleDuSlot(j, s); // N_j, less the missing scores of a matrix
             const Extended x(d.Effectifs.valeurDuSlot(j, s));
-            produits.push_back({N - x, 0, 1, 2 * s});
-            produits.push_back({x, 0, 1, 2 * s + 1});
+            produits.push_back({N - x, N, 0, 1, 2 * s});
+            produits.push_back({x, N, 0, 1, 2 * s + 1});
         }
-        absences(produits, N, n);
+        absences(produits, n);
         absent.resize(2 * nbSlots);
         for (const Produit& q : produits)
             absent[q.rang] = q.p;
@@ -203,7 +203,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
     // Four passes, loci outer, every product to its last factor, exactly as the statistics are defined.
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.EffPop[j];
+            const Extended N = d.taille(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbCompte(i, j);
             if (N - Extended(x) < Extended(n)) {
@@ -216,7 +216,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
         }
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.EffPop[j];
+            const Extended N = d.taille(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbAutre(i, j);
             if (x < n) {

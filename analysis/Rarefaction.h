@@ -1,7 +1,8 @@
 #pragma once
 // Rarefied band richness of dominant markers.
 //
-// For locus i and population j with N = EffPop[j] sampled individuals, x = Effectifs[i][j] of them
+// For locus i and population j with N = EffPop[j] sampled individuals (N_ij, those scored at locus
+// i, when a 0/1 matrix has missing scores there), x = Effectifs[i][j] of them
 // in the counted class and a subsample of n = Rarefaction individuals drawn without replacement:
 //   ProbCompte[i][j] = 1 - C(N - x, n) / C(N, n)   the subsample holds the counted class
 //   ProbAutre[i][j]  = 1 - C(x, n) / C(N, n)       the subsample holds the other class
@@ -9,6 +10,8 @@
 // El Mousadik & Petit 1996). Per population:
 //   PbPop[j] = mean over loci of that sum (Pb[n])
 //   PLP5[j], PLP1[j] = fraction of loci whose sum exceeds 1.05, 1.01 (polymorphic loci)
+// With missing scores, each cell is rarefied from its own N_ij, as allelic richness is with missing
+// genotypes; the reader keeps only loci with N_ij >= n in every population (LectureMatrice.h).
 //
 // The ratios of binomial coefficients are never formed: each is the running product
 //   (A/N) * ((A-1)/(N-1)) * ... * ((A-n+1)/(N-n+1)),   A = N - x or x,   and 0 when A < n,

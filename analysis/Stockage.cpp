@@ -71,9 +71,26 @@ void Itens4::elargir()
     largeur_ = LargeurSlots::Mot;
 }
 
-void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x)
+void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x) { ranger(i, j, numeroter(j, x)); }
+
+void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x, std::int32_t m)
 {
-    const std::uint32_t s = numeroter(j, x);
+    if (m == 0)
+        return affecter(i, j, x);
+    Population& p = populations_[j];
+    const auto nouveau = static_cast<std::uint32_t>(p.valeurs.size());
+    const auto [it, ajoute] =
+        p.paires.try_emplace((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(m), nouveau);
+    if (ajoute) {
+        p.valeurs.push_back(x);
+        p.manquants.resize(p.valeurs.size(), 0);
+        p.manquants.back() = m;
+    }
+    ranger(i, j, it->second);
+}
+
+void Itens4::ranger(std::size_t i, std::size_t j, std::uint32_t s)
+{
     if (largeur_ == LargeurSlots::Octet && s > 0xFF)
         elargir(); // a population with more than 256 distinct counts: four bytes per slot from now on
     if (largeur_ == LargeurSlots::Octet)

@@ -8,6 +8,12 @@
 // (their slots), and every cell holds its count's slot, one byte while every population has at most
 // 256 distinct counts, four bytes beyond. Slots are stored population by population, so one
 // population's loci are read in order from one contiguous block.
+//
+// A 0/1 matrix may have missing scores: the probabilities of a cell then depend on its count and
+// on how many of the population's individuals were scored there, N_j less the cell's missing
+// scores. A slot then stands for a (count, missing) pair; pairs with nothing missing are the plain
+// counts above, numbered the same way, so a data set without missing scores is stored exactly as
+// before and each slot's computation reads one more, empty, array.
 
 #include <cstddef>
 #include <cstdint>
@@ -99,7 +105,10 @@ public:
     void liberer();
 
     std::int32_t operator()(std::size_t i, std::size_t j) const { return valeurDuSlot(j, slot(i, j)); }
+    std::int32_t manquants(std::size_t i, std::size_t j) const { return manquantsDuSlot(j, slot(i, j)); }
     void affecter(std::size_t i, std::size_t j, std::int32_t x);
+    // The count x of a cell with m >= 0 missing scores.
+    void affecter(std::size_t i, std::size_t j, std::int32_t x, std::int32_t m);
     // Sets row i from x[1 .. colonnes() - 1]; column 0 is left as it is.
     void affecterLigne(std::size_t i, const std::int32_t* x);
 
@@ -109,6 +118,11 @@ public:
     // The distinct counts of column j, by slot.
     std::size_t nbSlots(std::size_t j) const { return populations_[j].valeurs.size(); }
     std::int32_t valeurDuSlot(std::size_t j, std::size_t s) const { return populations_[j].valeurs[s]; }
+    std::int32_t manquantsDuSlot(std::size_t j, std::size_t s) const
+    {
+        const std::vector<std::int32_t>& m = populations_[j].manquants;
+        return s < m.size() ? m[s] : 0;
+    }
     std::size_t slot(std::size_t i, std::size_t j) const
     {
         const std::size_t k = position(i, j);
@@ -133,10 +147,15 @@ private:
     struct Population {
         std::vector<std::int32_t> valeurs; // by slot
         std::vector<std::int32_t> dense;   // count -> slot + 1, 0 when not yet seen
+        // Missing scores by slot, up to the last slot that has some (none for a counts file), and
+        // the slots of the pairs with some: (count << 32 | missing) -> slot.
+        std::vector<std::int32_t> manquants;
+        std::unordered_map<std::uint64_t, std::uint32_t> paires;
     };
 
     std::size_t position(std::size_t i, std::size_t j) const { return j * lignes_ + i; }
     std::uint32_t numeroter(std::size_t j, std::int32_t x);
+    void ranger(std::size_t i, std::size_t j, std::uint32_t s);
     void elargir();
 
     std::vector<Population> populations_;

@@ -13,7 +13,7 @@ mkdir -p "$dir"
 bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide temps_courbes >/dev/null
+cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees generer_matrice plancher_lecture plancher_ecriture plancher_matrice direct_contre_rapide temps_courbes >/dev/null
 cli=${RAREMARK_CLI:-build/cli/raremark-cli} # another build to compare with: RAREMARK_CLI=path
 bin=build/bench
 
@@ -73,6 +73,39 @@ for size in "${sizes[@]}"; do
   }'
   rm -f "$out"
 done
+
+# A scored 0/1 matrix of 10^5 loci x 2,000 individuals (20 populations of 100; about 400 MB):
+# raremark-cli MATRIX OUTPUT against the floor of reading those bytes through a buffer and writing
+# a file the size of the report.
+if [ -z "$only" ] || [ "$only" = 100000 ]; then
+  matrix="$dir/matrice-100000-2000.csv"
+  [ -f "$matrix" ] || "$bin/generer_matrice" --loci 100000 --pops 20 --individuals 2000 --min-size 100 --max-size 100 \
+                        --missing 0 --seed 7 -o "$matrix"
+  out="$dir/report.txt"; floor_out="$dir/floor.txt"
+  t_run=(); t_floor=(); rss=()
+  for ((k = 0; k < runs; k++)); do
+    rm -f "$out"
+    read -r t m < <(seconds "$cli" "$matrix" "$out")
+    t_run+=("$t"); rss+=("$m")
+    bytes=$(stat -c %s "$out")
+    rm -f "$floor_out"
+    read -r t1 _ < <(seconds "$bin/plancher_matrice" "$matrix")
+    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    t_floor+=("$(echo "$t1 + $t2" | bc -l)")
+  done
+  rm -f "$out" "$floor_out"
+  tr=$(printf '%s\n' "${t_run[@]}" | median)
+  tf=$(printf '%s\n' "${t_floor[@]}" | median)
+  peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)
+  echo
+  echo "Scored 0/1 matrix, 100000 loci x 2000 individuals in 20 populations (medians of $runs runs):"
+  echo
+  echo "| input MB | Raremark s | floor s | ratio | peak RSS MB |"
+  echo "|---|---|---|---|---|"
+  awk -v ib="$(stat -c %s "$matrix")" -v tr="$tr" -v tf="$tf" -v peak="$peak" 'BEGIN {
+    printf "| %.0f | %.3f | %.3f | %.2f (target: at most 2) | %.0f |\n", ib / 1048576, tr, tf, tr / tf, peak / 1024
+  }'
+fi
 
 echo
 echo "Statistics alone, per-count against the direct L x P x n loops (bits compared):"

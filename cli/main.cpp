@@ -5,11 +5,13 @@
 
 #include "Analyse.h"
 #include "Courbes.h"
-#include "LectureDonnees.h"
+#include "LectureMatrice.h"
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -46,12 +48,22 @@ public:
 constexpr const char* Description =
     "Raremark: rarefied band richness of dominant markers (AFLP, presence/absence).\n"
     "\n"
-    "Reads INPUT, a text file of white-space separated numbers:\n"
+    "Reads INPUT, either a counts file, text of white-space separated numbers:\n"
     "  line 1   number of loci L, number of populations P, rarefaction size n\n"
     "  line 2   the P sample sizes N (individuals sampled per population; reals)\n"
     "  then     one line per locus: for each population, how many of its N individuals\n"
     "           show the band (0..N)\n"
     "Text after the last number of a line is ignored. 1 <= n <= every N.\n"
+    "Or a scored 0/1 matrix, one line per individual (UTF-8, quoted fields as in RFC 4180):\n"
+    "  delimited  separated by commas, semicolons or tabs: a header (identifier, population,\n"
+    "             locus names), then per individual its identifier, its population's name\n"
+    "             and a score per locus\n"
+    "  GenAlEx    binary data saved as CSV: line 1 the numbers of loci, individuals and\n"
+    "             populations and the population sizes, line 2 a title and the population\n"
+    "             names, line 3 two headings and the locus names, then the individuals\n"
+    "Scores are 1 (band) and 0 (no band); a missing score is an empty cell, NA, ?, -, -9 or\n"
+    "-1. n is --size (default: the smallest population). A locus where some population has\n"
+    "fewer than n individuals scored is left out, and a notice names it.\n"
     "\n"
     "Appends one fixed-layout report to OUTPUT (created when missing), one line per population:\n"
     "  Pop      population number\n"
@@ -61,13 +73,16 @@ constexpr const char* Description =
     "  PLP1%    the same above 1.01\n"
     "  MrkI     the expectation for each locus I\n"
     "\n"
+    "--counts FILE writes the counts file of a matrix without missing scores.\n"
+    "\n"
     "Rarefaction curves, as CSV files (comma separated, header row, LF line ends, numbers with a\n"
     "point; FILE \"-\" is standard output), with or without OUTPUT:\n"
     "  --table FILE  one row per population at the file's n:\n"
-    "                population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
+    "                population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
     "  --curve FILE  one row per population and size g = 1 .. floor(N):\n"
-    "                population,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
-    "  --loci FILE   the expectation of every locus at n: locus,pop1,pop2,...\n"
+    "                population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
+    "  --loci FILE   the expectation of every locus at n: locus,locus_name,pop1,pop2,...\n"
+    "                (locus: its Mrk number)\n"
     "  pb            mean over loci of the expected number of band classes at that size (Pb)\n"
     "  pb_sd, pb_se  its standard deviation across loci and the standard error of the mean\n"
     "                (empty with a single locus)\n"
@@ -121,12 +136,18 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
-    std::string entree, sortie, table, courbe, loci;
+    std::string entree, sortie, table, courbe, loci, comptes;
+    std::int32_t taille = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
     CLI::Option* optionTable = app.add_option("--table", table, "write the figures at n per population")->type_name("FILE");
     CLI::Option* optionCourbe = app.add_option("--curve", courbe, "write the rarefaction curves")->type_name("FILE");
     CLI::Option* optionLoci = app.add_option("--loci", loci, "write the per-marker values at n")->type_name("FILE");
+    CLI::Option* optionComptes =
+        app.add_option("--counts", comptes, "write the counts file of a matrix without missing scores")->type_name("FILE");
+    app.add_option("--size", taille, "rarefaction size n of a 0/1 matrix (default: the smallest population)")
+        ->type_name("N")
+        ->check(CLI::Range(1, INT32_MAX));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -138,9 +159,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool avecTable = optionTable->count() > 0, avecCourbe = optionCourbe->count() > 0,
-               avecLoci = optionLoci->count() > 0;
-    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci) {
-        std::cerr << "OUTPUT is required unless --table, --curve or --loci is given: nothing would be written\n"
+               avecLoci = optionLoci->count() > 0, avecComptes = optionComptes->count() > 0;
+    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes) {
+        std::cerr << "OUTPUT is required unless --table, --curve, --loci or --counts is given: nothing would be written\n"
                   << "Run with --help for more information.\n";
         return 2;
     }
@@ -153,8 +174,10 @@ int main(int argc, char** argv)
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
     donnees.FichierSortie = sortie;
+    donnees.TailleChoisie = taille;
     ServicesConsole services;
-    services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-");
+    services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-") ||
+                                 (avecComptes && comptes == "-");
     try {
         if (!sortie.empty()) {
             CommandeAnalyse(donnees, services);
@@ -162,7 +185,9 @@ int main(int argc, char** argv)
                 return 1;
         } else {
             try {
-                LectureDonnees(donnees, entree);
+                LectureEntree(donnees, entree, {taille});
+                for (const std::string& notice : donnees.NoticesLecture)
+                    services.AjouterNotice(notice);
             } catch (const EFichierEntreeEronne&) {
                 services.MessageErreur(MessageEntreeIntrouvable);
                 return 1;
@@ -179,6 +204,8 @@ int main(int argc, char** argv)
         }
         if (avecLoci)
             EcrireCsvLoci(donnees, loci);
+        if (avecComptes)
+            EcrireFichierComptes(donnees, comptes);
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory to write the CSV files.\n";
         return 1;

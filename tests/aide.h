@@ -157,7 +157,12 @@ inline Execution executerProgramme(const std::string& programme, const std::vect
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> textes{programme};
+    // programme may start with the emulator that runs it ("qemu-aarch64 -L ... path"): its words
+    // come first, the first one looked up in PATH.
+    std::vector<std::string> textes;
+    std::istringstream mots(programme);
+    for (std::string mot; mots >> mot;)
+        textes.push_back(mot);
     textes.insert(textes.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& t : textes)
@@ -171,7 +176,7 @@ inline Execution executerProgramme(const std::string& programme, const std::vect
         envp.push_back(v.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    const int erreur = posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int brut = 0;
     if (erreur != 0 || ::waitpid(pid, &brut, 0) != pid)

@@ -336,9 +336,9 @@ TEST(Courbes, ChaqueTailleEstLeRapportDeCetteTaille)
             for (int i = 0; i < L; ++i) {
                 ASSERT_TRUE(std::getline(loci, ligne));
                 const std::vector<double> v = lireNombres(ligne);
-                ASSERT_EQ(v.size(), static_cast<std::size_t>(P) + 1);
+                ASSERT_EQ(v.size(), static_cast<std::size_t>(P) + 2); // locus, locus_name, pop1 ..
                 for (int j = 0; j < P; ++j)
-                    ASSERT_EQ(bits(v[static_cast<std::size_t>(j) + 1]), bits(static_cast<double>(r.valeur[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])));
+                    ASSERT_EQ(bits(v[static_cast<std::size_t>(j) + 2]), bits(static_cast<double>(r.valeur[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])));
             }
 
             for (int j = 0; j < P; ++j) {
@@ -439,14 +439,14 @@ TEST(Csv, ExempleTraite)
     EcrireCsvTable(c, (dossier / "t.csv").string());
     EcrireCsvCourbe(c, (dossier / "c.csv").string());
     EcrireCsvLoci(d, (dossier / "l.csv").string());
-    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,4,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n");
-    EXPECT_EQ(lireTout(dossier / "c.csv"), "population,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,1,1,0,0,0,0,1.25\n"
-                                           "1,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n"
-                                           "1,3,1.375,0.5303300858899106,0.375,0.5,0.5,1.75\n"
-                                           "1,4,1.5,0.7071067811865476,0.5,0.5,0.5,2\n");
-    EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,pop1\n1,1.5\n2,1\n");
+    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
+                                           "1,1,4,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n");
+    EXPECT_EQ(lireTout(dossier / "c.csv"), "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
+                                           "1,1,1,1,0,0,0,0,1.25\n"
+                                           "1,1,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n"
+                                           "1,1,3,1.375,0.5303300858899106,0.375,0.5,0.5,1.75\n"
+                                           "1,1,4,1.5,0.7071067811865476,0.5,0.5,0.5,2\n");
+    EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,locus_name,pop1\n1,1,1.5\n2,2,1\n");
 }
 
 TEST(Csv, ChampsVides)
@@ -459,18 +459,18 @@ TEST(Csv, ChampsVides)
     const Courbes c = CalculCourbes(d);
     EcrireCsvCourbe(c, (dossier / "c.csv").string());
     EcrireCsvTable(c, (dossier / "t.csv").string());
-    EXPECT_EQ(lireTout(dossier / "c.csv"), "population,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,1,1,,,0,0,0.33333333333333337\n"
-                                           "1,2,1.6666666666666667,,,1,1,0.6666666666666667\n"
-                                           "1,3,2,,,1,1,1\n"
-                                           "2,1,1,,,0,0,0\n"
-                                           "2,2,1,,,0,0,0\n"
-                                           "2,3,1,,,0,0,0\n"
-                                           "2,4,1,,,0,0,\n"
-                                           "2,5,1,,,0,0,\n");
-    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,3,2,1.6666666666666667,,,1,1,0.6666666666666667\n"
-                                           "2,5.5,2,1,,,0,0,0\n");
+    EXPECT_EQ(lireTout(dossier / "c.csv"), "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
+                                           "1,1,1,1,,,0,0,0.33333333333333337\n"
+                                           "1,1,2,1.6666666666666667,,,1,1,0.6666666666666667\n"
+                                           "1,1,3,2,,,1,1,1\n"
+                                           "2,2,1,1,,,0,0,0\n"
+                                           "2,2,2,1,,,0,0,0\n"
+                                           "2,2,3,1,,,0,0,0\n"
+                                           "2,2,4,1,,,0,0,\n"
+                                           "2,2,5,1,,,0,0,\n");
+    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
+                                           "1,1,3,2,1.6666666666666667,,,1,1,0.6666666666666667\n"
+                                           "2,2,5.5,2,1,,,0,0,0\n");
 }
 
 TEST(Csv, SansLociNiPopulations)
@@ -480,15 +480,15 @@ TEST(Csv, SansLociNiPopulations)
         const char* donnees;
         const char* loci;
     };
-    for (const Cas& k : {Cas{"0 2 5\n10 12\n", "locus,pop1,pop2\n"}, Cas{"3 0 2\n", "locus\n"}}) {
+    for (const Cas& k : {Cas{"0 2 5\n10 12\n", "locus,locus_name,pop1,pop2\n"}, Cas{"3 0 2\n", "locus,locus_name\n"}}) {
         DonneesAnalyse d;
         LectureDonneesTexte(d, k.donnees, "test");
         const Courbes c = CalculCourbes(d);
         EcrireCsvTable(c, (dossier / "t.csv").string());
         EcrireCsvCourbe(c, (dossier / "c.csv").string());
         EcrireCsvLoci(d, (dossier / "l.csv").string());
-        EXPECT_EQ(lireTout(dossier / "t.csv"), "population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n");
-        EXPECT_EQ(lireTout(dossier / "c.csv"), "population,g,pb,pb_sd,pb_se,plp5,plp1,private\n");
+        EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n");
+        EXPECT_EQ(lireTout(dossier / "c.csv"), "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n");
         EXPECT_EQ(lireTout(dossier / "l.csv"), k.loci);
     }
 }
@@ -508,18 +508,19 @@ TEST(Csv, NombresRelusALIdentique)
         for (const PointCourbe& p : c.points[j]) {
             ASSERT_TRUE(std::getline(f, ligne));
             const std::vector<double> v = lireNombres(ligne);
-            ASSERT_EQ(v.size(), 8u);
+            ASSERT_EQ(v.size(), 9u);
             EXPECT_EQ(v[0], static_cast<double>(j + 1));
-            EXPECT_EQ(v[1], p.g);
-            EXPECT_EQ(bits(v[2]), bits(p.pb));
-            EXPECT_EQ(bits(v[3]), bits(p.pbEcartType));
-            EXPECT_EQ(bits(v[4]), bits(p.pbErreurType));
-            EXPECT_EQ(bits(v[5]), bits(p.plp5));
-            EXPECT_EQ(bits(v[6]), bits(p.plp1));
+            EXPECT_EQ(v[1], static_cast<double>(j + 1)) << "a counts file names its populations by number";
+            EXPECT_EQ(v[2], p.g);
+            EXPECT_EQ(bits(v[3]), bits(p.pb));
+            EXPECT_EQ(bits(v[4]), bits(p.pbEcartType));
+            EXPECT_EQ(bits(v[5]), bits(p.pbErreurType));
+            EXPECT_EQ(bits(v[6]), bits(p.plp5));
+            EXPECT_EQ(bits(v[7]), bits(p.plp1));
             if (p.priveDefini)
-                EXPECT_EQ(bits(v[7]), bits(p.prive));
+                EXPECT_EQ(bits(v[8]), bits(p.prive));
             else
-                EXPECT_TRUE(std::isnan(v[7]));
+                EXPECT_TRUE(std::isnan(v[8]));
         }
     EXPECT_FALSE(std::getline(f, ligne));
 }
@@ -559,7 +560,7 @@ TEST(Csv, EchecsSansTrace)
     // A former file is replaced as a whole.
     ecrireTout(dossier / "l.csv", "former\n");
     EcrireCsvLoci(d, (dossier / "l.csv").string());
-    EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,pop1\n1,1.5\n2,1\n");
+    EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,locus_name,pop1\n1,1,1.5\n2,2,1\n");
     EXPECT_EQ(contenu(dossier.chemin()), (std::vector<std::string>{"l.csv", "t.csv"}));
 }
 
@@ -676,7 +677,7 @@ TEST(CliCourbes, ErreursEtUsage)
 
     Execution r = executer(dossier, {data});
     EXPECT_EQ(r.statut, 2);
-    EXPECT_NE(r.erreurs.find("OUTPUT is required unless --table, --curve or --loci is given"), std::string::npos) << r.erreurs;
+    EXPECT_NE(r.erreurs.find("OUTPUT is required unless --table, --curve, --loci or --counts is given"), std::string::npos) << r.erreurs;
 
     r = executer(dossier, {(dossier / "bad.txt").string(), "--curve", c.string()});
     EXPECT_EQ(r.statut, 1);
@@ -696,9 +697,9 @@ TEST(CliCourbes, ErreursEtUsage)
 
     r = executer(dossier, {"--help"});
     EXPECT_EQ(r.statut, 0);
-    EXPECT_NE(r.sortie.find("population,g,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
-    EXPECT_NE(r.sortie.find("population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
-    EXPECT_NE(r.sortie.find("locus,pop1,pop2"), std::string::npos);
+    EXPECT_NE(r.sortie.find("population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
+    EXPECT_NE(r.sortie.find("population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
+    EXPECT_NE(r.sortie.find("locus,locus_name,pop1,pop2"), std::string::npos);
 }
 
 TEST(CliCourbes, ExemplesLivres)

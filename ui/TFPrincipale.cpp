@@ -2,7 +2,7 @@
 #include "ui_FPrincipale.h"
 
 #include "AffichageErreur.h"
-#include "LectureDonnees.h"
+#include "LectureMatrice.h"
 #include "Placement.h"
 #include "TFResultats.h"
 
@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -42,6 +43,37 @@ std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent
 }
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// The rarefaction size of a 0/1 matrix, in a small dialog; the spin box takes nothing outside 1 .. maximum.
+std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, int defaut, int maximum)
+{
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("dialogueTaille"));
+    dialogue.setWindowTitle(QObject::tr("Rarefaction size"));
+    auto* texte = new QLabel(QObject::tr("%1 is a matrix of scored individuals. To how many individuals should every "
+                                         "population be rarefied? From 1 to %2, its smallest population.\n\n"
+                                         "A locus where some population has fewer individuals scored is left out, "
+                                         "and the notices say which.")
+                                 .arg(fichier)
+                                 .arg(maximum),
+                             &dialogue);
+    texte->setWordWrap(true);
+    auto* taille = new QSpinBox(&dialogue);
+    taille->setObjectName(QStringLiteral("tailleRarefaction"));
+    taille->setRange(1, maximum);
+    taille->setValue(defaut);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addWidget(texte);
+    disposition->addWidget(taille);
+    disposition->addWidget(boutons);
+    dialogue.setMinimumWidth(360);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return taille->value();
+}
 
 // A label sized to its text, centred where its box was centred.
 void ajusterAutourDuCentre(QLabel* label)
@@ -155,11 +187,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
       defilement_(new QScrollArea(this)), donnees_(donnees),
       choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
       choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); }),
-      calculerCourbes_([](const std::string& fichier, const Progression& progression) {
-          DonneesAnalyse d;
-          LectureDonnees(d, fichier);
-          return CalculCourbes(d, progression);
-      })
+      choisirTaille_(dialogueTaille)
 {
     // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
     QFont police(QStringLiteral("MS Sans Serif"));
@@ -217,6 +245,8 @@ void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
     choisirSortie_ = std::move(sortie);
 }
 
+void TFPrincipale::remplacerDialogueTaille(ChoixTaille taille) { choisirTaille_ = std::move(taille); }
+
 void TFPrincipale::remplacerCalculDesCourbes(CalculDesCourbes calcul) { calculerCourbes_ = std::move(calcul); }
 
 // Centres the window's frame on the free area of its screen, shrunk to that area where the window
@@ -249,9 +279,41 @@ void TFPrincipale::showEvent(QShowEvent* evenement)
     });
 }
 
+// A 0/1 matrix has no rarefaction size of its own: once it is chosen, the user gives one, knowing
+// its smallest population. Cancelling that cancels the choice of the file.
 void TFPrincipale::BitBtn1Click()
 {
-    choisirFichier(choisirEntree_, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
+    if (!chemin)
+        return;
+    const std::optional<int> taille = tailleDeMatrice(*chemin);
+    if (!taille)
+        return;
+    donnees_.TailleChoisie = *taille;
+    confirmerFichier(*chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+}
+
+// The size chosen for the matrix at chemin; 0 for another file (a counts file, one that cannot be
+// read: the analysis says why); nothing when the user cancels.
+std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin)
+{
+    std::optional<DecompteMatrice> matrice;
+    std::optional<QString> erreur;
+    {
+        CommandeEnCours commande(*this);
+        try {
+            matrice = LectureDecompte(cheminSysteme(chemin));
+        } catch (const EFichierEntreeEronne&) {
+        } catch (const std::exception& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+    }
+    if (erreur)
+        AfficherErreurParDefaut(this, *erreur);
+    if (!matrice)
+        return 0;
+    const int plusPetite = matrice->plusPetitePopulation();
+    return choisirTaille_(this, QFileInfo(chemin).fileName(), plusPetite, plusPetite);
 }
 
 void TFPrincipale::BitBtn2Click()
@@ -263,12 +325,15 @@ void TFPrincipale::BitBtn2Click()
 // one the dialog opens on next time. Cancelling changes nothing.
 void TFPrincipale::choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label)
 {
-    const std::optional<QString> chemin = dialogue(this, confirme);
-    if (!chemin)
-        return;
-    confirme = *chemin;
-    champ = cheminSysteme(*chemin);
-    label->setToolTip(*chemin);
+    if (const std::optional<QString> chemin = dialogue(this, confirme))
+        confirmerFichier(*chemin, confirme, champ, label);
+}
+
+void TFPrincipale::confirmerFichier(const QString& chemin, QString& confirme, std::string& champ, QLabel* label)
+{
+    confirme = chemin;
+    champ = cheminSysteme(chemin);
+    label->setToolTip(chemin);
     afficherChemins();
 }
 
@@ -370,14 +435,21 @@ void TFPrincipale::BitBtnCourbesClick()
 
     connect(&c.surveillance, &QFutureWatcher<ResultatCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
-        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, annule = c.annule, avancement = c.avancement] {
+        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie, annule = c.annule,
+         avancement = c.avancement] {
             ResultatCourbes r;
             try {
                 const Progression progression = [annule, avancement](double fait) {
                     *avancement = static_cast<int>(fait * 1000);
                     return !*annule;
                 };
-                r.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+                if (calculer) {
+                    r.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+                } else {
+                    DonneesAnalyse d;
+                    LectureEntree(d, fichier, {taille});
+                    r.courbes = std::make_shared<const Courbes>(CalculCourbes(d, progression));
+                }
             } catch (...) {
                 r.erreur = std::current_exception();
             }

@@ -33,6 +33,9 @@ public:
     // Asks the user for a file, the dialog pre-filled with the path last confirmed in it; the full
     // path chosen, or nothing when the user cancels.
     using ChoixFichier = std::function<std::optional<QString>(QWidget* parent, const QString& precedent)>;
+    // Asks the rarefaction size of a 0/1 matrix, which has none of its own, offering 1 .. maximum
+    // (the smallest population) and starting at defaut; nothing when the user cancels.
+    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const QString& fichier, int defaut, int maximum)>;
     // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
     using CalculDesCourbes = std::function<Courbes(const std::string& fichier, const Progression& progression)>;
 
@@ -41,6 +44,7 @@ public:
 
     // Lets tests answer the two file dialogs and replace the computation of the curves.
     void remplacerDialogues(ChoixFichier entree, ChoixFichier sortie);
+    void remplacerDialogueTaille(ChoixTaille taille);
     void remplacerCalculDesCourbes(CalculDesCourbes calcul);
 
     // What the analysis shows the user.
@@ -67,6 +71,8 @@ private:
     struct CalculEnCours;
 
     void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
+    void confirmerFichier(const QString& chemin, QString& confirme, std::string& champ, QLabel* label);
+    std::optional<int> tailleDeMatrice(const QString& chemin);
     void afficherChemins();
     void placer();
     void activerCommandes(bool actives);
@@ -78,7 +84,8 @@ private:
     DonneesAnalyse& donnees_;
     ChoixFichier choisirEntree_;
     ChoixFichier choisirSortie_;
-    CalculDesCourbes calculerCourbes_;
+    ChoixTaille choisirTaille_;
+    CalculDesCourbes calculerCourbes_; // empty: the engine's, at the size chosen
     QString entreeConfirmee_;
     QString sortieConfirmee_;
     QPointer<QWidget> focusAvantCommande_;

@@ -349,7 +349,7 @@ void TFResultats::afficherFigure(Figure figure)
 
     for (std::size_t k = 0; k < nbPop; ++k) {
         auto* serie = new QLineSeries;
-        serie->setName(tr("Pop %1").arg(k + 1));
+        serie->setName(nomMatrice(k).isEmpty() ? tr("Pop %1").arg(k + 1) : nomMatrice(k));
         serie->setPen(styloPopulation(k));
         serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
@@ -391,10 +391,20 @@ void TFResultats::survol(int population, const QPointF& point, bool dessus)
         QToolTip::hideText();
         return;
     }
-    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(population + 1).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
+    const QString nom = nomMatrice(static_cast<std::size_t>(population));
+    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(nom.isEmpty() ? QString::number(population + 1) : tr("%1 (%2)").arg(population + 1).arg(nom)).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
     if (figure_ == Figure::Pb && p.ecartTypeDefini)
         texte += tr(" ± %1 (SE)").arg(p.pbErreurType, 0, 'f', 4);
     QToolTip::showText(QCursor::pos(), texte, vue_);
+}
+
+// The name a matrix gives population k (0-based); empty for a counts file, whose populations are
+// their numbers.
+QString TFResultats::nomMatrice(std::size_t k) const
+{
+    if (k >= courbes_->noms.size() || courbes_->noms[k] == std::to_string(k + 1))
+        return {};
+    return QString::fromStdString(courbes_->noms[k]);
 }
 
 void TFResultats::copier()

@@ -56,6 +56,7 @@ private:
                   const std::function<void(const QString& chemin)>& ecrire);
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
+    QString nomMatrice(std::size_t k) const;
     void survol(int population, const QPointF& point, bool dessus);
 
     std::shared_ptr<const Courbes> courbes_;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -54,6 +55,7 @@ private slots:
     {
         donnees.FichierEntree.clear();
         donnees.FichierSortie.clear();
+        donnees.TailleChoisie = 0;
         fenetre = std::make_unique<TFPrincipale>(donnees);
         fenetre->remplacerDialogues(
             [this](QWidget*, const QString& p) { precedentEntree = p; return reponseEntree; },
@@ -343,6 +345,81 @@ private slots:
         ecrire(chemin("bad.txt"), "2 1 2\n4\n1\n4\n");
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+    }
+
+    void matriceDemandeLaTaille()
+    {
+        // Choosing a matrix asks for n, offering 1 .. the smallest population (3 here); the notice
+        // about the locus left out comes before "Analysis Complete", and the report is that of the
+        // kept locus at the size given.
+        ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
+        struct Question {
+            QString fichier;
+            int defaut = 0, maximum = 0;
+        } question;
+        std::optional<int> reponse = 3;
+        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, int defaut, int maximum) {
+            question = {f, defaut, maximum};
+            return reponse;
+        });
+        QFile::remove(chemin("out.txt"));
+        choisir(chemin("m.csv"), chemin("out.txt"));
+        QCOMPARE(question.fichier, QString("m.csv"));
+        QCOMPARE(question.defaut, 3);
+        QCOMPARE(question.maximum, 3);
+        QCOMPARE(donnees.TailleChoisie, 3);
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
+                 QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
+                         "Analysis Complete"));
+        QVERIFY(lire(chemin("out.txt")).contains(" Pop   Eff_Pop  Pb[  3]    PLP5%    PLP1%     Mrk 1\r\n"));
+
+        // Cancelling the size cancels the choice: the matrix stays chosen at its size.
+        ecrire(chemin("m2.csv"), "id,pop,L1\n1,A,1\n2,A,0\n");
+        reponse = std::nullopt;
+        reponseEntree = chemin("m2.csv");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(question.fichier, QString("m2.csv"));
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
+        QCOMPARE(donnees.TailleChoisie, 3);
+
+        // A counts file asks nothing and keeps its own n.
+        ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
+        question = {};
+        reponseEntree = chemin("data.txt");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(question.fichier, QString());
+        QCOMPARE(donnees.TailleChoisie, 0);
+    }
+
+    void dialogueDeTaille()
+    {
+        // The real dialog: a spin box from 1 to the smallest population, starting there.
+        ecrire(chemin("m.csv"), "id,pop,L1\n1,Nord,1\n2,Nord,0\n3,Nord,0\n4,Sud,1\n5,Sud,0\n");
+        fenetre.reset();
+        fenetre = std::make_unique<TFPrincipale>(donnees);
+        fenetre->remplacerDialogues([this](QWidget*, const QString&) { return reponseEntree; },
+                                    [this](QWidget*, const QString&) { return reponseSortie; });
+        fenetre->show();
+        int minimum = -1, maximum = -1, valeur = -1;
+        QTimer::singleShot(50, [&] {
+            auto* dialogue = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialogue);
+            QCOMPARE(dialogue->objectName(), QString("dialogueTaille"));
+            auto* taille = dialogue->findChild<QSpinBox*>("tailleRarefaction");
+            minimum = taille->minimum();
+            maximum = taille->maximum();
+            valeur = taille->value();
+            taille->setValue(0); // refused: stays at 1
+            dialogue->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        reponseEntree = chemin("m.csv");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(minimum, 1);
+        QCOMPARE(maximum, 2);
+        QCOMPARE(valeur, 2);
+        QCOMPARE(donnees.TailleChoisie, 1);
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
     }
 
     void erreurQuiEchappeAUnGestionnaire()

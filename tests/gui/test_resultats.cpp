@@ -3,6 +3,7 @@
 
 #include "AffichageErreur.h"
 #include "LectureDonnees.h"
+#include "LectureMatrice.h"
 #include "ModeleResultats.h"
 #include "Rarefaction.h"
 #include "TFResultats.h"
@@ -33,7 +34,7 @@ const QString Exemple = QStringLiteral(RAREMARK_EXAMPLES "/aflp60.txt");
 std::shared_ptr<const Courbes> courbesDe(const QString& fichier)
 {
     DonneesAnalyse d;
-    LectureDonnees(d, fichier.toStdString());
+    LectureEntree(d, fichier.toStdString());
     return std::make_shared<const Courbes>(CalculCourbes(d));
 }
 
@@ -297,6 +298,24 @@ private slots:
                                        .arg(p.pb, 0, 'f', 3).arg(p.pbErreurType, 0, 'f', 4));
         emit serie->hovered(QPointF(11.3, 1.5), false);
         QTRY_VERIFY(QToolTip::text().isEmpty());
+    }
+
+    void nomsDesPopulationsDUneMatrice()
+    {
+        // A matrix names its populations: the legend shows the names, the tooltip the number and
+        // the name. (A counts file's populations stay "Pop 1", ... above.)
+        ouvrir(QStringLiteral(RAREMARK_EXAMPLES "/alpes-matrice.csv"));
+        QStringList legende;
+        for (QLegendMarker* m : graphique()->legend()->markers())
+            if (m->isVisible())
+                legende.append(m->label());
+        QCOMPARE(legende, (QStringList{"n = 10", "Aiguilles Rouges", "Bérarde", "Col du Lautaret", "Écrins", "Gavarnie",
+                                       "Île-de-Sein", "Lac d'Allos", "Mont Aigoual"}));
+        QLineSeries* serie = serieNommee(graphique(), "Écrins");
+        QVERIFY(serie);
+        emit serie->hovered(QPointF(3, 1.5), true);
+        QVERIFY2(QToolTip::text().startsWith("Population 4 (Écrins)\ng = 3\nPb = "), qPrintable(QToolTip::text()));
+        emit serie->hovered(QPointF(3, 1.5), false);
     }
 
     void legendeMasqueUnePopulation()

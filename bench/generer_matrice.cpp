@@ -1,0 +1,157 @@
+// Writes a realistic, reproducible scored 0/1 band matrix: one line per individual, one column per
+// locus, as scoring software or a spreadsheet gives it.
+//
+// Each locus gets a band frequency (some monomorphic, some rare, most common bands), each
+// population strays a little from it, and each individual shows the band with its population's
+// frequency. A fraction of the scores is missing (written as NA, or -1 in GenAlEx's layout), and
+// now and then a whole population failed at a locus (a lane lost on a gel), so that the locus
+// cannot be rarefied and is left out. Population sizes are drawn between --min-size and
+// --max-size and the individuals of a population are written one after another. The same options
+// always give the same bytes, on every platform (the draws are written out here).
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// splitmix64: small, fast and exactly specified.
+class Alea {
+public:
+    explicit Alea(std::uint64_t graine) : etat_(graine) {}
+    std::uint64_t suivant()
+    {
+        std::uint64_t z = (etat_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    double uniforme() { return static_cast<double>(suivant() >> 11) * 0x1p-53; }
+    int entier(int a, int b) { return a + static_cast<int>(suivant() % static_cast<std::uint64_t>(b - a + 1)); }
+
+private:
+    std::uint64_t etat_;
+};
+
+// Population names of an alpine survey, accents and all; beyond them, numbered.
+const char* const Noms[] = {"Aiguilles Rouges", "Bérarde", "Col du Lautaret", "Écrins", "Gavarnie",
+                            "Île-de-Sein", "Lac d'Allos", "Mont Aigoual", "Néouvielle", "Ordesa",
+                            "Pointe de Penmarc'h", "Queyras"};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("Writes a reproducible scored 0/1 band matrix for Raremark", "generer_matrice");
+    int loci = 200, pops = 8, nMin = 10, nMax = 20, pannes = 0, individus = 0;
+    double manquants = 0.03;
+    std::uint64_t graine = 1;
+    std::string sortie, format = "csv";
+    app.add_option("--loci", loci, "number of loci")->check(CLI::Range(1, 10000000));
+    app.add_option("--pops", pops, "number of populations")->check(CLI::Range(1, 100000));
+    app.add_option("--min-size", nMin, "smallest population")->check(CLI::Range(1, 1000000));
+    app.add_option("--max-size", nMax, "largest population")->check(CLI::Range(1, 1000000));
+    app.add_option("--individuals", individus, "total number of individuals (default: as the sizes drawn fall)");
+    app.add_option("--missing", manquants, "fraction of the scores missing")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--failures", pannes, "loci at which one whole population failed");
+    app.add_option("--format", format, "csv (comma separated, NA for missing) or genalex (GenAlEx, -1 for missing)")
+        ->check(CLI::IsMember({"csv", "genalex"}));
+    app.add_option("--seed", graine, "seed of the random draws");
+    app.add_option("-o,--output", sortie, "file to write (default: standard output)");
+    CLI11_PARSE(app, argc, argv);
+    if (nMax < nMin) {
+        std::fprintf(stderr, "--max-size must not be below --min-size\n");
+        return 2;
+    }
+    if (individus != 0 && (individus < nMin * pops || individus > nMax * pops)) {
+        std::fprintf(stderr, "--individuals must lie between --pops x --min-size and --pops x --max-size\n");
+        return 2;
+    }
+    Alea alea(graine);
+    std::vector<int> tailles(static_cast<std::size_t>(pops));
+    std::vector<std::string> noms(static_cast<std::size_t>(pops));
+    int total = 0;
+    for (int j = 0; j < pops; ++j) {
+        // With a total: an even share, then individuals moved at random between populations.
+        tailles[static_cast<std::size_t>(j)] = individus != 0 ? individus / pops + (j < individus % pops) : alea.entier(nMin, nMax);
+        total += tailles[static_cast<std::size_t>(j)];
+        noms[static_cast<std::size_t>(j)] =
+            j < static_cast<int>(std::size(Noms)) ? Noms[j] : "Population " + std::to_string(j + 1);
+    }
+    for (int k = 0; individus != 0 && k < 4 * individus; ++k) {
+        int& a = tailles[static_cast<std::size_t>(alea.entier(0, pops - 1))];
+        int& b = tailles[static_cast<std::size_t>(alea.entier(0, pops - 1))];
+        if (&a != &b && a > nMin && b < nMax) {
+            --a;
+            ++b;
+        }
+    }
+    // Band frequency of every locus in every population.
+    std::vector<double> frequence(static_cast<std::size_t>(loci) * static_cast<std::size_t>(pops));
+    std::vector<int> panne(static_cast<std::size_t>(loci), -1); // the population that failed there
+    for (int i = 0; i < loci; ++i) {
+        const double tirage = alea.uniforme();
+        const double base = tirage < 0.15 ? 0.0 : tirage < 0.25 ? 1.0 : tirage < 0.45 ? 0.02 + 0.08 * alea.uniforme()
+                                                                                      : 0.1 + 0.85 * alea.uniforme();
+        for (int j = 0; j < pops; ++j) {
+            double p = base;
+            if (base > 0 && base < 1)
+                p = std::min(0.99, std::max(0.0, base + 0.3 * (alea.uniforme() - 0.5)));
+            frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)] = p;
+        }
+    }
+    for (int k = 0; k < pannes; ++k)
+        panne[static_cast<std::size_t>(alea.entier(0, loci - 1))] = alea.entier(0, pops - 1);
+
+    std::FILE* f = sortie.empty() ? stdout : std::fopen(sortie.c_str(), "wb");
+    if (!f) {
+        std::perror(sortie.c_str());
+        return 1;
+    }
+    const bool genalex = format == "genalex";
+    const char* const manque = genalex ? "-1" : "NA";
+    std::string ligne;
+    if (genalex) {
+        ligne = std::to_string(loci) + "," + std::to_string(total) + "," + std::to_string(pops);
+        for (const int n : tailles)
+            ligne += "," + std::to_string(n);
+        ligne += "\nGenerated AFLP scores,,";
+        for (const std::string& nom : noms)
+            ligne += "," + nom;
+        ligne += "\nSample,Pop";
+    } else {
+        ligne = "individual,population";
+    }
+    for (int i = 1; i <= loci; ++i)
+        ligne += ",E" + std::to_string(32 + i % 7) + "M" + std::to_string(47 + i % 13) + "-" + std::to_string(50 + i);
+    ligne += "\n";
+    std::fputs(ligne.c_str(), f);
+    int individu = 0;
+    for (int j = 0; j < pops; ++j) {
+        const std::string& nom = noms[static_cast<std::size_t>(j)];
+        const bool aCiter = nom.find(',') != std::string::npos;
+        for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k) {
+            ligne = "ind" + std::to_string(++individu) + "," + (aCiter ? "\"" + nom + "\"" : nom);
+            for (int i = 0; i < loci; ++i) {
+                ligne += ',';
+                const double p = frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)];
+                const bool bande = alea.uniforme() < p;
+                if (panne[static_cast<std::size_t>(i)] == j || alea.uniforme() < manquants)
+                    ligne += manque;
+                else
+                    ligne += bande ? '1' : '0';
+            }
+            ligne += '\n';
+            std::fputs(ligne.c_str(), f);
+        }
+    }
+    if (std::ferror(f) || (f != stdout && std::fclose(f) != 0)) {
+        std::perror(sortie.empty() ? "stdout" : sortie.c_str());
+        return 1;
+    }
+    return 0;
+}
