@@ -36,33 +36,33 @@ void LancerAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
                        std::to_string(d.NbPop) + " populations");
     }
     // Only once the whole report is in the file.
-    services.AjouterNotice(NoticeAnalyseTerminee);
+    services.ajouterNotice(NoticeAnalyseTerminee);
 }
 
 void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
 {
     if (d.FichierEntree.empty() || d.FichierSortie.empty()) {
-        services.MessageErreur(MessageFichiersManquants);
+        services.messageErreur(MessageFichiersManquants);
         return;
     }
     // Reports appended to the data file would corrupt it. The files themselves are compared, so
     // that another spelling of the path, a link or a hard link is caught as well.
     if (MemeFichier(d.FichierEntree, d.FichierSortie)) {
-        services.MessageErreur("The output file is the input data file; choose another output file.");
+        services.messageErreur("The output file is the input data file; choose another output file.");
         return;
     }
     try {
         LectureEntree(d, d.FichierEntree, {d.TailleChoisie});
     } catch (const EFichierEntreeEronne&) {
         // Nothing to analyse: a report here would describe some earlier file, or none.
-        services.MessageErreur(MessageEntreeIntrouvable);
+        services.messageErreur(MessageEntreeIntrouvable);
         return;
     } catch (const std::bad_alloc&) {
         throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
     }
-    services.EffacerNotices();
+    services.effacerNotices();
     for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix
-        services.AjouterNotice(notice);
+        services.ajouterNotice(notice);
     LancerAnalyse(d, services);
 }
 

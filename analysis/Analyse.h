@@ -10,11 +10,11 @@ class ServicesAnalyse {
 public:
     virtual ~ServicesAnalyse() = default;
     // Shows a message in a modal error box and returns once the user dismissed it.
-    virtual void MessageErreur(const std::string& message) = 0;
+    virtual void messageErreur(const std::string& message) = 0;
     // Empties the notice area.
-    virtual void EffacerNotices() = 0;
+    virtual void effacerNotices() = 0;
     // Adds one line at the end of the notice area.
-    virtual void AjouterNotice(const std::string& ligne) = 0;
+    virtual void ajouterNotice(const std::string& ligne) = 0;
 };
 
 inline constexpr const char* MessageFichiersManquants =
@@ -24,7 +24,7 @@ inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 
 // Checks that both paths are chosen, reads FichierEntree (in any format, a matrix at TailleChoisie:
 // LectureMatrice.h), clears the notices, adds the read's own (loci left out) and runs LancerAnalyse. The two situations it handles itself (a path missing, an input file that
-// cannot be opened) are shown through MessageErreur and end the command with nothing written;
+// cannot be opened) are shown through messageErreur and end the command with nothing written;
 // every other error is raised to the caller, with the output file as it was.
 void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services);
 

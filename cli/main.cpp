@@ -33,13 +33,13 @@ namespace {
 
 class ServicesConsole : public ServicesAnalyse {
 public:
-    void MessageErreur(const std::string& message) override
+    void messageErreur(const std::string& message) override
     {
         std::cerr << message << '\n';
         echec = true;
     }
-    void EffacerNotices() override {}
-    void AjouterNotice(const std::string& ligne) override { (noticesSurErreurs ? std::cerr : std::cout) << ligne << std::endl; }
+    void effacerNotices() override {}
+    void ajouterNotice(const std::string& ligne) override { (noticesSurErreurs ? std::cerr : std::cout) << ligne << std::endl; }
 
     bool echec = false;
     bool noticesSurErreurs = false;
@@ -187,9 +187,9 @@ int main(int argc, char** argv)
             try {
                 LectureEntree(donnees, entree, {taille});
                 for (const std::string& notice : donnees.NoticesLecture)
-                    services.AjouterNotice(notice);
+                    services.ajouterNotice(notice);
             } catch (const EFichierEntreeEronne&) {
-                services.MessageErreur(MessageEntreeIntrouvable);
+                services.messageErreur(MessageEntreeIntrouvable);
                 return 1;
             } catch (const std::bad_alloc&) {
                 throw EMemoire("Not enough memory to read the data file " + entree);

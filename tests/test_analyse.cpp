@@ -13,9 +13,9 @@ namespace {
 // Records what the analysis showed, in order.
 class ServicesEnregistres : public ServicesAnalyse {
 public:
-    void MessageErreur(const std::string& message) override { journal.push_back("box: " + message); }
-    void EffacerNotices() override { journal.push_back("clear"); }
-    void AjouterNotice(const std::string& ligne) override { journal.push_back("notice: " + ligne); }
+    void messageErreur(const std::string& message) override { journal.push_back("box: " + message); }
+    void effacerNotices() override { journal.push_back("clear"); }
+    void ajouterNotice(const std::string& ligne) override { journal.push_back("notice: " + ligne); }
     std::vector<std::string> journal;
 };
 

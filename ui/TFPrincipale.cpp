@@ -392,7 +392,7 @@ void TFPrincipale::BitBtnAnalyseClick()
 void TFPrincipale::BitBtnCourbesClick()
 {
     if (donnees_.FichierEntree.empty()) {
-        MessageErreur("You must select an input file first.");
+        messageErreur("You must select an input file first.");
         return;
     }
     if (calcul_)
@@ -472,7 +472,7 @@ void TFPrincipale::courbesCalculees()
             std::rethrow_exception(resultat.erreur);
         } catch (const EAnnule&) {
         } catch (const EFichierEntreeEronne&) {
-            MessageErreur(MessageEntreeIntrouvable);
+            messageErreur(MessageEntreeIntrouvable);
         } catch (const std::bad_alloc&) {
             AfficherErreurParDefaut(this, tr("Not enough memory to read the data file %1").arg(c->fichier));
         } catch (const std::exception& e) {
@@ -485,16 +485,16 @@ void TFPrincipale::courbesCalculees()
     emit resultatsOuverts(resultats);
 }
 
-void TFPrincipale::MessageErreur(const std::string& message)
+void TFPrincipale::messageErreur(const std::string& message)
 {
     const CurseurOrdinaire curseur;
     QMessageBox boite(QMessageBox::Critical, tr("Error"), QString::fromUtf8(message), QMessageBox::Ok, this);
     boite.exec();
 }
 
-void TFPrincipale::EffacerNotices() { ui->MemoRapport->clear(); }
+void TFPrincipale::effacerNotices() { ui->MemoRapport->clear(); }
 
-void TFPrincipale::AjouterNotice(const std::string& ligne)
+void TFPrincipale::ajouterNotice(const std::string& ligne)
 {
     ui->MemoRapport->appendPlainText(QString::fromUtf8(ligne));
 }

@@ -48,9 +48,9 @@ public:
     void remplacerCalculDesCourbes(CalculDesCourbes calcul);
 
     // What the analysis shows the user.
-    void MessageErreur(const std::string& message) override;
-    void EffacerNotices() override;
-    void AjouterNotice(const std::string& ligne) override;
+    void messageErreur(const std::string& message) override;
+    void effacerNotices() override;
+    void ajouterNotice(const std::string& ligne) override;
 
 signals:
     // A results window was opened (for tests and for whoever wants to follow it).
