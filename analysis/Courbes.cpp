@@ -283,7 +283,9 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 continue;
             (bloc.m1[b] >= g ? bloc.tous : bloc.un).push_back(static_cast<std::uint32_t>(b));
         }
-        // Four partial products, so that the multiplications do not wait on each other.
+        // Four partial products, so that the multiplications do not wait on each other (with the
+        // four-population sums below: private bands 0.81-0.88 s against 1.05-1.10 s one at a time,
+        // 10^6 x 50, N 20..40; bench/RESULTS.md).
         auto produit = [&](std::uint32_t b) {
             const std::uint32_t* c = bloc.comptes.data() + b * P;
             Extended p0(1), p1(1), p2(1), p3(1);

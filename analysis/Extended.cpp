@@ -14,9 +14,9 @@
 #endif
 #define RAREMARK_STRTOLD_L 1
 #else
-#include "ExtendedLogiciel.h"
 #include <cstring>
 #endif
+#include "ExtendedLogiciel.h"
 
 Extended Extended::depuisDecimal(std::string_view texte)
 {
@@ -37,18 +37,6 @@ Extended Extended::depuisDecimal(std::string_view texte)
 #endif
 }
 
-Extended Extended::puissanceDeDix(int k)
-{
-    constexpr int EnTable = 330; // beyond every double
-    static const auto table = [] {
-        std::array<Extended, EnTable + 1> t{};
-        for (int i = 0; i <= EnTable; ++i)
-            t[static_cast<std::size_t>(i)] = depuisDecimal("1e" + std::to_string(i));
-        return t;
-    }();
-    if (k >= 0 && k <= EnTable)
-        return table[static_cast<std::size_t>(k)];
-    return depuisDecimal("1e" + std::to_string(k));
-}
+Extended Extended::puissanceDeDix(int k) { return puissanceDeDixDepuisTexte<Extended>(k); }
 
 #endif

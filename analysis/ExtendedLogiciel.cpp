@@ -232,18 +232,6 @@ namespace {
 constexpr std::uint64_t Indefini = Bit63 | (Bit63 >> 1);
 } // namespace
 
-ExtendedLogiciel ExtendedLogiciel::depuisDoubleParticulier(std::uint64_t bits)
-{
-    const auto s = static_cast<std::uint32_t>(bits >> 63);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if ((bits & (std::uint64_t{0x7FF} << 52)) != 0) // infinity or NaN
-        return ExtendedLogiciel(fraction == 0 ? Bit63 : Indefini | (fraction << 11), ExposantSpecial, s);
-    if (fraction == 0)
-        return ExtendedLogiciel(0, ExposantZero, s);
-    const int z = std::countl_zero(fraction);
-    return ExtendedLogiciel(fraction << z, Biais - 1011 - z, s);
-}
-
 ExtendedLogiciel ExtendedLogiciel::somme(ExtendedLogiciel a, ExtendedLogiciel b)
 {
     if (a.estNaN() || b.estNaN())
@@ -470,16 +458,4 @@ ExtendedLogiciel ExtendedLogiciel::depuisDecimal(std::string_view texte)
     return arrondirPartout(s, v.e, v.haut, v.bas);
 }
 
-ExtendedLogiciel ExtendedLogiciel::puissanceDeDix(int k)
-{
-    constexpr int EnTable = 330; // beyond every double
-    static const auto table = [] {
-        std::array<ExtendedLogiciel, EnTable + 1> t{};
-        for (int i = 0; i <= EnTable; ++i)
-            t[static_cast<std::size_t>(i)] = depuisDecimal("1e" + std::to_string(i));
-        return t;
-    }();
-    if (k >= 0 && k <= EnTable)
-        return table[static_cast<std::size_t>(k)];
-    return depuisDecimal("1e" + std::to_string(k));
-}
+ExtendedLogiciel ExtendedLogiciel::puissanceDeDix(int k) { return puissanceDeDixDepuisTexte<ExtendedLogiciel>(k); }

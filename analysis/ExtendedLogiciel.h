@@ -15,8 +15,10 @@
 // The common cases are inline; zeros, infinities, NaNs and results out of the normal range go to
 // out-of-line functions that handle every case from the operands.
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // 64 x 64 -> 128-bit products and 128 / 64-bit quotients: with the compiler's 128-bit integer
@@ -84,11 +86,21 @@ public:
         const auto bits = std::bit_cast<std::uint64_t>(v);
         const auto champ = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
         s_ = static_cast<std::uint32_t>(bits >> 63);
-        if (static_cast<std::uint32_t>(champ - 1) < 0x7FE) {
+        if (static_cast<std::uint32_t>(champ - 1) < 0x7FE) [[likely]] {
             m_ = (bits << 11) | Bit63;
             e_ = champ + (Biais - 1023);
         } else {
-            *this = depuisDoubleParticulier(bits);
+            // Zeros, subnormals, infinities and NaNs, inline all the same: a call here would make
+            // the callers' loops keep their values in memory.
+            const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+            if (champ != 0) {
+                m_ = fraction == 0 ? Bit63 : Bit63 | (Bit63 >> 1) | (fraction << 11);
+                e_ = ExposantSpecial;
+            } else if (fraction != 0) {
+                const int z = std::countl_zero(fraction);
+                m_ = fraction << z;
+                e_ = Biais - 1011 - z;
+            }
         }
     }
     ExtendedLogiciel(int v) : ExtendedLogiciel(static_cast<std::int64_t>(v)) {}
@@ -261,15 +273,18 @@ private:
     }
 
     // a + b for a and b of the same sign, b's exponent d (< 64) below a's. Shifts b's significand
-    // under a's, keeping the bits shifted out for the rounding; results out of the normal range,
-    // and infinities, NaNs and zeros, which give such results, go to somme().
+    // under a's, keeping the bits shifted out for the rounding. A larger operand that is not a
+    // normal number (zero, subnormal, infinity, NaN) goes to somme(); once that is checked the
+    // operands are no longer needed, which keeps few values alive in the callers' loops.
     static ExtendedLogiciel sommeRapide(ExtendedLogiciel a, ExtendedLogiciel b, std::uint32_t d)
     {
+        if (static_cast<std::uint32_t>(a.e_ - 1) >= static_cast<std::uint32_t>(ExposantMax)) [[unlikely]]
+            return somme(a, b);
         std::uint64_t m = a.m_ + (b.m_ >> d);
-        std::uint64_t sortis = (b.m_ << 1) << (63 - d); // the bits below m's last one
+        std::uint64_t sortis = b.m_ << ((64 - d) & 63); // the bits below m's last one (d > 0)
         std::int32_t e = a.e_;
-        if (m < a.m_) [[unlikely]] { // carried into the next power of two
-            sortis = (m << 63) | (sortis != 0 ? 1u : 0u);
+        if (m < a.m_) [[unlikely]] { // carried into the next power of two (always when d = 0)
+            sortis = (m << 63) | (d != 0 && sortis != 0 ? 1u : 0u);
             m = (m >> 1) | Bit63;
             ++e;
         }
@@ -281,13 +296,12 @@ private:
             m = Bit63;
             ++e;
         }
-        if (static_cast<std::uint32_t>(e - 1) >= static_cast<std::uint32_t>(ExposantMax)) [[unlikely]]
-            return ExtendedLogiciel::somme(a, b);
+        if (e > ExposantMax) [[unlikely]]
+            return ExtendedLogiciel(Bit63, ExposantSpecial, a.s_);
         return ExtendedLogiciel(m, e, a.s_);
     }
 
     static ExtendedLogiciel arrondirPartout(std::uint32_t s, std::int64_t e, std::uint64_t haut, std::uint64_t bas);
-    static ExtendedLogiciel depuisDoubleParticulier(std::uint64_t bits);
     static ExtendedLogiciel somme(ExtendedLogiciel a, ExtendedLogiciel b);
     static ExtendedLogiciel produitParticulier(ExtendedLogiciel a, ExtendedLogiciel b);
     static ExtendedLogiciel quotientParticulier(ExtendedLogiciel a, ExtendedLogiciel b);
@@ -297,3 +311,20 @@ private:
     std::int32_t e_ = ExposantZero;
     std::uint32_t s_ = 0;
 };
+
+// 10^k nearest in the extended format, for either implementation E of it: read from its decimal
+// text, the powers up to every double's range kept in a table.
+template <typename E>
+E puissanceDeDixDepuisTexte(int k)
+{
+    constexpr int EnTable = 330;
+    static const auto table = [] {
+        std::array<E, EnTable + 1> t{};
+        for (int i = 0; i <= EnTable; ++i)
+            t[static_cast<std::size_t>(i)] = E::depuisDecimal("1e" + std::to_string(i));
+        return t;
+    }();
+    if (k >= 0 && k <= EnTable)
+        return table[static_cast<std::size_t>(k)];
+    return E::depuisDecimal("1e" + std::to_string(k));
+}

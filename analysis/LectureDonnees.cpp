@@ -25,7 +25,7 @@ constexpr char FinDeTexte = 26;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 // Written where the text ends: neither blank nor a digit.
 constexpr char Sentinelle = 'x';
-// Arrays up to this many cells (a few MiB) cost nothing worth checking the header for.
+// Arrays up to this many cells (about 1 MiB of slots) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
 // The read window: the file is parsed as it comes in, this much at a time.
 constexpr std::size_t Fenetre = std::size_t{1} << 20;

@@ -22,30 +22,28 @@ input="$dir/in-$L-50-10-40-10.txt"
 [ -f "$input" ] || build-bench-hardware/bench/generer_donnees --loci "$L" --pops 50 --min-size 10 --max-size 40 \
                      --rarefaction 10 --seed 7 -o "$input"
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-seconds() {
-  local debut fin
-  debut=$(date +%s%N)
-  "$@" >/dev/null
-  fin=$(date +%s%N)
-  awk -v ns=$((fin - debut)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
-}
+source bench/mesure.sh
 
-declare -A temps=([hardware]="" [software]="")
+declare -A mur=([hardware]="" [software]="") cpu=([hardware]="" [software]="")
 for ((k = 0; k < runs; k++)); do
   for genre in hardware software; do
     rm -f "$dir/report-$genre.txt"
-    temps[$genre]+="$(seconds "build-bench-$genre/cli/raremark-cli" "$input" "$dir/report-$genre.txt") "
+    read -r w c _ < <(seconds "build-bench-$genre/cli/raremark-cli" "$input" "$dir/report-$genre.txt")
+    mur[$genre]+="$w "
+    cpu[$genre]+="$c "
   done
 done
 cmp "$dir/report-hardware.txt" "$dir/report-software.txt"
 rm -f "$dir/report-hardware.txt" "$dir/report-software.txt"
 
-th=$(printf '%s\n' ${temps[hardware]} | median)
-ts=$(printf '%s\n' ${temps[software]} | median)
-echo "| loci x pops | runs | hardware s | software s | software / hardware | reports |"
-echo "|---|---|---|---|---|---|"
-awk -v L="$L" -v r="$runs" -v th="$th" -v ts="$ts" \
-    'BEGIN { printf "| %d x 50 | %d | %.3f | %.3f | %.2f | identical |\n", L, r, th, ts, ts / th }'
-echo "hardware runs: ${temps[hardware]}"
-echo "software runs: ${temps[software]}"
+m() { printf '%s\n' $1 | median; }
+lo() { printf '%s\n' $1 | sort -g | head -1; }
+echo "| loci x pops | runs | hardware s | software s | software / hardware | fastest runs s | CPU s (median) | reports |"
+echo "|---|---|---|---|---|---|---|---|"
+awk -v L="$L" -v r="$runs" -v th="$(m "${mur[hardware]}")" -v ts="$(m "${mur[software]}")" \
+    -v lh="$(lo "${mur[hardware]}")" -v ls="$(lo "${mur[software]}")" \
+    -v ch="$(m "${cpu[hardware]}")" -v cs="$(m "${cpu[software]}")" \
+    'BEGIN { printf "| %d x 50 | %d | %.3f | %.3f | %.2f | %.3f / %.3f = %.2f | %.2f / %.2f | identical |\n",
+             L, r, th, ts, ts / th, lh, ls, ls / lh, ch, cs }'
+echo "hardware runs (wall): ${mur[hardware]}"
+echo "software runs (wall): ${mur[software]}"

@@ -14,18 +14,10 @@ bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees plancher_lecture plancher_ecriture direct_contre_rapide temps_courbes >/dev/null
-cli=build/cli/raremark-cli
+cli=${RAREMARK_CLI:-build/cli/raremark-cli} # another build to compare with: RAREMARK_CLI=path
 bin=build/bench
 
-median() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-# "seconds peak-KB" of one run of a command (wall clock to the millisecond).
-seconds() {
-  local debut fin rss
-  debut=$(date +%s%N)
-  rss=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -1)
-  fin=$(date +%s%N)
-  awk -v ns=$((fin - debut)) -v rss="$rss" 'BEGIN { printf "%.4f %s\n", ns / 1e9, rss }'
-}
+source bench/mesure.sh
 
 # loci pops min-size max-size rarefaction
 sizes=(
@@ -35,10 +27,13 @@ sizes=(
   "1000000 50 10 40 10"
   "100000 50 60 80 5"
   "100000 50 60 80 50"
+  "10000 10 100000 100000 10000"
 )
 
-echo "| loci x pops | N | n | input MB | report MB | Raremark s | floor s | ratio | peak RSS MB | RSS bytes/cell | memory target MB |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
+# Two floors: the tight one parses the file mapped into memory; the first one used read it into a
+# freshly allocated whole-file buffer, which is slow to touch here and so flattered the ratio.
+echo "| loci x pops | N | n | input MB | report MB | Raremark s | floor s | ratio | copy floor s | ratio to it | peak RSS MB | RSS bytes/cell | memory target MB |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 for size in "${sizes[@]}"; do
   read -r L P nmin nmax n <<<"$size"
   [ -z "$only" ] || [ "$only" = "$L" ] || continue
@@ -47,28 +42,34 @@ for size in "${sizes[@]}"; do
                        --rarefaction "$n" --seed 7 -o "$input"
   out="$dir/report.txt"
   floor_out="$dir/floor.txt"
-  t_run=(); t_floor=(); rss=()
+  t_run=(); t_floor=(); t_copy=(); rss=()
   for ((k = 0; k < runs; k++)); do
     rm -f "$out"
-    read -r t m < <(seconds "$cli" "$input" "$out")
+    read -r t _ m < <(seconds "$cli" "$input" "$out")
     t_run+=("$t"); rss+=("$m")
     bytes=$(stat -c %s "$out")
     rm -f "$floor_out"
-    read -r t1 _ < <(seconds "$bin/plancher_lecture" "$input")
-    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    read -r t1 _ _ < <(seconds "$bin/plancher_lecture" "$input")
+    read -r t2 _ _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
     t_floor+=("$(echo "$t1 + $t2" | bc -l)")
+    rm -f "$floor_out"
+    read -r t1 _ _ < <(seconds "$bin/plancher_lecture" --copie "$input")
+    read -r t2 _ _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    t_copy+=("$(echo "$t1 + $t2" | bc -l)")
   done
   rm -f "$floor_out"
   tr=$(printf '%s\n' "${t_run[@]}" | median)
   tf=$(printf '%s\n' "${t_floor[@]}" | median)
+  tc=$(printf '%s\n' "${t_copy[@]}" | median)
   peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)
   in_bytes=$(stat -c %s "$input")
   cells=$((L * P))
   awk -v L="$L" -v P="$P" -v nmin="$nmin" -v nmax="$nmax" -v n="$n" -v ib="$in_bytes" -v ob="$bytes" \
-      -v tr="$tr" -v tf="$tf" -v peak="$peak" -v cells="$cells" 'BEGIN {
+      -v tr="$tr" -v tf="$tf" -v tc="$tc" -v peak="$peak" -v cells="$cells" 'BEGIN {
     target = (24 * cells + ib) / 1048576 + 64
-    printf "| %d x %d | %d..%d | %d | %.1f | %.1f | %.3f | %.3f | %.2f | %.0f | %.1f | %.0f |\n",
-      L, P, nmin, nmax, n, ib / 1048576, ob / 1048576, tr, tf, (tf > 0 ? tr / tf : 0), peak / 1024, peak * 1024 / cells, target
+    printf "| %d x %d | %d..%d | %d | %.1f | %.1f | %.3f | %.3f | %.2f | %.3f | %.2f | %.0f | %.1f | %.0f |\n",
+      L, P, nmin, nmax, n, ib / 1048576, ob / 1048576, tr, tf, (tf > 0 ? tr / tf : 0), tc, (tc > 0 ? tr / tc : 0),
+      peak / 1024, peak * 1024 / cells, target
   }'
   rm -f "$out"
 done
@@ -93,10 +94,10 @@ if [ -z "$only" ] || [ "$only" = 1000000 ]; then
   t_plain=(); t_curve=(); t_both=(); rss_curve=()
   for ((k = 0; k < runs; k++)); do
     rm -f "$out" "$curve"
-    read -r t _ < <(seconds "$cli" "$input" "$out"); t_plain+=("$t")
-    read -r t m < <(seconds "$cli" "$input" --curve "$curve"); t_curve+=("$t"); rss_curve+=("$m")
+    read -r t _ _ < <(seconds "$cli" "$input" "$out"); t_plain+=("$t")
+    read -r t _ m < <(seconds "$cli" "$input" --curve "$curve"); t_curve+=("$t"); rss_curve+=("$m")
     rm -f "$out" "$curve"
-    read -r t _ < <(seconds "$cli" "$input" "$out" --curve "$curve" --table "$dir/table.csv"); t_both+=("$t")
+    read -r t _ _ < <(seconds "$cli" "$input" "$out" --curve "$curve" --table "$dir/table.csv"); t_both+=("$t")
   done
   rm -f "$out" "$curve" "$dir/table.csv"
   tp=$(printf '%s\n' "${t_plain[@]}" | median)

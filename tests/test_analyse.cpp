@@ -201,18 +201,10 @@ TEST(PointFinal, AjouteApresUnCaractereQuiSuitLePoint)
 
 // ---- raremark-cli -----------------------------------------------------------------------------
 
-struct Execution {
-    int statut;
-    std::string sortie, erreurs;
-};
-
-Execution executer(const DossierTemporaire& dossier, const std::string& arguments)
+Execution executer(const DossierTemporaire& dossier, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environnement = {})
 {
-    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
-    const std::string commande =
-        std::string(RAREMARK_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string() + " <" + EntreeVide;
-    const int statut = lancer(commande);
-    return {statut, lireTout(out), lireTout(err)};
+    return executerProgramme(RAREMARK_CLI, arguments, dossier, environnement);
 }
 
 TEST(Cli, StatutsEtFlux)
@@ -222,38 +214,38 @@ TEST(Cli, StatutsEtFlux)
     ecrireTout(dossier / "bad.txt", "2 1 2\n4\n1\n");
     const std::string data = (dossier / "data.txt").string(), out = (dossier / "out.txt").string();
 
-    Execution r = executer(dossier, data + " " + out);
+    Execution r = executer(dossier, {data, out});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(r.erreurs, "");
     EXPECT_EQ(lireTout(out), RapportExemple);
 
-    r = executer(dossier, (dossier / "absent.txt").string() + " " + out);
+    r = executer(dossier, {(dossier / "absent.txt").string(), out});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(r.erreurs, "Input File do not exist.\n");
 
-    r = executer(dossier, (dossier / "bad.txt").string() + " " + out);
+    r = executer(dossier, {(dossier / "bad.txt").string(), out});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "The data file " + (dossier / "bad.txt").string() +
                              " ends at line 3 before the count of population 1 at locus 2 was read.\n");
     EXPECT_EQ(lireTout(out), RapportExemple);
 
-    r = executer(dossier, data + " " + (dossier / "." / "data.txt").string());
+    r = executer(dossier, {data, (dossier / "." / "data.txt").string()});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(r.erreurs, "The output file is the input data file; choose another output file.\n");
     EXPECT_EQ(lireTout(data), Exemple);
 
-    r = executer(dossier, data);
+    r = executer(dossier, {data});
     EXPECT_EQ(r.statut, 2);
     EXPECT_NE(r.erreurs.find("OUTPUT is required"), std::string::npos);
 
-    r = executer(dossier, "--help");
+    r = executer(dossier, {"--help"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_NE(r.sortie.find("Pb[n]"), std::string::npos);
 
-    r = executer(dossier, "--version");
+    r = executer(dossier, {"--version"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "raremark-cli " RAREMARK_VERSION "\n"); // the project's version, as packaged
 }
@@ -269,14 +261,14 @@ TEST(Cli, CheminsNonAscii)
     const std::filesystem::path rapport = dossier / std::filesystem::path(u8"résultats.txt");
     const std::filesystem::path table = dossier / std::filesystem::path(u8"tableau-ß.csv");
 
-    Execution r = executer(racine, utf8(donnees) + " " + utf8(rapport) + " --table " + utf8(table));
+    Execution r = executer(racine, {utf8(donnees), utf8(rapport), "--table", utf8(table)});
     EXPECT_EQ(r.statut, 0) << r.erreurs;
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(lireTout(rapport), RapportExemple);
     EXPECT_TRUE(std::filesystem::exists(table));
 
     ecrireTout(donnees, "2 1 2\n4\n1\n");
-    r = executer(racine, utf8(donnees) + " " + utf8(rapport));
+    r = executer(racine, {utf8(donnees), utf8(rapport)});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "The data file " + utf8(donnees) + " ends at line 3 before the count of population 1 at locus 2 was read.\n");
 }
@@ -287,7 +279,7 @@ TEST(Cli, ExempleLivre)
     DossierTemporaire dossier;
     const std::string exemple = std::string(RAREMARK_EXAMPLES) + "/aflp60.txt";
     const auto out = dossier / "report.txt";
-    ASSERT_EQ(executer(dossier, exemple + " " + out.string()).statut, 0);
+    ASSERT_EQ(executer(dossier, {exemple, out.string()}).statut, 0);
     EXPECT_EQ(lireTout(out), lireTout(std::string(RAREMARK_EXAMPLES) + "/aflp60-report.txt"));
 }
 
@@ -296,9 +288,10 @@ TEST(Cli, ExempleRegenere)
     // The example data set is what its generator writes (see examples/README.md).
     DossierTemporaire dossier;
     const auto regenere = dossier / "aflp60.txt";
-    const std::string commande = std::string(RAREMARK_GENERATEUR) +
-                                 " --loci 60 --pops 6 --min-size 8 --max-size 25 --seed 1 -o " + regenere.string();
-    ASSERT_EQ(lancer(commande), 0);
+    const Execution r = executerProgramme(RAREMARK_GENERATEUR, {"--loci", "60", "--pops", "6", "--min-size", "8", "--max-size", "25",
+                                                                "--seed", "1", "-o", regenere.string()},
+                                          dossier);
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
     EXPECT_EQ(lireTout(regenere), lireTout(std::string(RAREMARK_EXAMPLES) + "/aflp60.txt"));
 }
 

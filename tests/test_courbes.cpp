@@ -602,18 +602,10 @@ TEST(Csv, EchecEnCoursDEcriture)
 
 // ---- raremark-cli ---------------------------------------------------------------------------------
 
-struct Execution {
-    int statut;
-    std::string sortie, erreurs;
-};
-
-Execution executer(const DossierTemporaire& dossier, const std::string& arguments, const std::string& environnement = "")
+Execution executer(const DossierTemporaire& dossier, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environnement = {})
 {
-    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
-    const std::string commande = environnement + " " + std::string(RAREMARK_CLI) + " " + arguments + " >" + out.string() +
-                                 " 2>" + err.string() + " <" + EntreeVide;
-    const int statut = lancer(commande);
-    return {statut, lireTout(out), lireTout(err)};
+    return executerProgramme(RAREMARK_CLI, arguments, dossier, environnement);
 }
 
 // What the engine writes for a data set, through a file of the test's folder (removed after).
@@ -642,7 +634,7 @@ TEST(CliCourbes, OptionsSansRapport)
     const std::string data = (dossier / "data.txt").string();
     const auto t = dossier / "t.csv", c = dossier / "c.csv", l = dossier / "l.csv";
 
-    Execution r = executer(dossier, data + " --table " + t.string() + " --curve " + c.string() + " --loci " + l.string());
+    Execution r = executer(dossier, {data, "--table", t.string(), "--curve", c.string(), "--loci", l.string()});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "") << "no notice without a report";
     EXPECT_EQ(r.erreurs, "");
@@ -654,21 +646,21 @@ TEST(CliCourbes, OptionsSansRapport)
 
     // Standard output, with the report: the notice moves to the error stream.
     const auto out = dossier / "out.txt";
-    r = executer(dossier, data + " " + out.string() + " --curve -");
+    r = executer(dossier, {data, out.string(), "--curve", "-"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, csvDuMoteur(dossier, ExempleTraite, "curve"));
     EXPECT_EQ(r.erreurs, "Analysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite);
 
     // The report alone, as before.
-    r = executer(dossier, data + " " + out.string());
+    r = executer(dossier, {data, out.string()});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite + RapportExempleTraite);
 
 #ifndef _WIN32
-    // A comma-decimal locale changes nothing (set for the one command: POSIX shells only).
-    r = executer(dossier, data + " --table -", "LC_ALL=de_DE.UTF-8");
+    // A comma-decimal locale changes nothing (POSIX systems: Windows has no such C locale name).
+    r = executer(dossier, {data, "--table", "-"}, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, csvDuMoteur(dossier, ExempleTraite, "table"));
 #endif
@@ -682,27 +674,27 @@ TEST(CliCourbes, ErreursEtUsage)
     const std::string data = (dossier / "data.txt").string();
     const auto c = dossier / "c.csv";
 
-    Execution r = executer(dossier, data);
+    Execution r = executer(dossier, {data});
     EXPECT_EQ(r.statut, 2);
     EXPECT_NE(r.erreurs.find("OUTPUT is required unless --table, --curve or --loci is given"), std::string::npos) << r.erreurs;
 
-    r = executer(dossier, (dossier / "bad.txt").string() + " --curve " + c.string());
+    r = executer(dossier, {(dossier / "bad.txt").string(), "--curve", c.string()});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "The count 5 of population 1 at locus 2 is larger than the population's sample size 4 (line 4 of " +
                              (dossier / "bad.txt").string() + ")\n");
     EXPECT_FALSE(std::filesystem::exists(c));
 
-    r = executer(dossier, (dossier / "absent.txt").string() + " --curve " + c.string());
+    r = executer(dossier, {(dossier / "absent.txt").string(), "--curve", c.string()});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "Input File do not exist.\n");
     EXPECT_FALSE(std::filesystem::exists(c));
 
     const std::string ailleurs = (dossier / "absent" / "c.csv").string();
-    r = executer(dossier, data + " --curve " + ailleurs);
+    r = executer(dossier, {data, "--curve", ailleurs});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "Cannot write the CSV file " + ailleurs + ": No such file or directory.\n");
 
-    r = executer(dossier, "--help");
+    r = executer(dossier, {"--help"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_NE(r.sortie.find("population,g,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
     EXPECT_NE(r.sortie.find("population,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
@@ -719,7 +711,7 @@ TEST(CliCourbes, ExemplesLivres)
     for (const char* quoi : {"table", "curve", "loci"}) {
         const std::string livre = exemples + "/aflp60-" + quoi + ".csv";
         const auto f = dossier / (std::string(quoi) + ".csv");
-        ASSERT_EQ(executer(dossier, exemples + "/aflp60.txt --" + quoi + " " + (regenerer ? livre : f.string())).statut, 0);
+        ASSERT_EQ(executer(dossier, {exemples + "/aflp60.txt", std::string("--") + quoi, regenerer ? livre : f.string()}).statut, 0);
         if (!regenerer) {
             EXPECT_EQ(lireTout(f), lireTout(livre)) << quoi;
         }

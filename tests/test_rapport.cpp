@@ -167,8 +167,19 @@ protected:
         CalculRarefaction(d);
         CalculPolymorphisme(d);
     }
+    // A report of about 3 MB (three 1 MiB pieces) for grand, and a results file that already
+    // holds an earlier report.
+    void preparerGrandRapport(int populations = 20)
+    {
+        analyser(grand, donneesDe(20000, populations));
+        ecrireTout(resultats, avant);
+    }
+
     DossierTemporaire dossier;
     DonneesAnalyse d;
+    DonneesAnalyse grand;
+    const std::filesystem::path resultats = dossier / "results.txt";
+    const std::string avant = "earlier report\r\n";
 };
 
 TEST_F(Ecriture, AjouteApresLeDernierOctet)
@@ -215,13 +226,9 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 #ifdef _WIN32
     GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
 #else
-    // A report of a few megabytes, and a file size limit that stops it part-way through.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 20));
-
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
-    ecrireTout(chemin, avant);
+    // A file size limit that stops the report part-way through.
+    preparerGrandRapport();
+    const auto& chemin = resultats;
 
     rlimit ancienne{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
@@ -283,11 +290,9 @@ TEST_F(Ecriture, DeuxRunsALaFoisSeSuivent)
     // Two processes append a 3 MB report (three 1 MiB pieces) to the same file at once: the
     // reports follow one another whole. Then one of them fails on a file size limit while the
     // other succeeds: the failed one cuts back only what it wrote, never the other's report.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 21));
+    preparerGrandRapport(21);
     const std::string r = TexteRapport(grand);
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
+    const auto& chemin = resultats;
     for (int essai = 0; essai < 5; ++essai) {
         ecrireTout(chemin, avant);
         const pid_t a = enfant(0, [&] { EcritureResultats(grand, chemin.string()); });
@@ -311,11 +316,9 @@ TEST_F(Ecriture, DeuxRunsDansDeuxFilsSeSuivent)
     // The same through two threads, each with its own opening of the file: the lock is taken per
     // opening (flock on POSIX systems, LockFileEx on Windows), so that the reports follow one
     // another whole on every system.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 21));
+    preparerGrandRapport(21);
     const std::string r = TexteRapport(grand);
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
+    const auto& chemin = resultats;
     for (int essai = 0; essai < 3; ++essai) {
         ecrireTout(chemin, avant);
         std::thread a([&] { EcritureResultats(grand, chemin.string()); });
@@ -372,11 +375,8 @@ TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
 {
     // Every allocation of the run fails in turn, the first ones before anything is written and the
     // last ones after megabytes of the report are in the file: each time the file is as it was.
-    DonneesAnalyse grand;
-    analyser(grand, donneesDe(20000, 20));
-    const auto chemin = dossier / "results.txt";
-    const std::string avant = "earlier report\r\n";
-    ecrireTout(chemin, avant);
+    preparerGrandRapport();
+    const auto& chemin = resultats;
     long echecs = 0;
     for (long k = 0;; ++k) {
         ASSERT_LT(k, 100000);
@@ -394,6 +394,29 @@ TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
     }
     EXPECT_GT(echecs, 20);
     EXPECT_EQ(lireTout(chemin), avant + TexteRapport(grand));
+}
+
+TEST_F(Ecriture, ResultatsLiberesQuandLeurCreationEchoue)
+{
+    // The result group is created array after array: whichever allocation fails, none of them is
+    // left allocated, and the next run starts from nothing.
+    DonneesAnalyse donnees;
+    LectureDonneesTexte(donnees, donneesDe(50, 30), "test");
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 1000);
+        allocationsAvantEchec = k;
+        try {
+            donnees.creerResultats();
+        } catch (const std::bad_alloc&) {
+            allocationsAvantEchec = -1;
+            ASSERT_TRUE(donnees.PbPop.empty() && donnees.PLP5.empty() && donnees.PLP1.empty()) << "allocation " << k;
+            continue;
+        }
+        allocationsAvantEchec = -1;
+        ASSERT_GE(k, 3);
+        break;
+    }
+    EXPECT_EQ(donnees.PbPop.size(), 31u);
 }
 
 TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)

@@ -462,39 +462,33 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
 }
 
-void TFResultats::enregistrerGraphiqueClick()
+void TFResultats::exporter(const QString& titre, const QString& filtres, const QString& suffixe, const QString& extension,
+                           const std::function<void(const QString& chemin)>& ecrire)
 {
-    const auto chemin = demanderFichier(tr("Save plot"), tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
-                                        QStringLiteral("-plot"), QStringLiteral("png"));
+    const auto chemin = demanderFichier(titre, filtres, suffixe, extension);
     if (!chemin)
         return;
     try {
-        enregistrerGraphique(*chemin);
+        ecrire(*chemin);
     } catch (const std::exception& e) {
         AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
     }
+}
+
+void TFResultats::enregistrerGraphiqueClick()
+{
+    exporter(tr("Save plot"), tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), QStringLiteral("-plot"),
+             QStringLiteral("png"), [this](const QString& chemin) { enregistrerGraphique(chemin); });
 }
 
 void TFResultats::enregistrerTableClick()
 {
-    const auto chemin = demanderFichier(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"));
-    if (!chemin)
-        return;
-    try {
-        EcrireCsvTable(*courbes_, cheminSysteme(*chemin));
-    } catch (const std::exception& e) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
-    }
+    exporter(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"),
+             [this](const QString& chemin) { EcrireCsvTable(*courbes_, cheminSysteme(chemin)); });
 }
 
 void TFResultats::enregistrerCourbesClick()
 {
-    const auto chemin = demanderFichier(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"));
-    if (!chemin)
-        return;
-    try {
-        EcrireCsvCourbe(*courbes_, cheminSysteme(*chemin));
-    } catch (const std::exception& e) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
-    }
+    exporter(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"),
+             [this](const QString& chemin) { EcrireCsvCourbe(*courbes_, cheminSysteme(chemin)); });
 }

@@ -51,6 +51,9 @@ private slots:
     void copier();
 
 private:
+    // Asks for a file and writes it with ecrire; a failure is shown, the window goes on.
+    void exporter(const QString& titre, const QString& filtres, const QString& suffixe, const QString& extension,
+                  const std::function<void(const QString& chemin)>& ecrire);
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
     void survol(int population, const QPointF& point, bool dessus);

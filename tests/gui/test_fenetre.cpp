@@ -125,6 +125,24 @@ private slots:
         }
     }
 
+    void controlesDansLaZoneClient()
+    {
+        // At its opening size every control, header labels and path labels included, lies wholly
+        // inside the window's client area: nothing is cut and nothing needs scrolling.
+        QCOMPARE(fenetre->size(), QSize(582, 653));
+        auto* contenu = controle<QWidget>("contenu");
+        const QRect client = fenetre->rect();
+        const QList<QWidget*> enfants = contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(enfants.size(), 10); // four buttons, five labels, the notice area
+        for (QWidget* w : enfants) {
+            const QRect dansLaFenetre(w->mapTo(fenetre.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(client.contains(dansLaFenetre),
+                     qPrintable(w->objectName() + " at " + QString::number(dansLaFenetre.x()) + "," +
+                                QString::number(dansLaFenetre.y()) + " size " + QString::number(dansLaFenetre.width()) +
+                                "x" + QString::number(dansLaFenetre.height())));
+        }
+    }
+
     void redimensionnerNeDeplaceRien()
     {
         auto* defilement = fenetre->findChild<QScrollArea*>();
