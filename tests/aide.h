@@ -14,16 +14,17 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
-#endif
-
-#ifndef _WIN32
-#include <sys/wait.h>
 #endif
 
 // Runs f, expects it to raise exactly an E (or a subclass) and returns it so the test can read its
@@ -71,25 +72,6 @@ inline std::string utf8(const std::filesystem::path& chemin)
     return std::string(u.begin(), u.end());
 }
 
-// Runs a command line through the system's shell (cmd on Windows) and returns its exit status,
-// -1 when it did not exit. Command lines redirect their input from EntreeVide.
-#ifdef _WIN32
-inline constexpr const char* EntreeVide = "NUL";
-// The command line is UTF-8: system() would read it in the ANSI code page.
-inline int lancer(const std::string& commande)
-{
-    const std::u8string u(commande.begin(), commande.end());
-    return _wsystem(std::filesystem::path(u).wstring().c_str());
-}
-#else
-inline constexpr const char* EntreeVide = "/dev/null";
-inline int lancer(const std::string& commande)
-{
-    const int brut = std::system(commande.c_str());
-    return WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
-}
-#endif
-
 // A fresh empty folder for one test, removed afterwards.
 class DossierTemporaire {
 public:
@@ -126,6 +108,10 @@ inline const std::string RapportExempleTraite =
     "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
     "\r\n";
 
+#ifndef RAREMARK_LANCEUR
+#define RAREMARK_LANCEUR ""
+#endif
+
 // What a program run by a test did.
 struct Execution {
     int statut;
@@ -134,18 +120,60 @@ struct Execution {
 
 // Runs programme with its arguments, without a shell (so no path is ever reinterpreted), standard
 // input empty, its two output streams caught in files of dossier; environnement adds "NAME=value"s.
+// Arguments are UTF-8. A cross build's tests start it under the emulator RAREMARK_LANCEUR names.
 #ifdef _WIN32
+// (Windows: the command line in UTF-16, each argument quoted as the C runtime reads it back; the
+// environment is inherited as it is.)
 inline Execution executerProgramme(const std::string& programme, const std::vector<std::string>& arguments,
                                    const DossierTemporaire& dossier, const std::vector<std::string>& = {})
 {
-    // Every argument quoted for the command interpreter; the tests' paths hold no quote.
     const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
-    std::string commande = "\"\"" + programme + "\"";
-    for (const std::string& a : arguments)
-        commande += " \"" + a + "\"";
-    commande += " >\"" + out.string() + "\" 2>\"" + err.string() + "\" <" + EntreeVide + "\"";
-    const int statut = lancer(commande);
-    return {statut, lireTout(out), lireTout(err)};
+    auto large = [](const std::string& t) { return std::filesystem::path(std::u8string(t.begin(), t.end())).wstring(); };
+    std::wstring ligne;
+    std::vector<std::string> textes{programme};
+    textes.insert(textes.end(), arguments.begin(), arguments.end());
+    for (const std::string& t : textes) {
+        const std::wstring w = large(t);
+        if (!ligne.empty())
+            ligne += L' ';
+        ligne += L'"';
+        std::size_t barres = 0;
+        for (wchar_t c : w) {
+            if (c == L'\\') {
+                ++barres;
+                continue;
+            }
+            ligne.append(c == L'"' ? 2 * barres + 1 : barres, L'\\');
+            barres = 0;
+            ligne += c;
+        }
+        ligne.append(2 * barres, L'\\');
+        ligne += L'"';
+    }
+    SECURITY_ATTRIBUTES heritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const DWORD partage = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE entree = ::CreateFileW(L"NUL", GENERIC_READ, partage, &heritable, OPEN_EXISTING, 0, nullptr);
+    HANDLE sortie = ::CreateFileW(out.wstring().c_str(), GENERIC_WRITE, partage, &heritable, CREATE_ALWAYS, 0, nullptr);
+    HANDLE erreurs = ::CreateFileW(err.wstring().c_str(), GENERIC_WRITE, partage, &heritable, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW demarrage{};
+    demarrage.cb = sizeof demarrage;
+    demarrage.dwFlags = STARTF_USESTDHANDLES;
+    demarrage.hStdInput = entree;
+    demarrage.hStdOutput = sortie;
+    demarrage.hStdError = erreurs;
+    PROCESS_INFORMATION processus{};
+    const bool lance = ::CreateProcessW(nullptr, ligne.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &demarrage, &processus);
+    ::CloseHandle(entree);
+    ::CloseHandle(sortie);
+    ::CloseHandle(erreurs);
+    if (!lance)
+        return {-1, "", "cannot run " + programme};
+    ::WaitForSingleObject(processus.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(processus.hProcess, &code);
+    ::CloseHandle(processus.hProcess);
+    ::CloseHandle(processus.hThread);
+    return {static_cast<int>(code), lireTout(out), lireTout(err)};
 }
 #else
 inline Execution executerProgramme(const std::string& programme, const std::vector<std::string>& arguments,
@@ -157,12 +185,11 @@ inline Execution executerProgramme(const std::string& programme, const std::vect
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // programme may start with the emulator that runs it ("qemu-aarch64 -L ... path"): its words
-    // come first, the first one looked up in PATH.
     std::vector<std::string> textes;
-    std::istringstream mots(programme);
-    for (std::string mot; mots >> mot;)
+    std::istringstream lanceur(RAREMARK_LANCEUR);
+    for (std::string mot; lanceur >> mot;)
         textes.push_back(mot);
+    textes.push_back(programme);
     textes.insert(textes.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& t : textes)
@@ -176,6 +203,7 @@ inline Execution executerProgramme(const std::string& programme, const std::vect
         envp.push_back(v.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
+    // The emulator is looked for in PATH; a program's path has a slash and is taken as it is.
     const int erreur = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     int brut = 0;

@@ -660,7 +660,7 @@ TEST(CliCourbes, OptionsSansRapport)
     EXPECT_EQ(lireTout(out), RapportExempleTraite + RapportExempleTraite);
 
 #ifndef _WIN32
-    // A comma-decimal locale changes nothing (set for the one command: POSIX only).
+    // A comma-decimal locale changes nothing (POSIX systems: Windows has no such C locale name).
     r = executer(dossier, {data, "--table", "-"}, {"LC_ALL=de_DE.UTF-8"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, csvDuMoteur(dossier, ExempleTraite, "table"));
