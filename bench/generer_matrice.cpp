@@ -9,6 +9,8 @@
 // --max-size and the individuals of a population are written one after another. The same options
 // always give the same bytes, on every platform (the draws are written out here).
 
+#include "Alea.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -18,24 +20,6 @@
 #include <vector>
 
 namespace {
-
-// splitmix64: small, fast and exactly specified.
-class Alea {
-public:
-    explicit Alea(std::uint64_t graine) : etat_(graine) {}
-    std::uint64_t suivant()
-    {
-        std::uint64_t z = (etat_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    double uniforme() { return static_cast<double>(suivant() >> 11) * 0x1p-53; }
-    int entier(int a, int b) { return a + static_cast<int>(suivant() % static_cast<std::uint64_t>(b - a + 1)); }
-
-private:
-    std::uint64_t etat_;
-};
 
 // Population names of an alpine survey, accents and all; beyond them, numbered.
 const char* const Noms[] = {"Aiguilles Rouges", "Bérarde", "Col du Lautaret", "Écrins", "Gavarnie",

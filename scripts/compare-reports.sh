@@ -9,6 +9,7 @@
 #   GENERATOR is a host build of bench/generer_donnees; default 200 random sets, seed 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jeux-aleatoires.sh
 reference=$1
 candidat=$2
 gen=$3
@@ -58,34 +59,8 @@ comparer examples/aflp60.txt
 # population's size.
 RANDOM=$graine
 for ((k = 1; k <= nombre; k++)); do
-  L=$((1 + RANDOM % 150))
-  P=$((1 + RANDOM % 12))
-  nmin=$((1 + RANDOM % 80))
-  nmax=$((nmin + RANDOM % 120))
-  n=$((1 + RANDOM % nmin))
   entree="$travail/d$k.txt"
-  "$gen" --loci "$L" --pops "$P" --min-size "$nmin" --max-size "$nmax" --rarefaction "$n" \
-         --seed "$((graine * 100000 + k))" -o "$entree"
-  if ((RANDOM % 2)); then
-    awk -v graine="$k" 'BEGIN { srand(graine) }
-      NR == 2 {
-        ligne = ""
-        for (j = 1; j <= NF; j++) {
-          N = $j; f = int(rand() * 1000); g = int(rand() * 8)
-          if (g == 0) v = N ".5"
-          else if (g == 1) v = sprintf("%d.%03d", N, f)
-          else if (g == 2) v = sprintf("%d.%03de0", N, f)
-          else if (g == 3) v = sprintf("%d%03de-3", N, f)
-          else if (g == 4) v = N ".00000000000000000001"
-          else if (g == 5) v = N ".99999999999999999999"
-          else if (g == 6) v = sprintf("%d.%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", N, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f)
-          else v = sprintf("%.20e", N + rand())
-          ligne = ligne (j > 1 ? " " : "") v
-        }
-        print ligne; next
-      }
-      { print }' "$entree" >"$entree.f" && mv "$entree.f" "$entree"
-  fi
+  jeu_aleatoire "$gen" "$k" "$graine" "$entree"
   comparer "$entree"
   rm -f "$entree"
 done

@@ -11,8 +11,9 @@
 
 #include <csignal>
 #include <random>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
+#endif
 #include <thread>
 #include <tuple>
 
@@ -492,6 +493,9 @@ TEST(Format, FichierDeComptesInchange)
 
 TEST(Format, TubeLuUneSeuleFois)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes made with mkfifo() are POSIX only";
+#else
     // A pipe cannot be read twice: the bytes read to tell the format are read on from.
     DossierTemporaire dossier;
     const auto tube = dossier / "tube";
@@ -505,6 +509,7 @@ TEST(Format, TubeLuUneSeuleFois)
         EXPECT_EQ(rapportDe(d), RapportExempleTraite);
     }
     std::signal(SIGPIPE, signalAvant);
+#endif
 }
 
 // ---- Refusals --------------------------------------------------------------------------------------
@@ -598,18 +603,9 @@ INSTANTIATE_TEST_SUITE_P(Cas, Refus, ::testing::Combine(::testing::ValuesIn(CasR
 
 // ---- raremark-cli -----------------------------------------------------------------------------------
 
-struct Execution {
-    int statut;
-    std::string sortie, erreurs;
-};
-
-Execution executer(const DossierTemporaire& dossier, const std::string& arguments)
+Execution executer(const DossierTemporaire& dossier, const std::vector<std::string>& arguments)
 {
-    const auto out = dossier / "stdout.txt", err = dossier / "stderr.txt";
-    const std::string commande =
-        std::string(RAREMARK_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string() + " </dev/null";
-    const int brut = std::system(commande.c_str());
-    return {WIFEXITED(brut) ? WEXITSTATUS(brut) : -1, lireTout(out), lireTout(err)};
+    return executerProgramme(RAREMARK_CLI, arguments, dossier);
 }
 
 TEST(CliMatrice, TailleComptesEtNotices)
@@ -621,28 +617,28 @@ TEST(CliMatrice, TailleComptesEtNotices)
     const auto out = dossier / "out.txt", comptes = dossier / "counts.txt";
 
     // --size, and the counts file, which gives the same report.
-    Execution r = executer(dossier, complete + " " + out.string() + " --size 2 --counts " + comptes.string());
+    Execution r = executer(dossier, {complete, out.string(), "--size", "2", "--counts", comptes.string()});
     EXPECT_EQ(r.statut, 0) << r.erreurs;
     EXPECT_EQ(r.sortie, "Analysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite);
     EXPECT_EQ(lireTout(comptes), "2 1 2\n4   P\n1   L1\n4   L2\n");
     std::filesystem::remove(out);
-    ASSERT_EQ(executer(dossier, comptes.string() + " " + out.string()).statut, 0);
+    ASSERT_EQ(executer(dossier, {comptes.string(), out.string()}).statut, 0);
     EXPECT_EQ(lireTout(out), RapportExempleTraite);
 
     // Default size: the smallest population (4); L2 has 3 scored, left out, and the notice says so
     // before the report is announced, on standard output with or without a report.
     std::filesystem::remove(out);
-    r = executer(dossier, lacunaire + " " + out.string());
+    r = executer(dossier, {lacunaire, out.string()});
     EXPECT_EQ(r.statut, 0) << r.erreurs;
     const std::string notice = "Left out 1 of 2 loci, where some population has fewer than 4 individuals scored: Mrk 2 (L2)\n";
     EXPECT_EQ(r.sortie, notice + "Analysis Complete\n");
-    r = executer(dossier, lacunaire + " --loci -");
+    r = executer(dossier, {lacunaire, "--loci", "-"});
     EXPECT_EQ(r.sortie, "locus,locus_name,pop1\n1,L1,2\n");
     EXPECT_EQ(r.erreurs, notice);
 
     // Missing scores: no counts file, and why.
-    r = executer(dossier, lacunaire + " --size 2 --counts " + (dossier / "c2.txt").string());
+    r = executer(dossier, {lacunaire, "--size", "2", "--counts", (dossier / "c2.txt").string()});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "The matrix " + lacunaire +
                              " has 1 missing score (the first at line 3, column 4), which a counts file cannot hold: no "
@@ -650,11 +646,11 @@ TEST(CliMatrice, TailleComptesEtNotices)
     EXPECT_FALSE(std::filesystem::exists(dossier / "c2.txt"));
 
     // Sizes refused.
-    r = executer(dossier, complete + " --table - --size 5");
+    r = executer(dossier, {complete, "--table", "-", "--size", "5"});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "The rarefaction size 5 is larger than population \"P\" (population 1 of " + complete +
                              "), which has 4 individuals: choose a size from 1 to 4.\n");
-    r = executer(dossier, complete + " --table - --size 0");
+    r = executer(dossier, {complete, "--table", "-", "--size", "0"});
     EXPECT_EQ(r.statut, 2);
 }
 
@@ -666,15 +662,15 @@ TEST(CliMatrice, ExempleLivre)
     DossierTemporaire dossier;
     const std::string exemples = RAREMARK_EXAMPLES;
     const auto matrice = dossier / "alpes.csv";
-    const std::string generateur = std::string(RAREMARK_GENERATEUR_MATRICE) +
-                                   " --individuals 120 --failures 4 --seed 3 -o " + matrice.string();
-    ASSERT_EQ(std::system(generateur.c_str()), 0);
+    const Execution genere = executerProgramme(
+        RAREMARK_GENERATEUR_MATRICE, {"--individuals", "120", "--failures", "4", "--seed", "3", "-o", matrice.string()}, dossier);
+    ASSERT_EQ(genere.statut, 0) << genere.erreurs;
     EXPECT_EQ(lireTout(matrice), lireTout(exemples + "/alpes-matrice.csv"));
 
     const bool regenerer = std::getenv("RAREMARK_REGENERER") != nullptr;
     const std::string livre = exemples + "/alpes-matrice-report.txt";
     const auto rapport = dossier / "report.txt";
-    const Execution r = executer(dossier, exemples + "/alpes-matrice.csv " + (regenerer ? livre : rapport.string()) + " --size 8");
+    const Execution r = executer(dossier, {exemples + "/alpes-matrice.csv", regenerer ? livre : rapport.string(), "--size", "8"});
     ASSERT_EQ(r.statut, 0) << r.erreurs;
     EXPECT_EQ(r.sortie, "Left out 5 of 200 loci, where some population has fewer than 8 individuals scored: Mrk 147 "
                         "(E32M51-197), Mrk 150 (E35M54-200), Mrk 157 (E35M48-207), Mrk 170 (E34M48-220), Mrk 180 "
