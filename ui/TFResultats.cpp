@@ -1,6 +1,7 @@
 #include "TFResultats.h"
 
 #include "AffichageErreur.h"
+#include "LegendeCourbes.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
 
@@ -116,6 +117,10 @@ double pasRond(double auMoins)
     return 10 * puissance;
 }
 
+// Populations listed by the chart's own legend, a single column on the right; beyond, a legend of
+// several columns below the plot lists them all.
+constexpr std::size_t LegendeDuGraphiqueJusquA = 12;
+
 // Points drawn as dots on their lines while they are few enough to stay apart.
 constexpr std::size_t PointsVisiblesJusquA = 400;
 
@@ -124,7 +129,7 @@ constexpr std::size_t PointsVisiblesJusquA = 400;
 TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent)
     : QWidget(parent, Qt::Window), courbes_(std::move(courbes)), fichierEntree_(fichierEntree),
       choisir_(dialogueEnregistrement), graphique_(new QChart), vue_(new QChartView(graphique_)),
-      choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
+      zoneGraphique_(new QWidget), legende_(new LegendeCourbes), choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FResultats"));
@@ -149,15 +154,23 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     graphique_->setBackgroundRoundness(0);
     graphique_->setMargins(QMargins(4, 4, 4, 4));
     graphique_->legend()->setAlignment(Qt::AlignRight);
-    // Each population's line in the legend, its dash pattern with its colour; a smaller font where
-    // many populations share the legend.
+    // Each population's line in the legend, its dash pattern with its colour.
     graphique_->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    if (courbes_->points.size() > 12) {
-        QFont police = graphique_->legend()->font();
-        police.setPointSizeF(police.pointSizeF() * 0.8);
-        graphique_->legend()->setFont(police);
-    }
     graphique_->legend()->setToolTip(tr("Click a population to hide or show its curve"));
+    const bool legendeEnColonnes = courbes_->points.size() > LegendeDuGraphiqueJusquA;
+    graphique_->legend()->setVisible(!legendeEnColonnes);
+    legende_->setVisible(legendeEnColonnes);
+    legende_->setFont(graphique_->legend()->font());
+    connect(legende_, &LegendeCourbes::entreeCliquee, this, [this](int i) {
+        if (i > 0) // the first entry is the line at n
+            basculer(static_cast<std::size_t>(i - 1));
+    });
+    zoneGraphique_->setObjectName(QStringLiteral("zoneGraphique"));
+    auto* dispositionGraphique = new QVBoxLayout(zoneGraphique_);
+    dispositionGraphique->setContentsMargins(0, 0, 0, 0);
+    dispositionGraphique->setSpacing(0);
+    dispositionGraphique->addWidget(vue_, 1);
+    dispositionGraphique->addWidget(legende_);
 
     // The table at n.
     table_->setObjectName(QStringLiteral("table"));
@@ -185,7 +198,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     partage_ = new QSplitter(Qt::Vertical);
     auto* partage = partage_;
     partage->setChildrenCollapsible(false);
-    partage->addWidget(vue_);
+    partage->addWidget(zoneGraphique_);
     partage->addWidget(table_);
     partage->setStretchFactor(0, 3);
     partage->setStretchFactor(1, 1);
@@ -325,7 +338,9 @@ void TFResultats::afficherFigure(Figure figure)
 
     // The bands under every line, fainter as they pile up.
     const int opacite = std::clamp(static_cast<int>(240 / std::max<std::size_t>(nbPop, 1)), 12, 40);
-    std::vector<QAreaSeries*> bandes(nbPop, nullptr);
+    bandes_.assign(nbPop, nullptr);
+    lignes_.assign(nbPop, nullptr);
+    QList<LegendeCourbes::Entree> entrees{{ligneN->name(), ligneN->pen()}};
     for (std::size_t k = 0; k < nbPop; ++k) {
         if (traces[k].dessus.isEmpty())
             continue;
@@ -344,7 +359,7 @@ void TFResultats::afficherFigure(Figure figure)
         ajouter(bande);
         for (QLegendMarker* marque : graphique_->legend()->markers(bande))
             marque->setVisible(false);
-        bandes[k] = bande;
+        bandes_[k] = bande;
     }
 
     for (std::size_t k = 0; k < nbPop; ++k) {
@@ -357,24 +372,34 @@ void TFResultats::afficherFigure(Figure figure)
         connect(serie, &QLineSeries::hovered, this,
                 [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
 
-        // A click on a population in the legend hides or shows its curve and its band. (Qt shows
-        // the marker of a series again with the series; the bands' markers stay hidden.)
-        for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
-            connect(marque, &QLegendMarker::clicked, this, [this, serie, bande = bandes[k], marque] {
-                const bool visible = !serie->isVisible();
-                serie->setVisible(visible);
-                if (bande) {
-                    bande->setVisible(visible);
-                    for (QLegendMarker* m : graphique_->legend()->markers(bande))
-                        m->setVisible(false);
-                }
-                marque->setVisible(true);
-                QColor couleur = marque->labelBrush().color();
-                couleur.setAlphaF(visible ? 1.0f : 0.35f);
-                marque->setLabelBrush(couleur);
-            });
-        }
+        lignes_[k] = serie;
+        entrees.append({serie->name(), serie->pen()});
+
+        // A click on a population in the legend hides or shows its curve and its band.
+        for (QLegendMarker* marque : graphique_->legend()->markers(serie))
+            connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
     }
+    legende_->definir(entrees);
+}
+
+void TFResultats::basculer(std::size_t k)
+{
+    QLineSeries* serie = lignes_[k];
+    const bool visible = !serie->isVisible();
+    serie->setVisible(visible);
+    if (QAreaSeries* bande = bandes_[k]) {
+        bande->setVisible(visible);
+        for (QLegendMarker* m : graphique_->legend()->markers(bande))
+            m->setVisible(false);
+    }
+    // Qt hides a series' marker with the series; it stays, faded, so that a click brings it back.
+    for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
+        marque->setVisible(true);
+        QColor couleur = marque->labelBrush().color();
+        couleur.setAlphaF(visible ? 1.0f : 0.35f);
+        marque->setLabelBrush(couleur);
+    }
+    legende_->marquerVisible(static_cast<int>(k) + 1, visible);
 }
 
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
@@ -436,8 +461,18 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
         throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
-    const QSize taille = vue_->size();
-    const QRectF cible(QPointF(0, 0), taille);
+    // The plot and the legend below it when there is one, where the window shows them.
+    const QSize taille = zoneGraphique_->size();
+    const auto dessiner = [this](QPainter& peintre) {
+        vue_->render(&peintre, QRectF(vue_->geometry()));
+        if (!legende_->isHidden()) {
+            peintre.save();
+            peintre.translate(legende_->pos());
+            peintre.fillRect(QRect(QPoint(0, 0), legende_->size()), Qt::white);
+            legende_->peindre(peintre);
+            peintre.restore();
+        }
+    };
     bool ecrit = true;
     if (format == QLatin1String("png")) {
         // Twice the window's resolution, sharp enough for a slide or a page.
@@ -447,7 +482,7 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         {
             QPainter peintre(&image);
             peintre.setRenderHint(QPainter::Antialiasing);
-            vue_->render(&peintre, cible);
+            dessiner(peintre);
         }
         ecrit = image.save(&fichier, "PNG");
     } else if (format == QLatin1String("svg")) {
@@ -457,7 +492,7 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         svg.setViewBox(QRect(QPoint(0, 0), taille));
         svg.setTitle(windowTitle());
         QPainter peintre(&svg);
-        vue_->render(&peintre, cible);
+        dessiner(peintre);
     } else {
         QPdfWriter pdf(&fichier);
         pdf.setTitle(windowTitle());
@@ -466,7 +501,8 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         pdf.setPageSize(QPageSize(QSizeF(taille) * 0.75, QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter peintre(&pdf);
-        vue_->render(&peintre, QRectF(0, 0, pdf.width(), pdf.height()));
+        peintre.scale(pdf.width() / static_cast<qreal>(taille.width()), pdf.height() / static_cast<qreal>(taille.height()));
+        dessiner(peintre);
     }
     if (!ecrit || !fichier.commit())
         throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());

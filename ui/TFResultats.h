@@ -10,12 +10,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QChart;
 class QChartView;
 class QComboBox;
 class QSplitter;
 class QTableView;
+class QAreaSeries;
+class QLineSeries;
+class LegendeCourbes;
 class ModeleResultats;
 
 class TFResultats : public QWidget {
@@ -58,6 +62,8 @@ private:
                                            const QString& extensionParDefaut);
     QString nomMatrice(std::size_t k) const;
     void survol(int population, const QPointF& point, bool dessus);
+    // Hides population k's curve and band (0-based) when shown, shows them when hidden.
+    void basculer(std::size_t k);
 
     std::shared_ptr<const Courbes> courbes_;
     QString fichierEntree_;
@@ -65,6 +71,12 @@ private:
     ChoixEnregistrement choisir_;
     QChart* graphique_;
     QChartView* vue_;
+    // The plot and, beyond the populations the chart's own legend can list, a legend of several
+    // columns below it: what the exports draw.
+    QWidget* zoneGraphique_;
+    LegendeCourbes* legende_;
+    std::vector<QLineSeries*> lignes_;  // per population
+    std::vector<QAreaSeries*> bandes_;  // per population; none without a standard error
     QComboBox* choixFigure_;
     ModeleResultats* modele_;
     QTableView* table_;
