@@ -3,6 +3,7 @@
 
 #include "AffichageErreur.h"
 #include "LectureDonnees.h"
+#include "LegendeCourbes.h"
 #include "LectureMatrice.h"
 #include "ModeleResultats.h"
 #include "Rarefaction.h"
@@ -338,9 +339,18 @@ private slots:
         QVERIFY(!g->legend()->markers(bande).first()->isVisible());
     }
 
-    void trentePopulationsDistinctes()
+    void trentePopulations_data()
     {
-        // Thirty populations: every line has its own colour and dash pattern.
+        QTest::addColumn<QSize>("taille"); // of the window; empty for the size it opens at
+        QTest::newRow("as opened") << QSize();
+        QTest::newRow("small") << QSize(700, 500);
+    }
+
+    void trentePopulations()
+    {
+        // Thirty populations: every line has its own colour and dash pattern, and its own entry in
+        // the legend, in sight in the window and in the exported plot.
+        QFETCH(QSize, taille);
         QByteArray texte = "3 30 2\n";
         for (int j = 0; j < 30; ++j)
             texte += QByteArray::number(5 + j % 7) + ' ';
@@ -352,12 +362,77 @@ private slots:
         }
         ecrire(dossier.filePath("trente.txt"), texte);
         ouvrir(dossier.filePath("trente.txt"));
+        if (taille.isValid()) {
+            fenetre->resize(taille);
+            QTest::qWait(20);
+        }
         std::set<std::pair<QRgb, int>> stylos;
         for (int k = 1; k <= 30; ++k) {
             const QPen stylo = serieNommee(graphique(), QString("Pop %1").arg(k))->pen();
             stylos.insert({stylo.color().rgb(), static_cast<int>(stylo.style())});
         }
         QCOMPARE(stylos.size(), std::size_t{30});
+
+        // The legend: the n line first, then each population with its curve's pen, every entry
+        // whole within the plot's area and apart from the others.
+        auto* zone = fenetre->findChild<QWidget*>("zoneGraphique");
+        auto* legende = fenetre->findChild<LegendeCourbes*>("legende");
+        QVERIFY(legende->isVisible());
+        QVERIFY(!graphique()->legend()->isVisible());
+        QCOMPARE(legende->nombreEntrees(), 31);
+        QCOMPARE(legende->entree(0).nom, QString("n = %1").arg(courbes->rarefaction));
+        QList<QRect> places;
+        for (int i = 0; i < legende->nombreEntrees(); ++i) {
+            const QRect r(legende->mapTo(zone, legende->rectangleEntree(i).topLeft()), legende->rectangleEntree(i).size());
+            QVERIFY2(legende->rect().contains(legende->rectangleEntree(i)) && zone->rect().contains(r),
+                     qPrintable(QString("entry %1 at %2,%3 %4x%5, legend %6x%7").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(legende->width()).arg(legende->height())));
+            for (const QRect& autre : places)
+                QVERIFY(!autre.intersects(r));
+            places.append(r);
+            if (i > 0) {
+                QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
+                QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
+            }
+        }
+        // Without the window growing out of the screen or beyond the size asked, nor the plot
+        // losing its room.
+        QVERIFY(fenetre->height() <= fenetre->screen()->availableGeometry().height());
+        if (taille.isValid())
+            QCOMPARE(fenetre->size(), taille);
+        QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
+
+        // The exported plot holds the legend: the line of the last population drawn in its colour.
+        reponse = dossier.filePath("trente.png");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QImage image;
+        QVERIFY(image.loadFromData(lire(*reponse), "PNG"));
+        QCOMPARE(image.size(), zone->size() * 2);
+        const QRect derniere = places.last();
+        const QColor couleur = legende->entree(30).stylo.color();
+        bool trouvee = false;
+        for (int x = derniere.left(); x < derniere.left() + 30 && !trouvee; ++x)
+            trouvee = image.pixelColor(2 * x, 2 * derniere.center().y()) == couleur;
+        QVERIFY(trouvee);
+
+        // A click on a population's entry hides its curve and band, another shows them; a click on
+        // the n line changes nothing.
+        QLineSeries* serie = serieNommee(graphique(), "Pop 30");
+        QAreaSeries* bande = nullptr;
+        for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
+            if (a->name() == "Pop 30 ± SE")
+                bande = a;
+        QVERIFY(bande);
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QVERIFY(!serie->isVisible());
+        QVERIFY(!bande->isVisible());
+        QVERIFY(!legende->entree(30).visible);
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QVERIFY(serie->isVisible());
+        QVERIFY(bande->isVisible());
+        QVERIFY(legende->entree(30).visible);
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(0).center());
+        for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
+            QVERIFY(s->isVisible());
     }
 
     void exportsDuGraphique_data()
