@@ -437,6 +437,19 @@ private:
         return v.empty() ? texte(static_cast<std::int64_t>(k + 1)) : std::string(v);
     }
 
+    // The first two cells of an individual's line: its identifier (into individu) and the text of
+    // its population, which is returned.
+    std::string_view individuEtPopulation(Curseur& l, std::string& individu)
+    {
+        std::string_view v;
+        if (!cellule(l, 1, v))
+            ligneTropCourte(0);
+        individu.assign(v);
+        if (!cellule(l, 2, v))
+            ligneTropCourte(1);
+        return v;
+    }
+
     void lireDelimitee()
     {
         if (!suivantNonVide())
@@ -453,11 +466,7 @@ private:
         std::string individu;
         while (suivantNonVide()) {
             Curseur l{r_, e_};
-            if (!cellule(l, 1, v))
-                ligneTropCourte(0);
-            individu.assign(v);
-            if (!cellule(l, 2, v))
-                ligneTropCourte(1);
+            v = individuEtPopulation(l, individu);
             if (v.empty())
                 refuser(2, "the population of individual " + entreGuillemets(individu) + " is empty");
             const std::size_t j = population(v);
@@ -553,11 +562,7 @@ private:
             if (++lus > N)
                 refuser(0, "an individual beyond the " + texte(N) + " declared in line 1");
             Curseur l{r_, e_};
-            if (!cellule(l, 1, v))
-                ligneTropCourte(0);
-            individu.assign(v);
-            if (!cellule(l, 2, v))
-                ligneTropCourte(1);
+            v = individuEtPopulation(l, individu);
             const auto it = indexPop_.find(std::string(v));
             if (it == indexPop_.end())
                 refuser(2, "the population " + entreGuillemets(v) + " of individual " + entreGuillemets(individu) +

@@ -37,10 +37,7 @@ comparer() {
   compares=$((compares + 1))
   if [ $shw != $ssw ] || ! cmp -s "$travail/hw.err" "$travail/sw.err" ||
      { [ $shw = 0 ] && ! cmp -s "$travail/hw.txt" "$travail/sw.txt"; }; then
-    echecs=$((echecs + 1))
-    mkdir -p "$differences"
-    cp "$entree" "$differences/"
-    echo "DIFFERENT: $entree (kept in $differences)"
+    difference "$entree"
   fi
 }
 

@@ -44,10 +44,7 @@ comparer() {
   done
   compares=$((compares + 1))
   if ! diff -r "$travail/ref" "$travail/cand" >/dev/null; then
-    echecs=$((echecs + 1))
-    mkdir -p "$differences"
-    cp "$entree" "$differences/"
-    echo "DIFFERENT: $entree (kept in $differences)"
+    difference "$entree"
   fi
 }
 

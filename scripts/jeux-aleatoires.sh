@@ -1,5 +1,13 @@
 # Shared by the scripts that compare reports (sourced).
 
+# difference INPUT: counts a data set whose outputs differ and keeps it in $differences.
+difference() {
+  echecs=$((echecs + 1))
+  mkdir -p "$differences"
+  cp "$1" "$differences/"
+  echo "DIFFERENT: $1 (kept in $differences)"
+}
+
 # jeu_aleatoire GENERATOR K SEED FILE: writes random data set number K of the series SEED to FILE.
 # Sizes vary; half the sets get fractional sample sizes, written as 12.5, 1.25e1,
 # 12.50000000000000000001 (beyond double precision) and so on: every count stays within its
