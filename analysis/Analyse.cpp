@@ -39,7 +39,7 @@ void LancerAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
     services.ajouterNotice(NoticeAnalyseTerminee);
 }
 
-void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
+void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const std::string& populations)
 {
     if (d.FichierEntree.empty() || d.FichierSortie.empty()) {
         services.messageErreur(MessageFichiersManquants);
@@ -52,7 +52,7 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
         return;
     }
     try {
-        LectureEntree(d, d.FichierEntree, {d.TailleChoisie});
+        LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
     } catch (const EFichierEntreeEronne&) {
         // Nothing to analyse: a report here would describe some earlier file, or none.
         services.messageErreur(MessageEntreeIntrouvable);
@@ -61,7 +61,7 @@ void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
         throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
     }
     services.effacerNotices();
-    for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix
+    for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix, ...
         services.ajouterNotice(notice);
     LancerAnalyse(d, services);
 }

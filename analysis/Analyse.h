@@ -22,11 +22,12 @@ inline constexpr const char* MessageFichiersManquants =
 inline constexpr const char* MessageEntreeIntrouvable = "Input File do not exist.";
 inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 
-// Checks that both paths are chosen, reads FichierEntree (in any format, a matrix at TailleChoisie:
-// LectureMatrice.h), clears the notices, adds the read's own (loci left out) and runs LancerAnalyse. The two situations it handles itself (a path missing, an input file that
+// Checks that both paths are chosen, reads FichierEntree (in any format, a matrix at TailleChoisie,
+// its populations from the table at populations when one is given: LectureMatrice.h), clears the
+// notices, adds the read's own (loci left out, ...) and runs LancerAnalyse. The two situations it handles itself (a path missing, an input file that
 // cannot be opened) are shown through messageErreur and end the command with nothing written;
 // every other error is raised to the caller, with the output file as it was.
-void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services);
+void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const std::string& populations = {});
 
 // One analysis of the data set as it stands: creates the results, computes them, appends the
 // report to FichierSortie, announces "Analysis Complete" and releases the results, on every way out.

@@ -300,7 +300,7 @@ TEST(Matrice, ManquantsContreUnCalculIndependant)
         for (int j = 0; j < P; ++j) {
             N[static_cast<std::size_t>(j)] = std::uniform_int_distribution<int>(2, 14)(alea);
             for (int k = 0; k < N[static_cast<std::size_t>(j)]; ++k) {
-                t += "i,p" + std::to_string(j);
+                t += "i" + std::to_string(j) + "-" + std::to_string(k) + ",p" + std::to_string(j);
                 for (int i = 0; i < L; ++i) {
                     const int tirage = std::uniform_int_distribution<int>(0, 99)(alea);
                     const char* codes[] = {"", "NA", "?", "-", "-9", "-1"};
@@ -572,13 +572,20 @@ const CasRefuse CasRefuses[] = {
      "No locus of data.csv can be rarefied to 3: at each one some population has fewer than 3 individuals scored. Choose a size "
      "from 1 to 2"},
     {"in no format", "hello world\n", 0, 1,
-     "The file data.csv is in none of the formats Raremark reads. As a counts file: line 1, column 1: \"hello\" is not a whole "
-     "number (the number of loci). As a GenAlEx matrix: line 1 has no comma, semicolon or tab between cells. As a delimited "
-     "matrix: line 1 has no comma, semicolon or tab between cells"},
+     "The file data.csv is in none of the formats Raremark reads (the README's section \"Input files\" describes them):\n"
+     "- as a counts file: line 1, column 1 of data.csv: \"hello\" is not a whole number (the number of loci)\n"
+     "- as a GenAlEx matrix: line 1 of data.csv has no comma, semicolon or tab between cells\n"
+     "- as a delimited matrix or an R table: line 1 of data.csv has no comma, semicolon or tab between cells\n"
+     "- as a DArT report: line 1 of data.csv has no comma, semicolon or tab between cells\n"
+     "- as an FSTAT file: line 1, column 1 of data.csv: \"hello\" is not a whole number (the number of populations)"},
     {"in no format: two columns", "id;pop\n", 0, 1,
-     "The file data.csv is in none of the formats Raremark reads. As a counts file: line 1, column 1: \"id;pop\" is not a whole "
-     "number (the number of loci). As a GenAlEx matrix: line 1, column 1: \"id\" is not a whole number (the number of loci). As "
-     "a delimited matrix: line 1 has 2 columns, where an identifier, a population and at least one locus are needed"},
+     "The file data.csv is in none of the formats Raremark reads (the README's section \"Input files\" describes them):\n"
+     "- as a counts file: line 1, column 1 of data.csv: \"id;pop\" is not a whole number (the number of loci)\n"
+     "- as a GenAlEx matrix: line 1, column 1 of data.csv: \"id\" is not a whole number (the number of loci)\n"
+     "- as a delimited matrix or an R table: line 1 of data.csv has 2 columns, where an identifier, a population and at "
+     "least one locus are needed\n"
+     "- as a DArT report: line 1, column 1 of data.csv: \"id\" is neither * nor CloneID\n"
+     "- as an FSTAT file: line 1, column 1 of data.csv: \"id;pop\" is not a whole number (the number of populations)"},
     {"commas in a counts header", "2,1,2\n", 0, 1,
      "Line 1 of data.csv (GenAlEx matrix): the line declares 2 populations but gives 0 population sizes (columns 4 to 5)"},
 };

@@ -1,6 +1,6 @@
 #include "LectureDonnees.h"
 
-#include "Fichier.h"
+#include "Source.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,14 +21,11 @@ constexpr std::ptrdiff_t LongueurMaxEntier = 32;
 constexpr std::ptrdiff_t LongueurMaxReel = 64;
 // A written exponent (less the digits after the point) from here on is beyond any real.
 constexpr long ExposantInfini = 5120;
-constexpr char FinDeTexte = 26;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 // Written where the text ends: neither blank nor a digit.
 constexpr char Sentinelle = 'x';
 // Arrays up to this many cells (about 1 MiB of slots) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
-// The read window: the file is parsed as it comes in, this much at a time.
-constexpr std::size_t Fenetre = std::size_t{1} << 20;
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -61,49 +58,35 @@ struct Valeur {
     }
 };
 
-// Reads the values of a data file through a window of at most 1 MiB that moves along the file as
-// it is parsed, whatever the file is (a regular file, a pipe, text in memory): data files reach
+// Reads the values of a data file through the source's window, which moves along the file as it
+// is parsed, whatever the file is (a regular file, a pipe, text in memory): data files reach
 // hundreds of megabytes, and fresh memory is slow to touch. A sentinel byte after the text in the
 // window lets the hot loops stop at its end without testing for it.
 class Analyseur {
 public:
-    // Text already in memory: the whole text is the window.
-    Analyseur(std::string_view texte, const std::string& nom) : chemin_(nom), nom_(TexteAffichable(nom))
+    // The source's window holds the file from its first byte (some may have been read to tell
+    // its format).
+    explicit Analyseur(SourceOctets& source) : source_(source), chemin_(source.nom()), nom_(TexteAffichable(source.nom()))
     {
-        tampon_.reserve(texte.size() + 1);
-        tampon_.assign(texte);
-        tampon_.push_back(Sentinelle);
-        debut_ = p_ = tampon_.data();
-        fin_ = debut_ + texte.size();
-        octetsTotal_ = texte.size();
-        finFichier_ = true;
-        if (const void* z = std::memchr(debut_, FinDeTexte, texte.size()))
-            finParMarque(static_cast<const char*>(z));
-        sauterMarqueOrdreOctets();
-    }
-
-    // A file, of which the first bytes (at most a window) may have been read already.
-    Analyseur(FichierLecture& fichier, const std::string& nom, std::string_view dejaLu = {})
-        : chemin_(nom), nom_(TexteAffichable(nom)), fichier_(&fichier)
-    {
-        tampon_.resize(Fenetre + 1);
-        debut_ = p_ = tampon_.data();
-        const std::size_t garde = std::min(dejaLu.size(), Fenetre);
-        if (garde > 0) // an empty view may hold no pointer at all
-            std::memcpy(tampon_.data(), dejaLu.data(), garde);
-        fin_ = debut_ + garde;
-        tampon_[garde] = Sentinelle;
-        if (const void* z = std::memchr(debut_, FinDeTexte, garde))
-            finParMarque(static_cast<const char*>(z));
-        octetsTotal_ = fichier.tailleConnue() ? fichier.taille() : 0;
-        while (fin_ - p_ < static_cast<std::ptrdiff_t>(MarqueOrdreOctets.size()) && recharger()) {
-        }
+        source_.sentinelle(Sentinelle);
+        source_.remplir(MarqueOrdreOctets.size());
+        rebaser(0);
+        octetsTotal_ = source_.tailleTotale();
         sauterMarqueOrdreOctets();
     }
 
     void lire(DonneesAnalyse& lu);
 
 private:
+    void rebaser(std::size_t position)
+    {
+        debut_ = source_.debut();
+        fin_ = source_.fin();
+        p_ = debut_ + position;
+        finFichier_ = source_.finie();
+        finParMarque_ = source_.finParMarque();
+    }
+
     // Drops what was read before p_ from the window and reads on. False when nothing new came
     // (the end of the file).
     bool recharger()
@@ -111,28 +94,10 @@ private:
         if (finFichier_)
             return false;
         lignesOubliees_ += std::count(debut_, p_, '\n');
-        octetsOublies_ += static_cast<std::uint64_t>(p_ - debut_);
         dernierOublie_ = p_ > debut_ ? p_[-1] : dernierOublie_;
-        const auto garde = static_cast<std::size_t>(fin_ - p_);
-        char* const fenetre = tampon_.data();
-        std::memmove(fenetre, p_, garde);
-        const std::size_t lu = fichier_->lire(fenetre + garde, Fenetre - garde);
-        debut_ = p_ = fenetre;
-        fin_ = fenetre + garde + lu;
-        if (lu == 0)
-            finFichier_ = true;
-        else if (const void* z = std::memchr(fenetre + garde, FinDeTexte, lu))
-            finParMarque(static_cast<const char*>(z));
-        *const_cast<char*>(fin_) = Sentinelle;
+        const std::size_t lu = source_.recharger(static_cast<std::size_t>(p_ - debut_));
+        rebaser(0);
         return lu > 0;
-    }
-
-    void finParMarque(const char* marque)
-    {
-        fin_ = marque;
-        finFichier_ = true;
-        finParMarque_ = true;
-        *const_cast<char*>(fin_) = Sentinelle;
     }
 
     // Editors on Windows start UTF-8 files with a byte-order mark.
@@ -156,7 +121,7 @@ private:
     // Bytes of the file not yet read past (0 when its size is not known).
     std::uint64_t octetsRestants() const
     {
-        const std::uint64_t passes = octetsOublies_ + static_cast<std::uint64_t>(p_ - debut_);
+        const std::uint64_t passes = source_.octetsOublies() + static_cast<std::uint64_t>(p_ - debut_);
         return octetsTotal_ > passes ? octetsTotal_ - passes : 0;
     }
 
@@ -303,18 +268,16 @@ private:
         throw EDonneesRefusees(chemin_, ligne, message + " (line " + texte(ligne) + " of " + nom_ + ")");
     }
 
+    SourceOctets& source_;
     const std::string chemin_; // as given, in the errors' fields
     const std::string nom_;    // as shown in messages
-    FichierLecture* fichier_ = nullptr;
     bool finFichier_ = false;
     bool finParMarque_ = false;       // the file ends at a byte 26
-    std::string tampon_;              // the window, and one byte for the sentinel
     const char* debut_ = nullptr;     // the window: debut_ .. fin_, p_ the next byte to read
     const char* fin_ = nullptr;
     const char* p_ = nullptr;
     std::uint64_t octetsTotal_ = 0;   // size of the file, when known
-    std::uint64_t octetsOublies_ = 0; // bytes of the file before the window
-    std::int64_t lignesOubliees_ = 0; // and the line feeds among them
+    std::int64_t lignesOubliees_ = 0; // the line feeds of the file before the window
     char dernierOublie_ = 0;          // the last of those bytes
 };
 
@@ -390,24 +353,21 @@ void Analyseur::lire(DonneesAnalyse& lu)
 
 } // namespace
 
-void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom)
+void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source)
 {
     DonneesAnalyse lu;
-    Analyseur(texte, nom).lire(lu);
+    Analyseur(source).lire(lu);
     donnees.remplacerEntree(lu);
 }
 
-void LectureDonneesSuite(DonneesAnalyse& donnees, FichierLecture& fichier, std::string_view dejaLu, const std::string& chemin)
+void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom)
 {
-    DonneesAnalyse lu;
-    Analyseur(fichier, chemin, dejaLu).lire(lu);
-    donnees.remplacerEntree(lu);
+    SourceOctets source(texte, nom);
+    LectureDonneesSource(donnees, source);
 }
 
 void LectureDonnees(DonneesAnalyse& donnees, const std::string& chemin)
 {
-    FichierLecture fichier(chemin);
-    DonneesAnalyse lu;
-    Analyseur(fichier, chemin).lire(lu);
-    donnees.remplacerEntree(lu);
+    SourceOctets source(chemin);
+    LectureDonneesSource(donnees, source);
 }

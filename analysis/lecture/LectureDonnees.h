@@ -28,7 +28,7 @@ void LectureDonnees(DonneesAnalyse& donnees, const std::string& chemin);
 // The same from text already in memory; nom stands for the file in messages.
 void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom);
 
-// The same from a file already open, whose first bytes (at most 1 MiB) were read into dejaLu to
-// tell its format (LectureMatrice.h): a pipe cannot be read twice.
-class FichierLecture;
-void LectureDonneesSuite(DonneesAnalyse& donnees, FichierLecture& fichier, std::string_view dejaLu, const std::string& chemin);
+// The same from a byte source, whose window may hold the first bytes already (read to tell the
+// file's format: a pipe cannot be read twice).
+class SourceOctets;
+void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source);

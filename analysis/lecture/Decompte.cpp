@@ -1,0 +1,221 @@
+#include "Decompte.h"
+
+#include "Encodage.h"
+#include "Enregistrements.h"
+
+#include <algorithm>
+
+namespace {
+
+// A notice names at most this many loci or identifiers: a screenful. The --loci and --kept
+// tables list them all.
+constexpr std::size_t NomsParNotice = 20;
+
+std::string texte(std::int64_t v) { return std::to_string(v); }
+
+// "a, b, c and 12 more" from the names given and the count of them all.
+std::string liste(const std::vector<std::string>& noms, std::size_t total)
+{
+    std::string t;
+    for (std::size_t k = 0; k < noms.size() && k < NomsParNotice; ++k)
+        t += (k ? ", " : "") + noms[k];
+    if (total > std::min(noms.size(), NomsParNotice))
+        t += " and " + texte(static_cast<std::int64_t>(total - std::min(noms.size(), NomsParNotice))) + " more";
+    return t;
+}
+
+} // namespace
+
+const char* NomFormat(FormatEntree f)
+{
+    switch (f) {
+    case FormatEntree::Comptes: return "counts file";
+    case FormatEntree::GenAlEx: return "GenAlEx matrix";
+    case FormatEntree::MatriceDelimitee: return "delimited matrix";
+    case FormatEntree::TableR: return "R table";
+    case FormatEntree::DArT: return "DArT report";
+    case FormatEntree::Fstat: return "FSTAT file";
+    }
+    return "";
+}
+
+std::string ScoreRefuse(std::string_view v, std::string_view individu, std::string_view locus)
+{
+    return "the score " + EntreGuillemets(v) + " of individual " + EntreGuillemets(individu) + " at locus " +
+           EntreGuillemets(locus) + " is not 1, 0 or a missing-score code (" + CodesManquants + ")";
+}
+
+std::int32_t DecompteMatrice::plusPetitePopulation() const
+{
+    return individus.empty() ? 0 : *std::min_element(individus.begin(), individus.end());
+}
+
+Decompte::Decompte(FormatEntree format, const std::string& fichier)
+{
+    m_.format = format;
+    m_.fichier = fichier;
+}
+
+std::string Decompte::nom(std::string_view v, const std::string& ou)
+{
+    if (Utf8Valide(v))
+        return std::string(v);
+    if (premierWindows1252_.empty())
+        premierWindows1252_ = ou;
+    return DepuisWindows1252(v);
+}
+
+void Decompte::ajouterLocus(std::string_view v, const std::string& ou)
+{
+    std::string n = v.empty() ? texte(static_cast<std::int64_t>(m_.nomsLoci.size() + 1)) : nom(v, ou);
+    if (++locus_[n] == 2)
+        lociRepetes_.push_back(EntreGuillemets(n));
+    m_.nomsLoci.push_back(std::move(n));
+    for (auto& p : m_.presents)
+        p.push_back(0);
+    for (auto& m : m_.manquants)
+        if (!m.empty())
+            m.push_back(0);
+}
+
+std::size_t Decompte::population(std::string_view nomPop)
+{
+    if (dernierePop_ < m_.nomsPop.size() && m_.nomsPop[dernierePop_] == nomPop)
+        return dernierePop_;
+    const auto it = indexPop_.find(std::string(nomPop));
+    if (it != indexPop_.end())
+        return dernierePop_ = it->second;
+    const std::size_t j = m_.nomsPop.size();
+    indexPop_.emplace(std::string(nomPop), j);
+    m_.nomsPop.emplace_back(nomPop);
+    m_.individus.push_back(0);
+    m_.presents.emplace_back(m_.loci(), 0);
+    m_.manquants.emplace_back();
+    return dernierePop_ = j;
+}
+
+void Decompte::individu(std::string_view id, std::size_t j, const std::string& ou)
+{
+    ++m_.individus[j];
+    if (++identifiants_[std::string(id)] == 2)
+        identifiantsRepetes_.push_back(EntreGuillemets(id) + " (" + ou + ")");
+}
+
+void Decompte::dimensionner()
+{
+    for (auto& p : m_.presents)
+        p.resize(m_.loci(), 0);
+    for (auto& v : m_.manquants)
+        if (!v.empty())
+            v.resize(m_.loci(), 0);
+}
+
+DecompteMatrice Decompte::terminer()
+{
+    const std::string nomFichier = TexteAffichable(m_.fichier);
+    if (!premierWindows1252_.empty())
+        m_.notices.push_back("The names in " + nomFichier + " are not UTF-8 text: read as Windows-1252 (the first at " +
+                             premierWindows1252_ + "), and written in UTF-8");
+    if (!identifiantsRepetes_.empty())
+        m_.notices.push_back("Individuals named twice or more in " + nomFichier + ", each counted every time: " +
+                             liste(identifiantsRepetes_, identifiantsRepetes_.size()));
+    if (!lociRepetes_.empty())
+        m_.notices.push_back("Locus names given twice or more in " + nomFichier + " (the loci are told apart by their Mrk "
+                             "numbers): " + liste(lociRepetes_, lociRepetes_.size()));
+    return std::move(m_);
+}
+
+void DonneesDeMatrice(const DecompteMatrice& m, std::int32_t n, DonneesAnalyse& lu)
+{
+    const std::size_t L = m.loci();
+    const std::size_t P = m.populations();
+    const std::string nom = TexteAffichable(m.fichier);
+    const std::int32_t plusPetite = m.plusPetitePopulation();
+    std::int64_t cellules = 0;
+    for (const std::int32_t N : m.individus)
+        cellules += N;
+    if (L > 0 && cellules > 0 && m.nbManquants == cellules * static_cast<std::int64_t>(L))
+        throw EDonneesRefusees(m.fichier, 0, "No locus of " + nom + " is scored: every score of the file is missing");
+    if (n == 0)
+        n = plusPetite;
+    if (n < 1)
+        throw EDonneesRefusees(m.fichier, 0, "The rarefaction size " + texte(n) + " must be at least 1");
+    if (n > plusPetite) {
+        const auto j = static_cast<std::size_t>(std::min_element(m.individus.begin(), m.individus.end()) - m.individus.begin());
+        throw EDonneesRefusees(m.fichier, 0,
+                               "The rarefaction size " + texte(n) + " is larger than population " +
+                                   EntreGuillemets(m.nomsPop[j]) + " (population " + texte(static_cast<std::int64_t>(j + 1)) +
+                                   " of " + nom + "), which has " + texte(plusPetite) + " individuals: choose a size from 1 to " +
+                                   texte(plusPetite));
+    }
+    if (L > static_cast<std::size_t>(INT32_MAX) || P > static_cast<std::size_t>(INT32_MAX))
+        throw EIntervalle("The matrix " + nom + " has more loci or populations than Raremark can hold");
+
+    // The loci kept: every population has at least n individuals scored there. For those left out,
+    // the most individuals scored in every population (to say what size would keep one).
+    std::vector<std::uint8_t> garde(L, 1);
+    std::int32_t meilleur = 0;
+    for (std::size_t i = 0; i < L; ++i) {
+        std::int32_t moins = INT32_MAX;
+        for (std::size_t j = 0; j < P; ++j)
+            moins = std::min(moins, m.individus[j] - (m.manquants[j].empty() ? 0 : m.manquants[j][i]));
+        garde[i] = moins >= n;
+        meilleur = std::max(meilleur, moins);
+    }
+    const auto gardes = static_cast<std::size_t>(std::count(garde.begin(), garde.end(), 1));
+    if (gardes == 0 && meilleur == 0)
+        throw EDonneesRefusees(m.fichier, 0,
+                               "No locus of " + nom + " is scored in every population: at each one some population has no "
+                               "individual scored, so none can be rarefied");
+    if (gardes == 0)
+        throw EDonneesRefusees(m.fichier, 0,
+                               "No locus of " + nom + " can be rarefied to " + texte(n) + ": at each one some population has fewer than " +
+                                   texte(n) + " individuals scored. Choose a size from 1 to " + texte(meilleur));
+
+    lu.NbLoci = static_cast<std::int32_t>(gardes);
+    lu.NbPop = static_cast<std::int32_t>(P);
+    lu.Rarefaction = n;
+    lu.EffPop.assign(P + 1, 0.0);
+    lu.NomsPop.assign(1, std::string());
+    for (std::size_t j = 0; j < P; ++j) {
+        lu.EffPop[j + 1] = m.individus[j];
+        lu.NomsPop.push_back(m.nomsPop[j]);
+    }
+    lu.Effectifs.redimensionner(gardes + 1, P + 1);
+    lu.NomsLoci.assign(1, std::string());
+    lu.NumerosLoci.assign(1, 0);
+    lu.NomsLoci.reserve(gardes + 1);
+    lu.NumerosLoci.reserve(gardes + 1);
+    std::vector<std::int32_t> ligne(P + 1, 0);
+    std::vector<std::string> laisses;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < L; ++k) {
+        if (!garde[k]) {
+            if (laisses.size() < NomsParNotice)
+                laisses.push_back("Mrk " + texte(static_cast<std::int64_t>(k + 1)) + " (" + TexteAffichable(m.nomsLoci[k]) + ")");
+            continue;
+        }
+        ++i;
+        lu.NomsLoci.push_back(m.nomsLoci[k]);
+        lu.NumerosLoci.push_back(static_cast<std::int32_t>(k + 1));
+        bool manque = false;
+        for (std::size_t j = 0; j < P; ++j) {
+            ligne[j + 1] = m.presents[j][k];
+            manque = manque || (!m.manquants[j].empty() && m.manquants[j][k] != 0);
+        }
+        if (!manque) {
+            lu.Effectifs.affecterLigne(i, ligne.data());
+            continue;
+        }
+        for (std::size_t j = 0; j < P; ++j)
+            lu.Effectifs.affecter(i, j + 1, ligne[j + 1], m.manquants[j].empty() ? 0 : m.manquants[j][k]);
+    }
+    lu.NoticesLecture = m.notices;
+    if (gardes < L)
+        lu.NoticesLecture.push_back("Left out " + texte(static_cast<std::int64_t>(L - gardes)) + " of " +
+                                    texte(static_cast<std::int64_t>(L)) + " loci, where some population has fewer than " +
+                                    texte(n) + " individuals scored: " + liste(laisses, L - gardes) +
+                                    (L - gardes > NomsParNotice ? " (the --loci table lists the loci kept)" : ""));
+    lu.NbManquants = m.nbManquants;
+    lu.PremierManquant = m.premierManquant;
+}

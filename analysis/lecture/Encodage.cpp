@@ -1,0 +1,76 @@
+#include "Encodage.h"
+
+#include <cstdint>
+
+namespace {
+
+// Windows-1252's bytes 0x80 .. 0x9F; the others are Latin-1, their byte as code point.
+constexpr char16_t Plage80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                  0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void ajouterUtf8(std::string& t, char32_t c)
+{
+    if (c < 0x80) {
+        t += static_cast<char>(c);
+    } else if (c < 0x800) {
+        t += static_cast<char>(0xC0 | (c >> 6));
+        t += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        t += static_cast<char>(0xE0 | (c >> 12));
+        t += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        t += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+bool Utf8Valide(std::string_view octets)
+{
+    std::size_t k = 0;
+    while (k < octets.size()) {
+        const auto c = static_cast<unsigned char>(octets[k]);
+        if (c < 0x80) {
+            ++k;
+            continue;
+        }
+        std::size_t suite;
+        char32_t v;
+        if (c >= 0xC2 && c <= 0xDF) {
+            suite = 1;
+            v = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            suite = 2;
+            v = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            suite = 3;
+            v = c & 0x07;
+        } else {
+            return false;
+        }
+        if (k + suite >= octets.size())
+            return false;
+        for (std::size_t q = 1; q <= suite; ++q) {
+            const auto d = static_cast<unsigned char>(octets[k + q]);
+            if ((d & 0xC0) != 0x80)
+                return false;
+            v = (v << 6) | (d & 0x3F);
+        }
+        const char32_t minimum = suite == 1 ? 0x80 : suite == 2 ? 0x800 : 0x10000;
+        if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+            return false;
+        k += suite + 1;
+    }
+    return true;
+}
+
+std::string DepuisWindows1252(std::string_view octets)
+{
+    std::string t;
+    t.reserve(octets.size() * 2);
+    for (const char o : octets) {
+        const auto c = static_cast<unsigned char>(o);
+        ajouterUtf8(t, c >= 0x80 && c < 0xA0 ? Plage80[c - 0x80] : c);
+    }
+    return t;
+}

@@ -1,0 +1,178 @@
+#include "Enregistrements.h"
+
+#include "Erreurs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
+
+bool blancDeCellule(char c, char separateur) { return c == ' ' || (c == '\t' && separateur != '\t'); }
+
+} // namespace
+
+bool CodeManquant(std::string_view v)
+{
+    if (v.size() == 2 && (v[0] == 'N' || v[0] == 'n') && (v[1] == 'A' || v[1] == 'a'))
+        return true;
+    return v.empty() || v == "?" || v == "-" || v == "-9" || v == "-1";
+}
+
+std::string EntreGuillemets(std::string_view v) { return "\"" + TexteAffichable(v) + "\""; }
+
+LecteurEnregistrements::LecteurEnregistrements(SourceOctets& source, char separateur, char finLigne, const char* format,
+                                               bool guillemets)
+    : source_(source), nom_(TexteAffichable(source.nom())), sep_(separateur), finLigne_(finLigne), format_(format),
+      guillemets_(guillemets)
+{
+    source_.sentinelle(finLigne_);
+    source_.remplir(MarqueOrdreOctets.size());
+    if (source_.taille() >= MarqueOrdreOctets.size() &&
+        std::string_view(source_.debut(), MarqueOrdreOctets.size()) == MarqueOrdreOctets)
+        pos_ = MarqueOrdreOctets.size();
+}
+
+bool LecteurEnregistrements::suivant()
+{
+    // The scan of the record starting at pos_: how far it went, whether it stands inside quotes
+    // there, and the line ends it met inside quotes. Kept across the reads of the window.
+    std::size_t vu = 0;
+    bool dedans = false;
+    std::int64_t lignesDedans = 0;
+    for (;;) {
+        const char* const b = source_.debut() + pos_;
+        const char* const fin = source_.fin();
+        if (b == fin) {
+            if (source_.finie())
+                return false;
+            source_.recharger(pos_);
+            pos_ = 0;
+            continue;
+        }
+        const char* c = b + vu;
+        const char* lf = nullptr;
+        if (!dedans) {
+            lf = static_cast<const char*>(std::memchr(c, finLigne_, static_cast<std::size_t>(fin - c)));
+            const char* const jusqua = lf ? lf : fin;
+            if (guillemets_ && std::memchr(c, '"', static_cast<std::size_t>(jusqua - c)))
+                lf = nullptr; // quotes before the line end: scanned byte by byte below
+            else
+                c = jusqua;
+        }
+        if (!lf) {
+            for (; c < fin; ++c) {
+                if (*c == '"' && guillemets_) {
+                    dedans = !dedans;
+                } else if (*c == finLigne_) {
+                    if (!dedans) {
+                        lf = c;
+                        break;
+                    }
+                    ++lignesDedans;
+                }
+            }
+        }
+        if (!lf && !source_.finie()) {
+            vu = static_cast<std::size_t>(c - b);
+            source_.recharger(pos_);
+            pos_ = 0;
+            continue;
+        }
+        const char* e = lf ? lf : fin;
+        pos_ = static_cast<std::size_t>((lf ? lf + 1 : fin) - source_.debut());
+        if (finLigne_ == '\n' && e > b && e[-1] == '\r')
+            --e;
+        r_ = b;
+        e_ = e;
+        ligne_ = ligneSuivante_;
+        ligneSuivante_ += 1 + lignesDedans;
+        return true;
+    }
+}
+
+bool LecteurEnregistrements::suivantNonVide()
+{
+    while (suivant()) {
+        const char* c = r_;
+        while (c < e_ && (*c == sep_ || *c == ' ' || *c == '\t'))
+            ++c;
+        if (c < e_)
+            return true;
+    }
+    return false;
+}
+
+std::string LecteurEnregistrements::ou(std::int64_t colonne) const
+{
+    return "line " + std::to_string(ligne_) + (colonne > 0 ? ", column " + std::to_string(colonne) : "") + " of " + nom_;
+}
+
+void LecteurEnregistrements::refuser(std::int64_t colonne, const std::string& quoi) const
+{
+    std::string ici = ou(colonne);
+    ici[0] = 'L';
+    std::string fin;
+    if (source_.finParMarque() && source_.finie() && pos_ >= source_.taille())
+        fin = " (the file ends there, at a byte 26: the end-of-file mark)";
+    throw EDonneesRefusees(source_.nom(), ligne_, ici + " (" + format_ + "): " + quoi + fin);
+}
+
+bool LecteurEnregistrements::cellule(Curseur& c, std::int64_t colonne, std::string_view& valeur)
+{
+    if (c.fini)
+        return false;
+    const char* p = c.p;
+    while (p < c.e && blancDeCellule(*p, sep_))
+        ++p;
+    if (guillemets_ && p < c.e && *p == '"') {
+        tampon_.clear();
+        ++p;
+        for (;;) {
+            const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(c.e - p)));
+            if (!q)
+                refuser(colonne, "a quoted cell has no closing quote");
+            tampon_.append(p, q);
+            if (q + 1 < c.e && q[1] == '"') {
+                tampon_ += '"';
+                p = q + 2;
+                continue;
+            }
+            p = q + 1;
+            break;
+        }
+        while (p < c.e && blancDeCellule(*p, sep_))
+            ++p;
+        if (p < c.e && *p != sep_)
+            refuser(colonne, "text after the closing quote of a quoted cell");
+        valeur = tampon_;
+    } else {
+        const char* d = static_cast<const char*>(std::memchr(p, sep_, static_cast<std::size_t>(c.e - p)));
+        const char* f = d ? d : c.e;
+        const char* g = f;
+        while (g > p && blancDeCellule(g[-1], sep_))
+            --g;
+        valeur = std::string_view(p, static_cast<std::size_t>(g - p));
+        p = f;
+    }
+    if (p < c.e) {
+        c.p = p + 1;
+    } else {
+        c.p = c.e;
+        c.fini = true;
+    }
+    return true;
+}
+
+std::int64_t LecteurEnregistrements::nombreDeCellules() const
+{
+    std::int64_t n = 1;
+    bool dedans = false;
+    for (const char* c = r_; c < e_; ++c) {
+        if (*c == '"' && guillemets_)
+            dedans = !dedans;
+        else if (*c == sep_ && !dedans)
+            ++n;
+    }
+    return n;
+}

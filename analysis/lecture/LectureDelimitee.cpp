@@ -1,0 +1,184 @@
+// The delimited matrix (and R's tables, whose label columns LectureTableR.cpp tells): a header
+// (the label headings, then one name per locus), then one line per individual with as many cells:
+// its labels and its scores. Individuals of a population need not follow each other.
+
+#include "Formats.h"
+
+#include "Erreurs.h"
+
+namespace {
+
+// The first locus column was told from the first individual's cells, and a later individual has
+// something else than a score there: it is a label column after all, and the file is read again
+// with the loci starting after it.
+struct ColonneDEtiquettes {
+    std::size_t colonne;
+    EDonneesRefusees refus; // what to say when the input cannot be read again (a pipe)
+};
+
+class LecteurDelimite {
+public:
+    LecteurDelimite(SourceOctets& source, const Detection& d, const TablePopulations* table, std::size_t debutMin)
+        : l_(source, d.separateur, d.finLigne, NomFormat(d.format)), table_(table), debutMin_(debutMin),
+          decompte_(d.format, source.nom())
+    {
+    }
+
+    DecompteMatrice lire()
+    {
+        if (!l_.suivantNonVide())
+            throw EDonneesRefusees(l_.chemin(), 1, "The matrix " + l_.nom() + " has no header");
+        ligneEnTete_ = l_.ligne();
+        std::vector<std::string> entete, premiere;
+        Curseur c = l_.curseur();
+        std::string_view v;
+        while (l_.cellule(c, static_cast<std::int64_t>(entete.size() + 1), v))
+            entete.emplace_back(v);
+        const std::string ouEnTete = "line " + std::to_string(ligneEnTete_);
+        if (!l_.suivantNonVide())
+            throw EDonneesRefusees(l_.chemin(), l_.ligne(), "The matrix " + l_.nom() + " has a header but no individual");
+        c = l_.curseur();
+        while (l_.cellule(c, static_cast<std::int64_t>(premiere.size() + 1), v))
+            premiere.emplace_back(v);
+        e_ = ColonnesEtiquettes(entete, premiere, debutMin_, l_);
+        if (!e_.population && !table_)
+            sansPopulation(entete);
+        for (std::size_t k = e_.nombre; k < entete.size(); ++k)
+            decompte_.ajouterLocus(entete[k], ouEnTete);
+        if (decompte_.m().loci() == 0)
+            refuserEnTete("the header has " + std::to_string(entete.size()) + " columns: " +
+                          (e_.nombre == 2 ? std::string("an identifier, a population and at least one locus are needed")
+                                          : "the " + std::to_string(e_.nombre) + " label columns and at least one locus are needed"));
+
+        do
+            individu();
+        while (l_.suivantNonVide());
+        if (table_)
+            NoticeTable(*table_, utilisees_, decompte_.m());
+        decompte_.dimensionner();
+        return decompte_.terminer();
+    }
+
+private:
+    [[noreturn]] void refuserEnTete(const std::string& quoi) const
+    {
+        throw EDonneesRefusees(l_.chemin(), ligneEnTete_,
+                               "Line " + std::to_string(ligneEnTete_) + " of " + l_.nom() + " (" + l_.format() + "): " + quoi);
+    }
+
+    // No population column: refused, unless the first locus column, told from the first
+    // individual, holds something else than scores further down (a population numbered 1, 2, ...):
+    // then it is a label column, and the file is read again.
+    [[noreturn]] void sansPopulation(const std::vector<std::string>& entete)
+    {
+        const std::size_t colonne = e_.nombre + 1;
+        try {
+            RefuserSansPopulation(entete, e_, l_);
+        } catch (const EDonneesRefusees& refus) {
+            if (!e_.parContenu)
+                throw;
+            do {
+                Curseur c = l_.curseur();
+                std::string_view v;
+                std::size_t k = 0;
+                while (k < colonne && l_.cellule(c, static_cast<std::int64_t>(k + 1), v))
+                    ++k;
+                if (k == colonne && !Score(v))
+                    throw ColonneDEtiquettes{colonne, refus};
+            } while (l_.suivantNonVide());
+            throw;
+        }
+    }
+
+    [[noreturn]] void ligneTropCourte() const
+    {
+        l_.refuser(0, "the line has " + std::to_string(l_.nombreDeCellules()) + " columns where the header (line " +
+                          std::to_string(ligneEnTete_) + ") has " + std::to_string(e_.nombre + decompte_.loci()));
+    }
+
+    void individu()
+    {
+        Curseur c = l_.curseur();
+        std::string_view v;
+        for (std::size_t k = 1; k <= e_.nombre; ++k) {
+            if (!l_.cellule(c, static_cast<std::int64_t>(k), v))
+                ligneTropCourte();
+            if (k == e_.identifiant)
+                id_.assign(v);
+            else if (k == e_.population)
+                pop_.assign(v);
+        }
+        const std::string ou = "line " + std::to_string(l_.ligne());
+        std::size_t j;
+        if (table_) {
+            j = decompte_.population(PopulationParTable(*table_, utilisees_, id_, static_cast<std::int64_t>(e_.identifiant), l_));
+        } else {
+            if (pop_.empty())
+                l_.refuser(static_cast<std::int64_t>(e_.population),
+                           "the population of individual " + EntreGuillemets(id_) + " is empty");
+            j = decompte_.population(decompte_.nom(pop_, ou + ", column " + std::to_string(e_.population)));
+        }
+        decompte_.individu(id_, j, ou);
+        scores(c, j);
+        if (!c.fini)
+            ligneTropCourte();
+    }
+
+    // The scores of an individual of population j; c is left after them.
+    void scores(Curseur& c, std::size_t j)
+    {
+        DecompteMatrice& m = decompte_.m();
+        const std::size_t L = m.loci();
+        std::int32_t* const presents = m.presents[j].data();
+        const char sep = l_.separateur();
+        for (std::size_t k = 0; k < L; ++k) {
+            // The usual cell: 0 or 1 and the separator (the last cell of a line goes the general way).
+            const char* p = c.p;
+            if (p + 1 < c.e && p[1] == sep && (p[0] == '0' || p[0] == '1')) {
+                presents[k] += p[0] - '0';
+                c.p = p + 2;
+                continue;
+            }
+            const auto colonne = static_cast<std::int64_t>(e_.nombre + k + 1);
+            std::string_view v;
+            if (!l_.cellule(c, colonne, v))
+                ligneTropCourte();
+            if (decompte_.score(v, j, k, [&] { return "line " + std::to_string(l_.ligne()) + ", column " + std::to_string(colonne); }))
+                continue;
+            if (k == 0 && e_.parContenu) {
+                try {
+                    l_.refuser(colonne, ScoreRefuse(v, id_, m.nomsLoci[k]));
+                } catch (const EDonneesRefusees& e) {
+                    throw ColonneDEtiquettes{static_cast<std::size_t>(colonne), e};
+                }
+            }
+            l_.refuser(colonne, ScoreRefuse(v, id_, m.nomsLoci[k]));
+        }
+    }
+
+    LecteurEnregistrements l_;
+    const TablePopulations* table_;
+    const std::size_t debutMin_;
+    Decompte decompte_;
+    Etiquettes e_;
+    std::int64_t ligneEnTete_ = 1;
+    std::string id_, pop_;
+    std::vector<bool> utilisees_;
+};
+
+} // namespace
+
+DecompteMatrice LectureDelimitee(SourceOctets& source, const Detection& d, const TablePopulations* table)
+{
+    std::size_t debutMin = 0;
+    for (;;) {
+        try {
+            return LecteurDelimite(source, d, table, debutMin).lire();
+        } catch (const ColonneDEtiquettes& c) {
+            if (!source.peutRecommencer())
+                throw c.refus;
+            source.recommencer();
+            debutMin = c.colonne;
+        }
+    }
+}

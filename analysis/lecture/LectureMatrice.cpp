@@ -1,0 +1,287 @@
+// Telling an input's format by its content, and the entry points that read any input.
+
+#include "LectureMatrice.h"
+
+#include "Formats.h"
+#include "LectureDonnees.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace {
+
+// What is read of an input to tell its format: its first lines, up to this.
+constexpr std::size_t Sonde = std::size_t{1} << 16;
+constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
+
+std::string texte(std::int64_t v) { return std::to_string(v); }
+
+bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+bool entierSigne(std::string_view jeton)
+{
+    const std::string_view chiffres = jeton.substr(!jeton.empty() && (jeton[0] == '+' || jeton[0] == '-') ? 1 : 0);
+    return !chiffres.empty() && std::all_of(chiffres.begin(), chiffres.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A cell written as a number (3, 3.0, -3, 1e2): what GenAlEx's first cells are.
+bool nombre(std::string_view v)
+{
+    return !v.empty() && std::any_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::all_of(v.begin(), v.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'; });
+}
+
+// The blank-separated values of a line.
+std::vector<std::string_view> jetons(std::string_view ligne)
+{
+    std::vector<std::string_view> v;
+    std::size_t k = 0;
+    while (k < ligne.size()) {
+        while (k < ligne.size() && blanc(ligne[k]))
+            ++k;
+        const std::size_t d = k;
+        while (k < ligne.size() && !blanc(ligne[k]))
+            ++k;
+        if (k > d)
+            v.push_back(ligne.substr(d, k - d));
+    }
+    return v;
+}
+
+// The cells of the first line of t (as far as t holds it), the separator given.
+std::vector<std::string> cellulesDeLigne(std::string_view t, char separateur)
+{
+    std::vector<std::string> cellules(1);
+    bool dedans = false;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const char c = t[k];
+        if (c == '"') {
+            if (dedans && k + 1 < t.size() && t[k + 1] == '"') {
+                cellules.back() += '"';
+                ++k;
+            } else {
+                dedans = !dedans;
+            }
+        } else if (!dedans && (c == '\n' || c == '\r')) {
+            break;
+        } else if (!dedans && c == separateur) {
+            cellules.emplace_back();
+        } else {
+            cellules.back() += c;
+        }
+    }
+    for (std::string& c : cellules) {
+        const auto debut = c.find_first_not_of(" \t");
+        const auto fin = c.find_last_not_of(" \t");
+        c = debut == std::string::npos ? std::string() : c.substr(debut, fin - debut + 1);
+    }
+    return cellules;
+}
+
+// FSTAT's first line, "npop nloc 2 1", and a locus name alone on the next.
+bool fstat(std::string_view t)
+{
+    const std::size_t fin = t.find_first_of("\r\n");
+    if (fin == std::string_view::npos)
+        return false;
+    const std::vector<std::string_view> v = jetons(t.substr(0, fin));
+    if (v.size() != 4 || !entierSigne(v[0]) || !entierSigne(v[1]) || v[2] != "2" || v[3] != "1")
+        return false;
+    std::size_t d = fin;
+    while (d < t.size() && (t[d] == '\r' || t[d] == '\n'))
+        ++d;
+    const std::vector<std::string_view> suivante = jetons(t.substr(d, t.find_first_of("\r\n", d) - d));
+    return suivante.size() == 1 && !nombre(suivante[0]);
+}
+
+// Tells the format from the first bytes of the input, or refuses it with what each format's
+// reading found first.
+Detection detecter(SourceOctets& source)
+{
+    source.remplir(Sonde);
+    std::string_view t(source.debut(), std::min(source.taille(), Sonde));
+    const std::string nom = TexteAffichable(source.nom());
+    // Excel's "Unicode Text" and other UTF-16: a byte-order mark, or a zero byte beside each
+    // ASCII character.
+    const auto octet = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 256u; };
+    if ((octet(0) == 0xFF && octet(1) == 0xFE) || (octet(0) == 0xFE && octet(1) == 0xFF) ||
+        (t.size() >= 4 && ((octet(1) == 0 && octet(3) == 0 && octet(0) != 0 && octet(2) != 0) ||
+                           (octet(0) == 0 && octet(2) == 0 && octet(1) != 0 && octet(3) != 0))))
+        throw EDonneesRefusees(source.nom(), 1,
+                               "The file " + nom + " is UTF-16 text (as Excel saves \"Unicode Text\"), which Raremark does not "
+                               "read: save it as \"CSV UTF-8\" or as plain text (UTF-8)");
+    if (t.substr(0, MarqueOrdreOctets.size()) == MarqueOrdreOctets)
+        t.remove_prefix(MarqueOrdreOctets.size());
+
+    // A counts file: its first value is a whole number. A file of nothing but blanks goes there too,
+    // which says where it ends. FSTAT's first line is whole numbers too, and a name follows it.
+    std::size_t k = 0;
+    while (k < t.size() && blanc(t[k]))
+        ++k;
+    if (k == t.size())
+        return {};
+    std::size_t f = k;
+    while (f < t.size() && !blanc(t[f]))
+        ++f;
+    const std::string_view jeton = t.substr(k, f - k);
+    if (entierSigne(jeton))
+        return {fstat(t.substr(k)) ? FormatEntree::Fstat : FormatEntree::Comptes, ' ', '\n'};
+    const auto ligneJeton = 1 + std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k), '\n');
+    const std::size_t debutLigne = t.rfind('\n', k) == std::string_view::npos ? 0 : t.rfind('\n', k) + 1;
+    const std::string ouJeton = "line " + texte(ligneJeton) + ", column " + texte(static_cast<std::int64_t>(k - debutLigne + 1)) +
+                                " of " + nom + ": " + EntreGuillemets(jeton.substr(0, 32)) + " is not a whole number";
+
+    // The line ends: a bare CR ends the lines of old Mac spreadsheets.
+    const std::size_t cr = t.find('\r');
+    const char finLigne = cr != std::string_view::npos && cr < t.find('\n') && cr + 1 < t.size() && t[cr + 1] != '\n' ? '\r' : '\n';
+
+    // The separator that the first line holds most often outside quotes.
+    std::size_t virgules = 0, pointsVirgules = 0, tabulations = 0;
+    bool dedans = false;
+    for (const char c : t) {
+        if (c == '"')
+            dedans = !dedans;
+        else if (!dedans && (c == '\n' || c == '\r'))
+            break;
+        else if (!dedans && c == ',')
+            ++virgules;
+        else if (!dedans && c == ';')
+            ++pointsVirgules;
+        else if (!dedans && c == '\t')
+            ++tabulations;
+    }
+    std::string commeGenAlEx, commeMatrice, commeDArT;
+    const std::string ligne1 = "line 1 of " + nom;
+    if (virgules + pointsVirgules + tabulations == 0) {
+        commeGenAlEx = commeMatrice = commeDArT = ligne1 + " has no comma, semicolon or tab between cells";
+    } else {
+        struct Compte {
+            std::size_t n;
+            char separateur;
+            const char* nom;
+        };
+        std::array<Compte, 3> comptes{{{tabulations, '\t', "tabs"}, {pointsVirgules, ';', "semicolons"}, {virgules, ',', "commas"}}};
+        std::stable_sort(comptes.begin(), comptes.end(), [](const Compte& a, const Compte& b) { return a.n > b.n; });
+        // Two separators as frequent: which one separates the cells cannot be told.
+        if (comptes[0].n == comptes[1].n)
+            throw EDonneesRefusees(source.nom(), 1,
+                                   "Line 1 of " + nom + " holds as many " + comptes[0].nom + " as " + comptes[1].nom + " (" +
+                                       texte(static_cast<std::int64_t>(comptes[0].n)) + " each, outside quotes): which of them "
+                                       "separates the cells cannot be told. Use one separator, and quote the names that hold another");
+        const char separateur = comptes[0].separateur;
+        const std::vector<std::string> cellules = cellulesDeLigne(t, separateur);
+        if (cellules[0] == "*" || cellules[0] == "CloneID")
+            return {FormatEntree::DArT, separateur, finLigne};
+        if (cellules.size() >= 3 && nombre(cellules[0]) && nombre(cellules[1]) && nombre(cellules[2]))
+            return {FormatEntree::GenAlEx, separateur, finLigne};
+        if (cellules.size() >= 3 || (cellules.size() == 2 && cellules[0].empty()))
+            return {cellules[0].empty() ? FormatEntree::TableR : FormatEntree::MatriceDelimitee, separateur, finLigne};
+        commeGenAlEx = "line 1, column 1 of " + nom + ": " + EntreGuillemets(cellules[0]) + " is not a whole number (the number of loci)";
+        commeMatrice = ligne1 + " has " + texte(static_cast<std::int64_t>(cellules.size())) +
+                       " columns, where an identifier, a population and at least one locus are needed";
+        commeDArT = "line 1, column 1 of " + nom + ": " + EntreGuillemets(cellules[0]) + " is neither * nor CloneID";
+    }
+    throw EDonneesRefusees(source.nom(), 1,
+                           "The file " + nom + " is in none of the formats Raremark reads (the README's section \"Input "
+                           "files\" describes them):\n"
+                           "- as a counts file: " + ouJeton + " (the number of loci)\n"
+                           "- as a GenAlEx matrix: " + commeGenAlEx + "\n"
+                           "- as a delimited matrix or an R table: " + commeMatrice + "\n"
+                           "- as a DArT report: " + commeDArT + "\n"
+                           "- as an FSTAT file: " + ouJeton + " (the number of populations)");
+}
+
+DecompteMatrice lireMatrice(SourceOctets& source, const Detection& d, const TablePopulations* table)
+{
+    switch (d.format) {
+    case FormatEntree::GenAlEx: return LectureGenAlEx(source, d, table);
+    case FormatEntree::DArT: return LectureDArT(source, d, table);
+    case FormatEntree::Fstat: return LectureFstat(source, d, table);
+    default: return LectureDelimitee(source, d, table);
+    }
+}
+
+void verifierComptes(const DonneesAnalyse& lu, std::int32_t taille, const TablePopulations* table, const std::string& chemin)
+{
+    if (table)
+        throw EDonneesRefusees(chemin, 1,
+                               "The counts file " + TexteAffichable(chemin) + " gives its populations' counts itself: a "
+                               "population table (" + TexteAffichable(table->fichier) + ") applies only to a 0/1 matrix");
+    if (taille != 0 && taille != lu.Rarefaction)
+        throw EDonneesRefusees(chemin, 1,
+                               "The counts file " + TexteAffichable(chemin) + " sets its own rarefaction size, " +
+                                   texte(lu.Rarefaction) + ": a size (" + texte(taille) + ") can be chosen only for a 0/1 matrix");
+}
+
+template <typename F>
+auto sansManquerDeMemoire(const std::string& chemin, F&& f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throw EMemoire("Not enough memory to read the data file " + TexteAffichable(chemin));
+    }
+}
+
+std::optional<TablePopulations> table(const std::string& populations)
+{
+    if (populations.empty())
+        return std::nullopt;
+    return LectureTablePopulations(populations);
+}
+
+} // namespace
+
+FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille, const TablePopulations* table)
+{
+    return sansManquerDeMemoire(source.nom(), [&] {
+        const Detection d = detecter(source);
+        DonneesAnalyse lu;
+        if (d.format == FormatEntree::Comptes) {
+            LectureDonneesSource(lu, source);
+            verifierComptes(lu, taille, table, source.nom());
+        } else {
+            DonneesDeMatrice(lireMatrice(source, d, table), taille, lu);
+        }
+        donnees.remplacerEntree(lu);
+        return d.format;
+    });
+}
+
+FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom, const OptionsLecture& options)
+{
+    const std::optional<TablePopulations> t = table(options.populations);
+    SourceOctets source(texte, nom);
+    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
+}
+
+FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, const OptionsLecture& options)
+{
+    const std::optional<TablePopulations> t = table(options.populations);
+    SourceOctets source(chemin);
+    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
+}
+
+std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const TablePopulations* table)
+{
+    return sansManquerDeMemoire(source.nom(), [&]() -> std::optional<DecompteMatrice> {
+        const Detection d = detecter(source);
+        if (d.format == FormatEntree::Comptes)
+            return std::nullopt;
+        return lireMatrice(source, d, table);
+    });
+}
+
+std::optional<DecompteMatrice> LectureDecompteTexte(std::string_view texte, const std::string& nom)
+{
+    SourceOctets source(texte, nom);
+    return LectureDecompteSource(source, nullptr);
+}
+
+std::optional<DecompteMatrice> LectureDecompte(const std::string& chemin, const std::string& populations)
+{
+    const std::optional<TablePopulations> t = table(populations);
+    SourceOctets source(chemin);
+    return LectureDecompteSource(source, t ? &*t : nullptr);
+}

@@ -1,0 +1,131 @@
+#include "Source.h"
+
+#include "Erreurs.h"
+#include "Fichier.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr std::size_t FenetreInitiale = std::size_t{1} << 20;
+constexpr char FinDeTexte = 26;
+
+} // namespace
+
+SourceOctets::SourceOctets(const std::string& chemin) : nom_(chemin)
+{
+    ouvrir();
+}
+
+SourceOctets::SourceOctets(std::string_view texte, std::string nom)
+    : nom_(std::move(nom)), texte_(true), texteSource_(texte), total_(texte.size())
+{
+    // Text in memory is its own window: read whole, at once.
+    tampon_.reserve(texte.size() + 1);
+    tampon_.push_back(sentinelle_);
+}
+
+SourceOctets::~SourceOctets() = default;
+
+void SourceOctets::ouvrir()
+{
+    fichier_ = std::make_unique<FichierLecture>(nom_);
+    total_ = fichier_->tailleConnue() ? fichier_->taille() : 0;
+    tampon_.assign(FenetreInitiale + 1, '\0');
+    tampon_[0] = sentinelle_;
+}
+
+void SourceOctets::recommencer()
+{
+    fin_ = 0;
+    finie_ = finParMarque_ = false;
+    oublies_ = livres_ = 0;
+    dansTexte_ = 0;
+    if (!texte_)
+        ouvrir();
+    tampon_[0] = sentinelle_;
+}
+
+void SourceOctets::sentinelle(char c)
+{
+    sentinelle_ = c;
+    tampon_[fin_] = c;
+}
+
+std::size_t SourceOctets::lire(char* destination, std::size_t n)
+{
+    if (livres_ >= echec_)
+        throw EEntreeSortie(EIO, nom_, "Cannot read the data file " + TexteAffichable(nom_) + ": " + TexteErreur(EIO));
+    if (echec_ - livres_ < n)
+        n = static_cast<std::size_t>(echec_ - livres_);
+    std::size_t lu = 0;
+    if (texte_) {
+        lu = std::min(n, texteSource_.size() - dansTexte_);
+        std::memcpy(destination, texteSource_.data() + dansTexte_, lu);
+        dansTexte_ += lu;
+    } else {
+        lu = fichier_->lire(destination, n);
+    }
+    livres_ += lu;
+    return lu;
+}
+
+std::size_t SourceOctets::recharger(std::size_t garde)
+{
+    if (finie_) {
+        // Nothing more comes; the bytes dropped are forgotten all the same.
+        std::memmove(tampon_.data(), tampon_.data() + garde, fin_ - garde);
+        oublies_ += garde;
+        fin_ -= garde;
+        tampon_[fin_] = sentinelle_;
+        return 0;
+    }
+    std::memmove(tampon_.data(), tampon_.data() + garde, fin_ - garde);
+    oublies_ += garde;
+    fin_ -= garde;
+    std::size_t place;
+    if (texte_) {
+        place = texteSource_.size() - dansTexte_;
+        tampon_.resize(fin_ + place + 1);
+    } else {
+        if (tampon_.size() - 1 - fin_ < (tampon_.size() - 1) / 2) // a record longer than the window: it grows
+            tampon_.resize(2 * (tampon_.size() - 1) + 1);
+        place = tampon_.size() - 1 - fin_;
+    }
+    std::size_t lu = place > 0 ? lire(tampon_.data() + fin_, place) : 0;
+    if (lu == 0) {
+        finie_ = true;
+    } else if (const void* z = std::memchr(tampon_.data() + fin_, FinDeTexte, lu)) {
+        lu = static_cast<std::size_t>(static_cast<const char*>(z) - (tampon_.data() + fin_));
+        finie_ = finParMarque_ = true;
+    }
+    fin_ += lu;
+    tampon_[fin_] = sentinelle_;
+    return lu;
+}
+
+void SourceOctets::remplir(std::size_t n)
+{
+    while (fin_ < n && !finie_)
+        recharger(0);
+}
+
+std::string ProblemeDEntree(const std::string& chemin, const std::string& quoi)
+{
+    const std::string nom = quoi + " \"" + TexteAffichable(chemin) + "\"";
+    std::error_code erreur;
+    const auto etat = std::filesystem::status(std::filesystem::path(std::u8string(chemin.begin(), chemin.end())), erreur);
+    if (etat.type() == std::filesystem::file_type::not_found)
+        return nom + " does not exist";
+    if (etat.type() == std::filesystem::file_type::directory)
+        return nom + " is a folder, not a file";
+    try {
+        FichierLecture essai(chemin);
+    } catch (const EFichierEntreeEronne&) {
+        return nom + " cannot be opened: " + TexteErreur(errno);
+    }
+    return {};
+}
