@@ -6,6 +6,7 @@
 #include "Analyse.h"
 #include "Courbes.h"
 #include "LectureMatrice.h"
+#include "Source.h"
 
 #include <CLI/CLI.hpp>
 
@@ -35,7 +36,10 @@ class ServicesConsole : public ServicesAnalyse {
 public:
     void messageErreur(const std::string& message) override
     {
-        std::cerr << message << '\n';
+        // An input that cannot be opened: a shell user is told which path, and whether it is
+        // missing, a folder or unreadable.
+        const std::string probleme = message == MessageEntreeIntrouvable ? ProblemeDEntree(entree) : std::string();
+        std::cerr << (probleme.empty() ? message : AvecPointFinal(probleme)) << '\n';
         echec = true;
     }
     void effacerNotices() override {}
@@ -43,6 +47,7 @@ public:
 
     bool echec = false;
     bool noticesSurErreurs = false;
+    std::string entree;
 };
 
 constexpr const char* Description =
@@ -136,7 +141,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
-    std::string entree, sortie, table, courbe, loci, comptes;
+    std::string entree, sortie, table, courbe, loci, comptes, populations;
     std::int32_t taille = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
@@ -145,6 +150,9 @@ int main(int argc, char** argv)
     CLI::Option* optionLoci = app.add_option("--loci", loci, "write the per-marker values at n")->type_name("FILE");
     CLI::Option* optionComptes =
         app.add_option("--counts", comptes, "write the counts file of a matrix without missing scores")->type_name("FILE");
+    app.add_option("--populations", populations,
+                   "population table (CSV or tab-separated, columns id and pop) giving each individual's population")
+        ->type_name("FILE");
     app.add_option("--size", taille, "rarefaction size n of a 0/1 matrix (default: the smallest population)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX));
@@ -176,16 +184,17 @@ int main(int argc, char** argv)
     donnees.FichierSortie = sortie;
     donnees.TailleChoisie = taille;
     ServicesConsole services;
+    services.entree = entree;
     services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-") ||
                                  (avecComptes && comptes == "-");
     try {
         if (!sortie.empty()) {
-            CommandeAnalyse(donnees, services);
+            CommandeAnalyse(donnees, services, populations);
             if (services.echec)
                 return 1;
         } else {
             try {
-                LectureEntree(donnees, entree, {taille});
+                LectureEntree(donnees, entree, {taille, populations});
                 for (const std::string& notice : donnees.NoticesLecture)
                     services.ajouterNotice(notice);
             } catch (const EFichierEntreeEronne&) {

@@ -223,7 +223,7 @@ TEST(Cli, StatutsEtFlux)
     r = executer(dossier, {(dossier / "absent.txt").string(), out});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreurs, "Input File do not exist.\n");
+    EXPECT_EQ(r.erreurs, "The input file \"" + (dossier / "absent.txt").string() + "\" does not exist.\n");
 
     r = executer(dossier, {(dossier / "bad.txt").string(), out});
     EXPECT_EQ(r.statut, 1);

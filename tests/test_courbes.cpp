@@ -687,7 +687,7 @@ TEST(CliCourbes, ErreursEtUsage)
 
     r = executer(dossier, {(dossier / "absent.txt").string(), "--curve", c.string()});
     EXPECT_EQ(r.statut, 1);
-    EXPECT_EQ(r.erreurs, "Input File do not exist.\n");
+    EXPECT_EQ(r.erreurs, "The input file \"" + (dossier / "absent.txt").string() + "\" does not exist.\n");
     EXPECT_FALSE(std::filesystem::exists(c));
 
     const std::string ailleurs = (dossier / "absent" / "c.csv").string();

@@ -28,8 +28,16 @@ bool entierSigne(std::string_view jeton)
 // A cell written as a number (3, 3.0, -3, 1e2): what GenAlEx's first cells are.
 bool nombre(std::string_view v)
 {
-    return !v.empty() && std::any_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-           std::all_of(v.begin(), v.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'; });
+    std::size_t k = !v.empty() && (v[0] == '+' || v[0] == '-') ? 1 : 0;
+    const std::size_t debut = k;
+    while (k < v.size() && ((v[k] >= '0' && v[k] <= '9') || v[k] == '.'))
+        ++k;
+    if (k == debut || std::none_of(v.begin() + static_cast<std::ptrdiff_t>(debut), v.begin() + static_cast<std::ptrdiff_t>(k),
+                                   [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (k < v.size() && (v[k] == 'e' || v[k] == 'E'))
+        return entierSigne(v.substr(k + 1));
+    return k == v.size();
 }
 
 // The blank-separated values of a line.
