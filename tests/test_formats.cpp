@@ -290,19 +290,21 @@ TEST(Source, LongEnregistrementParUnTube)
     const auto signalAvant = std::signal(SIGPIPE, SIG_IGN);
     const std::string nom(5 << 20, 'n');
     std::string t = "id,pop,L1\n\"a\n" + nom + "\",\"P\nQ\",1\nb,\"P\nQ\",0\nc,R,1\n";
-    std::thread donnees([&] { ecrireTout(tube, t); });
     DonneesAnalyse d;
-    LectureEntree(d, tube.string(), {1});
-    donnees.join();
+    {
+        std::jthread donnees([&] { ecrireTout(tube, t); }); // joined on every way out
+        LectureEntree(d, tube.string(), {1});
+    }
     EXPECT_EQ(d.NomsPop, (std::vector<std::string>{"", "P\nQ", "R"}));
     EXPECT_EQ(d.Effectifs(1, 1), 1);
     EXPECT_EQ(d.EffPop[1], 2);
 
     // An unterminated quote runs to the end of the input, and is refused there.
     t = "id,pop,L1\na,P,1\n\"b" + nom + ",P,1\n";
-    std::thread ouvert([&] { ecrireTout(tube, t); });
-    const auto e = attendreErreur<EDonneesRefusees>([&] { LectureEntree(d, tube.string(), {1}); });
-    ouvert.join();
+    const auto e = attendreErreur<EDonneesRefusees>([&] {
+        std::jthread ouvert([&] { ecrireTout(tube, t); });
+        LectureEntree(d, tube.string(), {1});
+    });
     std::signal(SIGPIPE, signalAvant);
     EXPECT_EQ(e.ligne(), 3);
     EXPECT_NE(std::string(e.what()).find("a quoted cell has no closing quote"), std::string::npos) << e.what();
