@@ -19,7 +19,13 @@ bool CodeManquant(std::string_view v)
     return v.empty() || v == "?" || v == "-" || v == "-9" || v == "-1";
 }
 
-std::string EntreGuillemets(std::string_view v) { return "\"" + TexteAffichable(v) + "\""; }
+std::string EntreGuillemets(std::string_view v)
+{
+    std::string t(1, '"');
+    t += TexteAffichable(v);
+    t += '"';
+    return t;
+}
 
 LecteurEnregistrements::LecteurEnregistrements(SourceOctets& source, char separateur, char finLigne, const char* format,
                                                bool guillemets)

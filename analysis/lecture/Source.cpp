@@ -61,6 +61,7 @@ std::size_t SourceOctets::lire(char* destination, std::size_t n)
         throw EEntreeSortie(EIO, nom_, "Cannot read the data file " + TexteAffichable(nom_) + ": " + TexteErreur(EIO));
     if (echec_ - livres_ < n)
         n = static_cast<std::size_t>(echec_ - livres_);
+    n = std::min(n, morceau_);
     std::size_t lu = 0;
     if (texte_) {
         lu = std::min(n, texteSource_.size() - dansTexte_);

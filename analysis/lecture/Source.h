@@ -59,6 +59,8 @@ public:
     // For tests: the read that would deliver byte k (from 0) of the input raises the I/O error
     // of a failing disk instead, as a read failure of the system would.
     void echouerAuOctet(std::uint64_t k) { echec_ = k; }
+    // For tests and fuzzing: every read brings at most n bytes, as a pipe delivers them piecemeal.
+    void lireParMorceaux(std::size_t n) { morceau_ = n; }
 
 private:
     std::size_t lire(char* destination, std::size_t n);
@@ -78,6 +80,7 @@ private:
     std::uint64_t livres_ = 0;        // bytes delivered by the input so far
     std::uint64_t total_ = 0;
     std::uint64_t echec_ = UINT64_MAX;
+    std::size_t morceau_ = SIZE_MAX;
 };
 
 // Why the file at chemin cannot be read, in a sentence naming it: quoi "The input file" gives

@@ -1,9 +1,12 @@
-// libFuzzer target over the whole engine on an in-memory input file, in any of its formats (counts
-// file, delimited or GenAlEx 0/1 matrix): read, check, compute, format. Any input must either be
-// refused with one of the engine's errors or give a report whose figures are those of the direct
-// locus-by-population computation, bit for bit; a matrix without missing scores must give the
-// report of its counts file, byte for byte. Anything else (a crash, a sanitizer report, another
-// exception, a hang, a differing bit) is a fault.
+// libFuzzer target over the whole engine on an input file, in any of its formats (counts file,
+// delimited or GenAlEx matrix, R table, DArT report, FSTAT file), with a population table when the
+// input holds a line "#populations" (the text after it): read, check, compute, format. The input is
+// read through the byte source three ways, as text in memory, as a file on disk and in pieces of a
+// few bytes as a pipe brings it, which must agree: the same refusal or the same report. Any input
+// must either be refused with one of the engine's errors or give a report whose figures are those
+// of the direct locus-by-population computation, bit for bit; a matrix without missing scores must
+// give the report of its counts file, byte for byte. Anything else (a crash, a sanitizer report,
+// another exception, a hang, a differing bit) is a fault.
 
 #include "Courbes.h"
 #include "EcritureResultats.h"
@@ -13,7 +16,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -96,31 +103,83 @@ void verifierComptes(const DonneesAnalyse& d, const std::string& rapport)
         __builtin_trap();
 }
 
+// The input read at size n from the source, with the table if any: its format, or the refusal.
+struct Lecture {
+    std::optional<FormatEntree> format;
+    std::string refus;
+};
+
+Lecture lire(DonneesAnalyse& d, SourceOctets& source, const TablePopulations* table, std::int32_t n)
+{
+    try {
+        return {LectureEntreeSource(d, source, n, table), {}};
+    } catch (const Erreur& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+// The file the input is written to, one per process, removed at its end.
+class FichierDEssai {
+public:
+    FichierDEssai()
+        : chemin_((std::filesystem::temp_directory_path() / ("raremark-fuzz-" + std::to_string(std::random_device{}()) + ".txt"))
+                      .string())
+    {
+    }
+    ~FichierDEssai()
+    {
+        std::error_code e;
+        std::filesystem::remove(chemin_, e);
+    }
+    const std::string& chemin() const { return chemin_; }
+
+private:
+    std::string chemin_;
+};
+
+const std::string& cheminFichier()
+{
+    static const FichierDEssai fichier;
+    return fichier.chemin();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille)
 {
-    const std::string_view texte(reinterpret_cast<const char*>(octets), taille);
-    DonneesAnalyse d;
-    FormatEntree format;
-    try {
-        format = LectureEntreeTexte(d, texte, "fuzz.txt");
-    } catch (const Erreur&) {
-        return 0; // refused, as it may be
-    }
-    const std::string rapport = verifier(d);
-    if (format == FormatEntree::Comptes)
-        return 0;
-    verifierComptes(d, rapport);
-    // Smaller sizes: fewer loci left out.
-    for (std::int32_t n = 1; n <= 2; ++n) {
-        DonneesAnalyse m;
+    std::string_view texte(reinterpret_cast<const char*>(octets), taille);
+    const std::string& chemin = cheminFichier();
+    std::optional<TablePopulations> table;
+    if (const std::size_t k = texte.find("\n#populations\n"); k != std::string_view::npos) {
+        SourceOctets source(texte.substr(k + 14), "populations.csv");
         try {
-            LectureEntreeTexte(m, texte, "fuzz.txt", {n});
+            table = LectureTablePopulations(source);
         } catch (const Erreur&) {
-            continue;
+            return 0;
         }
-        verifierComptes(m, verifier(m));
+        texte = texte.substr(0, k + 1);
+    }
+    if (FILE* f = std::fopen(chemin.c_str(), "wb")) {
+        const bool ecrit = std::fwrite(texte.data(), 1, texte.size(), f) == texte.size();
+        if (std::fclose(f) != 0 || !ecrit)
+            return 0;
+    }
+    const TablePopulations* t = table ? &*table : nullptr;
+    for (std::int32_t n = 0; n <= 2; ++n) {
+        DonneesAnalyse d, parMorceaux, fichier;
+        SourceOctets enMemoire(texte, chemin), morceaux(texte, chemin), surDisque(chemin);
+        morceaux.lireParMorceaux(7);
+        const Lecture a = lire(d, enMemoire, t, n), b = lire(parMorceaux, morceaux, t, n), c = lire(fichier, surDisque, t, n);
+        if (a.format != b.format || a.format != c.format || a.refus != b.refus || a.refus != c.refus)
+            __builtin_trap();
+        if (!a.format)
+            continue;
+        const std::string rapport = verifier(d);
+        if (verifier(parMorceaux) != rapport || verifier(fichier) != rapport)
+            __builtin_trap();
+        if (*a.format == FormatEntree::Comptes)
+            return 0;
+        verifierComptes(d, rapport);
     }
     return 0;
 }
