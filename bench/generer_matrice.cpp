@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     int loci = 200, pops = 8, nMin = 10, nMax = 20, pannes = 0, individus = 0;
     double manquants = 0.03;
     std::uint64_t graine = 1;
-    std::string sortie, format = "csv";
+    std::string sortie, format = "csv", populations;
     app.add_option("--loci", loci, "number of loci")->check(CLI::Range(1, 10000000));
     app.add_option("--pops", pops, "number of populations")->check(CLI::Range(1, 100000));
     app.add_option("--min-size", nMin, "smallest population")->check(CLI::Range(1, 1000000));
@@ -42,8 +42,12 @@ int main(int argc, char** argv)
     app.add_option("--individuals", individus, "total number of individuals (default: as the sizes drawn fall)");
     app.add_option("--missing", manquants, "fraction of the scores missing")->check(CLI::Range(0.0, 1.0));
     app.add_option("--failures", pannes, "loci at which one whole population failed");
-    app.add_option("--format", format, "csv (comma separated, NA for missing) or genalex (GenAlEx, -1 for missing)")
-        ->check(CLI::IsMember({"csv", "genalex"}));
+    app.add_option("--format", format,
+                   "csv (comma separated, NA for missing), genalex (GenAlEx, -1 for missing) or dart (a DArT "
+                   "presence/absence report: one row per marker, one column per sample, - for missing)")
+        ->check(CLI::IsMember({"csv", "genalex", "dart"}));
+    app.add_option("--populations", populations, "also write the population table (id,pop) of the individuals to FILE")
+        ->type_name("FILE");
     app.add_option("--seed", graine, "seed of the random draws");
     app.add_option("-o,--output", sortie, "file to write (default: standard output)");
     CLI11_PARSE(app, argc, argv);
@@ -95,6 +99,59 @@ int main(int argc, char** argv)
     if (!f) {
         std::perror(sortie.c_str());
         return 1;
+    }
+    if (!populations.empty()) {
+        std::FILE* t = std::fopen(populations.c_str(), "wb");
+        if (!t) {
+            std::perror(populations.c_str());
+            return 1;
+        }
+        std::fputs("id,pop,lat,lon\n", t);
+        int individu = 0;
+        for (int j = 0; j < pops; ++j)
+            for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k)
+                std::fprintf(t, "ind%d,\"%s\",%.2f,%.2f\n", ++individu, noms[static_cast<std::size_t>(j)].c_str(), 44.0 + 0.1 * j,
+                             6.0 + 0.1 * j);
+        if (std::ferror(t) || std::fclose(t) != 0) {
+            std::perror(populations.c_str());
+            return 1;
+        }
+    }
+    if (format == "dart") {
+        // The * block (plate and well of each sample), the heading row, then a row per marker
+        // with DArT's metadata columns (a sequence, call rate, one ratio, reproducibility).
+        std::string ligne = "*,*,*,*,*";
+        for (int k = 0; k < total; ++k)
+            ligne += ",PLATE_" + std::to_string(1 + k / 96);
+        ligne += "\n*,*,*,*,*";
+        for (int k = 0; k < total; ++k)
+            ligne += "," + std::string(1, static_cast<char>('A' + k % 8)) + std::to_string(1 + k % 96 / 8);
+        ligne += "\nCloneID,AlleleSequence,CallRate,OneRatio,Reproducibility";
+        for (int k = 1; k <= total; ++k)
+            ligne += ",ind" + std::to_string(k);
+        ligne += "\n";
+        std::fputs(ligne.c_str(), f);
+        for (int i = 0; i < loci; ++i) {
+            ligne = std::to_string(100000000 + 37 * i) + "|F|0,TGCAGAAGGCTTCACACGGATCAGTTTGCTTGG,1,0.5,1";
+            for (int j = 0; j < pops; ++j) {
+                const double p = frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)];
+                for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k) {
+                    const bool bande = alea.uniforme() < p;
+                    ligne += ',';
+                    if (panne[static_cast<std::size_t>(i)] == j || alea.uniforme() < manquants)
+                        ligne += '-';
+                    else
+                        ligne += bande ? '1' : '0';
+                }
+            }
+            ligne += '\n';
+            std::fputs(ligne.c_str(), f);
+        }
+        if (std::ferror(f) || (f != stdout && std::fclose(f) != 0)) {
+            std::perror(sortie.empty() ? "stdout" : sortie.c_str());
+            return 1;
+        }
+        return 0;
     }
     const bool genalex = format == "genalex";
     const char* const manque = genalex ? "-1" : "NA";

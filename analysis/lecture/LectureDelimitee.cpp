@@ -131,18 +131,23 @@ private:
         const std::size_t L = m.loci();
         std::int32_t* const presents = m.presents[j].data();
         const char sep = l_.separateur();
+        // The cursor in locals: stores to the tallies could otherwise alias it, and it would go to
+        // memory and back at every cell (0.76 s against ... s at 2,000 x 10^5, bench/RESULTS.md).
+        const char* p = c.p;
+        const char* const fin = c.e;
         for (std::size_t k = 0; k < L; ++k) {
             // The usual cell: 0 or 1 and the separator (the last cell of a line goes the general way).
-            const char* p = c.p;
-            if (p + 1 < c.e && p[1] == sep && (p[0] == '0' || p[0] == '1')) {
+            if (p + 1 < fin && p[1] == sep && (p[0] == '0' || p[0] == '1')) {
                 presents[k] += p[0] - '0';
-                c.p = p + 2;
+                p += 2;
                 continue;
             }
+            c.p = p;
             const auto colonne = static_cast<std::int64_t>(e_.nombre + k + 1);
             std::string_view v;
             if (!l_.cellule(c, colonne, v))
                 ligneTropCourte();
+            p = c.p;
             if (decompte_.score(v, j, k, [&] { return "line " + std::to_string(l_.ligne()) + ", column " + std::to_string(colonne); }))
                 continue;
             if (k == 0 && e_.parContenu) {
@@ -154,6 +159,7 @@ private:
             }
             l_.refuser(colonne, ScoreRefuse(v, id_, m.nomsLoci[k]));
         }
+        c.p = p;
     }
 
     LecteurEnregistrements l_;
