@@ -56,21 +56,18 @@ Decompte::Decompte(FormatEntree format, const std::string& fichier)
     m_.fichier = fichier;
 }
 
-std::string Decompte::nom(std::string_view v, const std::string& ou)
+std::string Decompte::nom(std::string_view v, const Lieu& ou)
 {
     if (Utf8Valide(v))
         return std::string(v);
     if (premierWindows1252_.empty())
-        premierWindows1252_ = ou;
+        premierWindows1252_ = ou.texte();
     return DepuisWindows1252(v);
 }
 
-void Decompte::ajouterLocus(std::string_view v, const std::string& ou)
+void Decompte::ajouterLocus(std::string_view v, const Lieu& ou)
 {
-    std::string n = v.empty() ? texte(static_cast<std::int64_t>(m_.nomsLoci.size() + 1)) : nom(v, ou);
-    if (++locus_[n] == 2)
-        lociRepetes_.push_back(EntreGuillemets(n));
-    m_.nomsLoci.push_back(std::move(n));
+    m_.nomsLoci.push_back(v.empty() ? texte(static_cast<std::int64_t>(m_.nomsLoci.size() + 1)) : nom(v, ou));
     for (auto& p : m_.presents)
         p.push_back(0);
     for (auto& m : m_.manquants)
@@ -78,27 +75,32 @@ void Decompte::ajouterLocus(std::string_view v, const std::string& ou)
             m.push_back(0);
 }
 
+void Decompte::reserverLoci(std::size_t n)
+{
+    m_.nomsLoci.reserve(n);
+    for (auto& p : m_.presents)
+        p.reserve(n);
+}
+
 std::size_t Decompte::population(std::string_view nomPop)
 {
-    if (dernierePop_ < m_.nomsPop.size() && m_.nomsPop[dernierePop_] == nomPop)
-        return dernierePop_;
     const auto it = indexPop_.find(std::string(nomPop));
     if (it != indexPop_.end())
-        return dernierePop_ = it->second;
+        return it->second;
     const std::size_t j = m_.nomsPop.size();
     indexPop_.emplace(std::string(nomPop), j);
     m_.nomsPop.emplace_back(nomPop);
     m_.individus.push_back(0);
     m_.presents.emplace_back(m_.loci(), 0);
     m_.manquants.emplace_back();
-    return dernierePop_ = j;
+    return j;
 }
 
-void Decompte::individu(std::string_view id, std::size_t j, const std::string& ou)
+void Decompte::individu(std::string_view id, std::size_t j, const Lieu& ou)
 {
     ++m_.individus[j];
     if (++identifiants_[std::string(id)] == 2)
-        identifiantsRepetes_.push_back(EntreGuillemets(id) + " (" + ou + ")");
+        identifiantsRepetes_.push_back(EntreGuillemets(id) + " (" + ou.texte() + ")");
 }
 
 void Decompte::dimensionner()
@@ -110,8 +112,41 @@ void Decompte::dimensionner()
             v.resize(m_.loci(), 0);
 }
 
+namespace {
+
+// The names given more than once, in the order of their second appearance. Told apart by sorting
+// their hashes, which allocates nothing per name: a map of 10^5 locus names cost a tenth of the
+// reading of a 2,000 x 10^5 matrix (bench/RESULTS.md).
+std::vector<std::string> repetes(const std::vector<std::string>& noms)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> cles(noms.size()); // (hash, index)
+    for (std::size_t k = 0; k < noms.size(); ++k)
+        cles[k] = {std::hash<std::string>{}(noms[k]), k};
+    // Equal names follow one another, in the order of the file; names are compared only where
+    // their hashes are equal.
+    std::sort(cles.begin(), cles.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        const int c = noms[x.second].compare(noms[y.second]);
+        return c != 0 ? c < 0 : x.second < y.second;
+    });
+    std::vector<std::size_t> secondes;
+    for (std::size_t k = 1; k < cles.size(); ++k)
+        if (cles[k].first == cles[k - 1].first && noms[cles[k].second] == noms[cles[k - 1].second] &&
+            (k < 2 || cles[k - 2].first != cles[k].first || noms[cles[k - 2].second] != noms[cles[k].second]))
+            secondes.push_back(cles[k].second);
+    std::sort(secondes.begin(), secondes.end());
+    std::vector<std::string> t;
+    for (const std::size_t k : secondes)
+        t.push_back(EntreGuillemets(noms[k]));
+    return t;
+}
+
+} // namespace
+
 DecompteMatrice Decompte::terminer()
 {
+    const std::vector<std::string> lociRepetes = repetes(m_.nomsLoci);
     const std::string nomFichier = TexteAffichable(m_.fichier);
     if (!premierWindows1252_.empty())
         m_.notices.push_back("The names in " + nomFichier + " are not UTF-8 text: read as Windows-1252 (the first at " +
@@ -119,9 +154,9 @@ DecompteMatrice Decompte::terminer()
     if (!identifiantsRepetes_.empty())
         m_.notices.push_back("Individuals named twice or more in " + nomFichier + ", each counted every time: " +
                              liste(identifiantsRepetes_, identifiantsRepetes_.size()));
-    if (!lociRepetes_.empty())
+    if (!lociRepetes.empty())
         m_.notices.push_back("Locus names given twice or more in " + nomFichier + " (the loci are told apart by their Mrk "
-                             "numbers): " + liste(lociRepetes_, lociRepetes_.size()));
+                             "numbers): " + liste(lociRepetes, lociRepetes.size()));
     return std::move(m_);
 }
 

@@ -59,11 +59,13 @@ public:
     std::size_t loci() const { return m_.loci(); }
     // A locus name as the file gives it (its number when empty), its tallies at 0; ou says where,
     // for a notice.
-    void ajouterLocus(std::string_view nom, const std::string& ou);
+    void ajouterLocus(std::string_view nom, const Lieu& ou);
+    // Room for n loci in every tally, so that they do not grow step by step.
+    void reserverLoci(std::size_t n);
     // The population named nom, created at its first individual.
     std::size_t population(std::string_view nom);
     // A new individual of population j; ou says where, for a notice on a repeated identifier.
-    void individu(std::string_view id, std::size_t j, const std::string& ou);
+    void individu(std::string_view id, std::size_t j, const Lieu& ou);
     // A missing score of population j at locus k (from 0); ou says where, for the first.
     void manquant(std::size_t j, std::size_t k, const std::string& ou)
     {
@@ -88,7 +90,7 @@ public:
         return true;
     }
     // A name as stored: as given when it is UTF-8, else read as Windows-1252 (noted).
-    std::string nom(std::string_view v, const std::string& ou);
+    std::string nom(std::string_view v, const Lieu& ou);
     // Sizes every population's tallies to the loci named.
     void dimensionner();
     DecompteMatrice terminer();
@@ -96,10 +98,7 @@ public:
 private:
     DecompteMatrice m_;
     std::unordered_map<std::string, std::size_t> indexPop_;
-    std::size_t dernierePop_ = 0;
     std::unordered_map<std::string, std::int32_t> identifiants_;
     std::vector<std::string> identifiantsRepetes_;
-    std::unordered_map<std::string, std::int32_t> locus_;
-    std::vector<std::string> lociRepetes_;
     std::string premierWindows1252_;
 };

@@ -12,6 +12,11 @@ bool blancDeCellule(char c, char separateur) { return c == ' ' || (c == '\t' && 
 
 } // namespace
 
+std::string Lieu::texte() const
+{
+    return "line " + std::to_string(ligne) + (colonne > 0 ? ", column " + std::to_string(colonne) : "");
+}
+
 bool CodeManquant(std::string_view v)
 {
     if (v.size() == 2 && (v[0] == 'N' || v[0] == 'n') && (v[1] == 'A' || v[1] == 'a'))
@@ -111,7 +116,7 @@ bool LecteurEnregistrements::suivantNonVide()
 
 std::string LecteurEnregistrements::ou(std::int64_t colonne) const
 {
-    return "line " + std::to_string(ligne_) + (colonne > 0 ? ", column " + std::to_string(colonne) : "") + " of " + nom_;
+    return Lieu{ligne_, colonne}.texte() + " of " + nom_;
 }
 
 void LecteurEnregistrements::refuser(std::int64_t colonne, const std::string& quoi) const

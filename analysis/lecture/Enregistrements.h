@@ -17,6 +17,14 @@
 #include <string>
 #include <string_view>
 
+// Where a cell stands in the file: "line 5, column 12" (no column when 0), written only when a
+// message or notice needs it.
+struct Lieu {
+    std::int64_t ligne;
+    std::int64_t colonne = 0;
+    std::string texte() const;
+};
+
 // The cells of the current record, read in turn.
 struct Curseur {
     const char* p;

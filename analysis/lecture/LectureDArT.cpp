@@ -20,7 +20,7 @@ std::string texte(std::int64_t v) { return std::to_string(v); }
 class LecteurDArT {
 public:
     LecteurDArT(SourceOctets& source, const Detection& d, const TablePopulations* table)
-        : l_(source, d.separateur, d.finLigne, NomFormat(FormatEntree::DArT)), table_(table),
+        : source_(source), l_(source, d.separateur, d.finLigne, NomFormat(FormatEntree::DArT)), table_(table),
           decompte_(FormatEntree::DArT, source.nom())
     {
     }
@@ -29,40 +29,34 @@ public:
     {
         enTete();
         const std::size_t C = colonnes_.size();
-        const char sep = l_.separateur();
         std::string_view v;
         std::int64_t marqueurs = 0;
         while (l_.suivantNonVide()) {
             Curseur c = l_.curseur();
-            const std::string ou = "line " + texte(l_.ligne());
             for (std::size_t k = 0; k < C; ++k) {
+                if (k >= 1 && (k = echantillonsUsuels(c, k, static_cast<std::size_t>(marqueurs))) == C)
+                    break;
                 const std::int64_t j = colonnes_[k];
-                // The usual sample cell: 0 or 1 and the separator.
-                if (j >= 0 && k >= 1 && c.p + 1 < c.e && c.p[1] == sep && (c.p[0] == '0' || c.p[0] == '1')) {
-                    presents_[static_cast<std::size_t>(j)][static_cast<std::size_t>(marqueurs)] += c.p[0] - '0';
-                    c.p += 2;
-                    continue;
-                }
                 const auto colonne = static_cast<std::int64_t>(k + 1);
                 if (!l_.cellule(c, colonne, v))
-                    l_.refuser(0, "the row has " + texte(l_.nombreDeCellules()) + " columns where the heading row (line " +
-                                      texte(ligneEnTete_) + ") has " + texte(static_cast<std::int64_t>(C)));
+                    colonnesDifferentes();
                 if (k == 0) {
                     if (v.empty())
                         l_.refuser(colonne, "the marker has no CloneID");
-                    decompte_.ajouterLocus(v, ou);
+                    if (marqueurs == 0)
+                        reserver(source_);
+                    decompte_.ajouterLocus(v, {l_.ligne(), 1});
                     lierTallies();
                 }
                 if (j < 0)
                     continue;
                 const auto p = static_cast<std::size_t>(j);
-                if (!decompte_.score(v, p, static_cast<std::size_t>(marqueurs), [&] { return ou + ", column " + texte(colonne); }))
+                if (!decompte_.score(v, p, static_cast<std::size_t>(marqueurs), [&] { return Lieu{l_.ligne(), colonne}.texte(); }))
                     l_.refuser(colonne, ScoreRefuse(v, echantillons_[k], decompte_.m().nomsLoci.back()) + "; a DArT "
                                         "presence/absence report scores 1, 0 or -");
             }
             if (!c.fini)
-                l_.refuser(0, "the row has " + texte(l_.nombreDeCellules()) + " columns where the heading row (line " +
-                                  texte(ligneEnTete_) + ") has " + texte(static_cast<std::int64_t>(C)));
+                colonnesDifferentes();
             ++marqueurs;
         }
         if (marqueurs == 0)
@@ -75,6 +69,12 @@ public:
     }
 
 private:
+    [[noreturn]] void colonnesDifferentes() const
+    {
+        l_.refuser(0, "the row has " + texte(l_.nombreDeCellules()) + " columns where the heading row (line " + texte(ligneEnTete_) +
+                          ") has " + texte(static_cast<std::int64_t>(colonnes_.size())));
+    }
+
     // The * block, then the heading row: which columns are samples, and their populations.
     void enTete()
     {
@@ -114,15 +114,43 @@ private:
                 colonnes_.push_back(-1);
                 continue;
             }
-            const std::string ou = "line " + texte(ligneEnTete_) + ", column " + texte(static_cast<std::int64_t>(k + 1));
             const std::size_t j = decompte_.population(
                 PopulationParTable(*table_, utilisees_, v, static_cast<std::int64_t>(k + 1), l_));
-            decompte_.individu(v, j, ou);
+            decompte_.individu(v, j, {ligneEnTete_, static_cast<std::int64_t>(k + 1)});
             colonnes_.push_back(static_cast<std::int64_t>(j));
             ++nbEchantillons_;
         }
         if (nbEchantillons_ == 0)
             l_.refuser(0, "every column holds * in the rows above: the report has no sample column");
+    }
+
+    // The tallies grow a marker at a time: sized at once from the file's size over its first
+    // marker's row, they are written in place: 0.18 s of processor time against 0.22 s for
+    // 10^5 markers x 500 samples (bench/RESULTS.md).
+    void reserver(const SourceOctets& source)
+    {
+        const auto ligne = static_cast<std::uint64_t>(l_.fin() - l_.debut()) + 1;
+        const std::uint64_t estimes = source.tailleTotale() / ligne + 16;
+        if (source.tailleTotale() > 0 && estimes < (std::uint64_t{1} << 31))
+            decompte_.reserverLoci(static_cast<std::size_t>(estimes + estimes / 8));
+    }
+
+    // The usual sample cells from column k on, 0 or 1 and the separator, tallied at marker i;
+    // returns the column of the first other cell (or the number of columns), c left at it. A small
+    // function of its own, so that its loop keeps everything in registers (as the delimited
+    // matrix's, bench/RESULTS.md).
+    [[gnu::noinline]] std::size_t echantillonsUsuels(Curseur& c, std::size_t k, std::size_t i) const
+    {
+        const std::size_t C = colonnes_.size();
+        const std::int64_t* const roles = colonnes_.data();
+        std::int32_t* const* const presents = presents_.data();
+        const char sep = l_.separateur();
+        const char* p = c.p;
+        const char* const fin = c.e;
+        for (; k < C && roles[k] >= 0 && p + 1 < fin && p[1] == sep && (p[0] == '0' || p[0] == '1'); ++k, p += 2)
+            presents[roles[k]][i] += p[0] - '0';
+        c.p = p;
+        return k;
     }
 
     // The tallies of the populations, for the fast path of the sample cells.
@@ -133,6 +161,7 @@ private:
             presents_.push_back(p.data());
     }
 
+    const SourceOctets& source_;
     LecteurEnregistrements l_;
     const TablePopulations* table_;
     Decompte decompte_;

@@ -16,6 +16,20 @@ struct ColonneDEtiquettes {
     EDonneesRefusees refus; // what to say when the input cannot be read again (a pipe)
 };
 
+// The usual cells of a matrix, 0 or 1 and the separator, tallied into presents[k ..] from k on;
+// returns the k of the first other cell (or L), c left at it. A small function of its own, so that
+// its loop keeps everything in registers: written within the reader's loop, which spills them, the
+// reading of 2,000 x 10^5 took 0.50 s of processor time against 0.35 s (bench/RESULTS.md).
+[[gnu::noinline]] std::size_t CellulesUsuelles(Curseur& c, char sep, std::int32_t* presents, std::size_t k, std::size_t L)
+{
+    const char* p = c.p;
+    const char* const fin = c.e;
+    for (; k < L && p + 1 < fin && p[1] == sep && (p[0] == '0' || p[0] == '1'); ++k, p += 2)
+        presents[k] += p[0] - '0';
+    c.p = p;
+    return k;
+}
+
 class LecteurDelimite {
 public:
     LecteurDelimite(SourceOctets& source, const Detection& d, const TablePopulations* table, std::size_t debutMin)
@@ -34,7 +48,6 @@ public:
         std::string_view v;
         while (l_.cellule(c, static_cast<std::int64_t>(entete.size() + 1), v))
             entete.emplace_back(v);
-        const std::string ouEnTete = "line " + std::to_string(ligneEnTete_);
         if (!l_.suivantNonVide())
             throw EDonneesRefusees(l_.chemin(), l_.ligne(), "The matrix " + l_.nom() + " has a header but no individual");
         c = l_.curseur();
@@ -44,7 +57,7 @@ public:
         if (!e_.population && !table_)
             sansPopulation(entete);
         for (std::size_t k = e_.nombre; k < entete.size(); ++k)
-            decompte_.ajouterLocus(entete[k], ouEnTete);
+            decompte_.ajouterLocus(entete[k], {ligneEnTete_, static_cast<std::int64_t>(k + 1)});
         if (decompte_.m().loci() == 0)
             refuserEnTete("the header has " + std::to_string(entete.size()) + " columns: " +
                           (e_.nombre == 2 ? std::string("an identifier, a population and at least one locus are needed")
@@ -108,7 +121,6 @@ private:
             else if (k == e_.population)
                 pop_.assign(v);
         }
-        const std::string ou = "line " + std::to_string(l_.ligne());
         std::size_t j;
         if (table_) {
             j = decompte_.population(PopulationParTable(*table_, utilisees_, id_, static_cast<std::int64_t>(e_.identifiant), l_));
@@ -116,9 +128,9 @@ private:
             if (pop_.empty())
                 l_.refuser(static_cast<std::int64_t>(e_.population),
                            "the population of individual " + EntreGuillemets(id_) + " is empty");
-            j = decompte_.population(decompte_.nom(pop_, ou + ", column " + std::to_string(e_.population)));
+            j = decompte_.population(decompte_.nom(pop_, {l_.ligne(), static_cast<std::int64_t>(e_.population)}));
         }
-        decompte_.individu(id_, j, ou);
+        decompte_.individu(id_, j, {l_.ligne()});
         scores(c, j);
         if (!c.fini)
             ligneTropCourte();
@@ -131,24 +143,12 @@ private:
         const std::size_t L = m.loci();
         std::int32_t* const presents = m.presents[j].data();
         const char sep = l_.separateur();
-        // The cursor in locals: stores to the tallies could otherwise alias it, and it would go to
-        // memory and back at every cell (0.76 s against ... s at 2,000 x 10^5, bench/RESULTS.md).
-        const char* p = c.p;
-        const char* const fin = c.e;
-        for (std::size_t k = 0; k < L; ++k) {
-            // The usual cell: 0 or 1 and the separator (the last cell of a line goes the general way).
-            if (p + 1 < fin && p[1] == sep && (p[0] == '0' || p[0] == '1')) {
-                presents[k] += p[0] - '0';
-                p += 2;
-                continue;
-            }
-            c.p = p;
+        for (std::size_t k = CellulesUsuelles(c, sep, presents, 0, L); k < L; k = CellulesUsuelles(c, sep, presents, k + 1, L)) {
             const auto colonne = static_cast<std::int64_t>(e_.nombre + k + 1);
             std::string_view v;
             if (!l_.cellule(c, colonne, v))
                 ligneTropCourte();
-            p = c.p;
-            if (decompte_.score(v, j, k, [&] { return "line " + std::to_string(l_.ligne()) + ", column " + std::to_string(colonne); }))
+            if (decompte_.score(v, j, k, [&] { return Lieu{l_.ligne(), colonne}.texte(); }))
                 continue;
             if (k == 0 && e_.parContenu) {
                 try {
@@ -159,7 +159,6 @@ private:
             }
             l_.refuser(colonne, ScoreRefuse(v, id_, m.nomsLoci[k]));
         }
-        c.p = p;
     }
 
     LecteurEnregistrements l_;

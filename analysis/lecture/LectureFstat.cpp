@@ -38,9 +38,8 @@ public:
                                        "The FSTAT file " + l_.nom() + " ends after " + texte(i) + " of the " + texte(nloc) +
                                            " locus names declared in line 1");
             valeurs();
-            decompte_.ajouterLocus(v_[0], "line " + texte(l_.ligne()));
+            decompte_.ajouterLocus(v_[0], {l_.ligne()});
         }
-        std::string id;
         while (l_.suivantNonVide()) {
             valeurs();
             std::int32_t p = 0;
@@ -51,7 +50,6 @@ public:
                                   texte(nloc) + " codes");
             const std::size_t j = decompte_.population(v_[0]);
             ++decompte_.m().individus[j];
-            id = "line " + texte(l_.ligne());
             for (std::size_t k = 0; k < static_cast<std::size_t>(nloc); ++k) {
                 const std::string_view c = v_[k + 1];
                 const std::string_view score = c == "2" ? "1" : c == "1" ? "0" : c == "0" ? "NA" : "";
@@ -59,7 +57,7 @@ public:
                     l_.refuser(static_cast<std::int64_t>(k + 2),
                                "the code " + EntreGuillemets(c) + " of the individual at line " + texte(l_.ligne()) + " at locus " +
                                    EntreGuillemets(decompte_.m().nomsLoci[k]) + " is not 2 (band present), 1 (absent) or 0 (missing)");
-                decompte_.score(score, j, k, [&] { return id + ", value " + texte(static_cast<std::int64_t>(k + 2)); });
+                decompte_.score(score, j, k, [&] { return Lieu{l_.ligne(), static_cast<std::int64_t>(k + 2)}.texte(); });
             }
         }
         if (decompte_.m().nomsPop.empty())

@@ -55,10 +55,9 @@ public:
                 l_.refuser(2, "the population " + EntreGuillemets(v) + " of individual " + EntreGuillemets(individu_) +
                                   " is not among those named in line 2");
             ++parPopulation[static_cast<std::size_t>(it - nomsDeclares_.begin())];
-            const std::string ou = "line " + texte(l_.ligne());
             const std::size_t j = table_ ? decompte_.population(PopulationParTable(*table_, utilisees_, individu_, 1, l_))
-                                         : decompte_.population(decompte_.nom(v, ou + ", column 2"));
-            decompte_.individu(individu_, j, ou);
+                                         : decompte_.population(decompte_.nom(v, {l_.ligne(), 2}));
+            decompte_.individu(individu_, j, {l_.ligne()});
             scores(c, j);
             // Cells beyond the last locus: only the empty ones that spreadsheets pad lines with.
             for (auto k = static_cast<std::int64_t>(3 + m.loci()); l_.cellule(c, k, v); ++k)
@@ -148,7 +147,7 @@ private:
                 l_.refuser(static_cast<std::int64_t>(colonne), "two populations are named " + EntreGuillemets(t[colonne - 1]));
             nomsDeclares_.push_back(t[colonne - 1]);
             if (!table_)
-                decompte_.population(decompte_.nom(t[colonne - 1], "line 2, column " + texte(static_cast<std::int64_t>(colonne))));
+                decompte_.population(decompte_.nom(t[colonne - 1], {2, static_cast<std::int64_t>(colonne)}));
         }
 
         // Line 3: two headings, then the locus names.
@@ -159,7 +158,7 @@ private:
         std::int64_t colonne = 1;
         for (; colonne <= 2 + std::int64_t{L} && l_.cellule(c, colonne, v); ++colonne)
             if (colonne >= 3)
-                decompte_.ajouterLocus(v, "line 3");
+                decompte_.ajouterLocus(v, {3, colonne});
         if (colonne <= 2 + std::int64_t{L})
             l_.refuser(0, "the line has " + texte(colonne - 1) + " columns: expected 2 headings and the names of the " +
                               texte(L) + " loci declared in line 1");
@@ -185,7 +184,7 @@ private:
             std::string_view v;
             if (!l_.cellule(c, colonne, v))
                 ligneTropCourte(k + 2);
-            if (!decompte_.score(v, j, k, [&] { return "line " + texte(l_.ligne()) + ", column " + texte(colonne); }))
+            if (!decompte_.score(v, j, k, [&] { return Lieu{l_.ligne(), colonne}.texte(); }))
                 l_.refuser(colonne, ScoreRefuse(v, individu_, m.nomsLoci[k]));
         }
     }
