@@ -398,6 +398,7 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
 {
     Courbes c;
     c.rarefaction = d.Rarefaction;
+    c.nomsDuFichier = !d.NomsPop.empty();
     const int P = std::max(d.NbPop, 0);
     for (int j = 1; j <= P; ++j) {
         c.tailles.push_back(d.EffPop[taille(j)]);

@@ -117,10 +117,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The score of an individual of population j at locus i, drawn (band, then missing) and
+    // written at the end of ligne.
+    std::string ligne;
+    const auto score = [&](int i, int j, const char* manque) {
+        ligne += ',';
+        const double p = frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)];
+        const bool bande = alea.uniforme() < p;
+        if (panne[static_cast<std::size_t>(i)] == j || alea.uniforme() < manquants)
+            ligne += manque;
+        else
+            ligne += bande ? '1' : '0';
+    };
     if (format == "dart") {
         // The * block (plate and well of each sample), the heading row, then a row per marker
         // with DArT's metadata columns (a sequence, call rate, one ratio, reproducibility).
-        std::string ligne = "*,*,*,*,*";
+        ligne = "*,*,*,*,*";
         for (int k = 0; k < total; ++k)
             ligne += ",PLATE_" + std::to_string(1 + k / 96);
         ligne += "\n*,*,*,*,*";
@@ -133,61 +145,40 @@ int main(int argc, char** argv)
         std::fputs(ligne.c_str(), f);
         for (int i = 0; i < loci; ++i) {
             ligne = std::to_string(100000000 + 37 * i) + "|F|0,TGCAGAAGGCTTCACACGGATCAGTTTGCTTGG,1,0.5,1";
-            for (int j = 0; j < pops; ++j) {
-                const double p = frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)];
-                for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k) {
-                    const bool bande = alea.uniforme() < p;
-                    ligne += ',';
-                    if (panne[static_cast<std::size_t>(i)] == j || alea.uniforme() < manquants)
-                        ligne += '-';
-                    else
-                        ligne += bande ? '1' : '0';
-                }
-            }
+            for (int j = 0; j < pops; ++j)
+                for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k)
+                    score(i, j, "-");
             ligne += '\n';
             std::fputs(ligne.c_str(), f);
         }
-        if (std::ferror(f) || (f != stdout && std::fclose(f) != 0)) {
-            std::perror(sortie.empty() ? "stdout" : sortie.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    const bool genalex = format == "genalex";
-    const char* const manque = genalex ? "-1" : "NA";
-    std::string ligne;
-    if (genalex) {
-        ligne = std::to_string(loci) + "," + std::to_string(total) + "," + std::to_string(pops);
-        for (const int n : tailles)
-            ligne += "," + std::to_string(n);
-        ligne += "\nGenerated AFLP scores,,";
-        for (const std::string& nom : noms)
-            ligne += "," + nom;
-        ligne += "\nSample,Pop";
     } else {
-        ligne = "individual,population";
-    }
-    for (int i = 1; i <= loci; ++i)
-        ligne += ",E" + std::to_string(32 + i % 7) + "M" + std::to_string(47 + i % 13) + "-" + std::to_string(50 + i);
-    ligne += "\n";
-    std::fputs(ligne.c_str(), f);
-    int individu = 0;
-    for (int j = 0; j < pops; ++j) {
-        const std::string& nom = noms[static_cast<std::size_t>(j)];
-        const bool aCiter = nom.find(',') != std::string::npos;
-        for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k) {
-            ligne = "ind" + std::to_string(++individu) + "," + (aCiter ? "\"" + nom + "\"" : nom);
-            for (int i = 0; i < loci; ++i) {
-                ligne += ',';
-                const double p = frequence[static_cast<std::size_t>(i) * static_cast<std::size_t>(pops) + static_cast<std::size_t>(j)];
-                const bool bande = alea.uniforme() < p;
-                if (panne[static_cast<std::size_t>(i)] == j || alea.uniforme() < manquants)
-                    ligne += manque;
-                else
-                    ligne += bande ? '1' : '0';
+        const bool genalex = format == "genalex";
+        if (genalex) {
+            ligne = std::to_string(loci) + "," + std::to_string(total) + "," + std::to_string(pops);
+            for (const int n : tailles)
+                ligne += "," + std::to_string(n);
+            ligne += "\nGenerated AFLP scores,,";
+            for (const std::string& nom : noms)
+                ligne += "," + nom;
+            ligne += "\nSample,Pop";
+        } else {
+            ligne = "individual,population";
+        }
+        for (int i = 1; i <= loci; ++i)
+            ligne += ",E" + std::to_string(32 + i % 7) + "M" + std::to_string(47 + i % 13) + "-" + std::to_string(50 + i);
+        ligne += "\n";
+        std::fputs(ligne.c_str(), f);
+        int individu = 0;
+        for (int j = 0; j < pops; ++j) {
+            const std::string& nom = noms[static_cast<std::size_t>(j)];
+            const bool aCiter = nom.find(',') != std::string::npos;
+            for (int k = 0; k < tailles[static_cast<std::size_t>(j)]; ++k) {
+                ligne = "ind" + std::to_string(++individu) + "," + (aCiter ? "\"" + nom + "\"" : nom);
+                for (int i = 0; i < loci; ++i)
+                    score(i, j, genalex ? "-1" : "NA");
+                ligne += '\n';
+                std::fputs(ligne.c_str(), f);
             }
-            ligne += '\n';
-            std::fputs(ligne.c_str(), f);
         }
     }
     if (std::ferror(f) || (f != stdout && std::fclose(f) != 0)) {

@@ -74,37 +74,71 @@ for size in "${sizes[@]}"; do
   rm -f "$out"
 done
 
-# A scored 0/1 matrix of 10^5 loci x 2,000 individuals (20 populations of 100; about 400 MB):
-# raremark-cli MATRIX OUTPUT against the floor of reading those bytes through a buffer and writing
-# a file the size of the report.
-if [ -z "$only" ] || [ "$only" = 100000 ]; then
-  matrix="$dir/matrice-100000-2000.csv"
-  [ -f "$matrix" ] || "$bin/generer_matrice" --loci 100000 --pops 20 --individuals 2000 --min-size 100 --max-size 100 \
-                        --missing 0 --seed 7 -o "$matrix"
-  out="$dir/report.txt"; floor_out="$dir/floor.txt"
-  t_run=(); t_floor=(); rss=()
+# raremark-cli INPUT OUTPUT [ARGS...] against the floor of reading INPUT's bytes through a buffer
+# and writing a file the size of the report: a Markdown table of the medians, the ratio against
+# the target given.
+contre_plancher() {
+  local input=$1 target=$2; shift 2
+  local out="$dir/report.txt" floor_out="$dir/floor.txt" t_run=() t_floor=() rss=() k t m t1 t2 bytes
   for ((k = 0; k < runs; k++)); do
     rm -f "$out"
-    read -r t m < <(seconds "$cli" "$matrix" "$out")
+    read -r t _ m < <(seconds "$cli" "$input" "$out" "$@")
     t_run+=("$t"); rss+=("$m")
     bytes=$(stat -c %s "$out")
     rm -f "$floor_out"
-    read -r t1 _ < <(seconds "$bin/plancher_matrice" "$matrix")
-    read -r t2 _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
+    read -r t1 _ _ < <(seconds "$bin/plancher_matrice" "$input")
+    read -r t2 _ _ < <(seconds "$bin/plancher_ecriture" "$floor_out" "$bytes")
     t_floor+=("$(echo "$t1 + $t2" | bc -l)")
   done
   rm -f "$out" "$floor_out"
-  tr=$(printf '%s\n' "${t_run[@]}" | median)
-  tf=$(printf '%s\n' "${t_floor[@]}" | median)
-  peak=$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)
+  echo "| input MB | Raremark s | floor s | ratio | peak RSS MB |"
+  echo "|---|---|---|---|---|"
+  awk -v ib="$(stat -c %s "$input")" -v tr="$(printf '%s\n' "${t_run[@]}" | median)" \
+      -v tf="$(printf '%s\n' "${t_floor[@]}" | median)" -v peak="$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)" \
+      -v target="$target" 'BEGIN {
+    printf "| %.0f | %.3f | %.3f | %.2f (target: at most %s) | %.0f |\n", ib / 1048576, tr, tf, tr / tf, target, peak / 1024
+  }'
+}
+
+if [ -z "$only" ] || [ "$only" = 100000 ]; then
+  # A scored 0/1 matrix of 10^5 loci x 2,000 individuals (20 populations of 100; about 400 MB).
+  matrix="$dir/matrice-100000-2000.csv"
+  [ -f "$matrix" ] || "$bin/generer_matrice" --loci 100000 --pops 20 --individuals 2000 --min-size 100 --max-size 100 \
+                        --missing 0 --seed 7 -o "$matrix"
   echo
   echo "Scored 0/1 matrix, 100000 loci x 2000 individuals in 20 populations (medians of $runs runs):"
   echo
-  echo "| input MB | Raremark s | floor s | ratio | peak RSS MB |"
-  echo "|---|---|---|---|---|"
-  awk -v ib="$(stat -c %s "$matrix")" -v tr="$tr" -v tf="$tf" -v peak="$peak" 'BEGIN {
-    printf "| %.0f | %.3f | %.3f | %.2f (target: at most 2) | %.0f |\n", ib / 1048576, tr, tf, tr / tf, peak / 1024
-  }'
+  contre_plancher "$matrix" 1.5
+
+  # A DArT presence/absence report of 10^5 markers x 500 samples (10 populations of 50, given by a
+  # population table).
+  dart="$dir/dart-100000-500.csv"; pops="$dir/dart-100000-500-populations.csv"
+  [ -f "$dart" ] && [ -f "$pops" ] || "$bin/generer_matrice" --format dart --loci 100000 --pops 10 --individuals 500 \
+                        --min-size 50 --max-size 50 --missing 0 --seed 7 -o "$dart" --populations "$pops"
+  echo
+  echo "DArT presence/absence report, 100000 markers x 500 samples in 10 populations (medians of $runs runs):"
+  echo
+  contre_plancher "$dart" 2 --populations "$pops"
+
+  # A quoted cell that never closes, read from a file and through a pipe: the time must grow with
+  # the bytes, not with their square.
+  echo
+  echo "An unterminated quoted cell (refused at the end of the input), medians of $runs runs:"
+  echo
+  echo "| MB | from a file s | through a pipe s |"
+  echo "|---|---|---|"
+  for mb in 25 50 100; do
+    quote="$dir/quote-$mb.csv"
+    [ -f "$quote" ] || { printf 'id,pop,L1\na,P,1\n"'; head -c $((mb * 1048576)) /dev/zero | tr '\0' x; echo; } > "$quote"
+    t_file=(); t_pipe=()
+    for ((k = 0; k < runs; k++)); do
+      # (refused, as it must be: its exit status is not a failure of the benchmark)
+      read -r t _ _ < <(seconds sh -c '"$1" "$2" --table /dev/null 2>/dev/null || true' sh "$cli" "$quote"); t_file+=("$t")
+      read -r t _ _ < <(seconds sh -c 'cat "$2" | "$1" /dev/stdin --table /dev/null 2>/dev/null || true' sh "$cli" "$quote")
+      t_pipe+=("$t")
+    done
+    echo "| $mb | $(printf '%s\n' "${t_file[@]}" | median) | $(printf '%s\n' "${t_pipe[@]}" | median) |"
+  done
 fi
 
 echo

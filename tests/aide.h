@@ -2,6 +2,9 @@
 // Small helpers shared by the engine's tests.
 
 #include "DonneesAnalyse.h"
+#include "EcritureResultats.h"
+#include "LectureDonnees.h"
+#include "Rarefaction.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,24 @@ inline const std::string RapportExempleTraite =
     " Pop   Eff_Pop  Pb[  2]    PLP5%    PLP1%     Mrk 1  Mrk 2\r\n"
     "  1      4      1.250     0.500    0.500     1.500  1.000\r\n"
     "\r\n";
+
+// The report of a data set as read, and of a counts file given as text.
+inline std::string rapportDe(DonneesAnalyse& d)
+{
+    d.creerResultats();
+    CalculRarefaction(d);
+    CalculPolymorphisme(d);
+    std::string r = TexteRapport(d);
+    d.libererResultats();
+    return r;
+}
+
+inline std::string rapportDeComptes(const std::string& comptes)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptes, "counts.txt");
+    return rapportDe(d);
+}
 
 #ifndef RAREMARK_LANCEUR
 #define RAREMARK_LANCEUR ""

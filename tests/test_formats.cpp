@@ -21,22 +21,24 @@ using namespace std::string_literals;
 
 const std::string Donnees = RAREMARK_DONNEES;
 
-std::string rapportDe(DonneesAnalyse& d)
+// Reads texte as data.csv, with table (when not empty) as table.csv beside it, from their folder so
+// that messages name them so.
+void lireDansUnDossier(DonneesAnalyse& d, const std::string& texte, const std::string& table, std::int32_t n)
 {
-    d.creerResultats();
-    CalculRarefaction(d);
-    CalculPolymorphisme(d);
-    std::string r = TexteRapport(d);
-    d.libererResultats();
-    return r;
+    DossierTemporaire dossier;
+    ecrireTout(dossier / "data.csv", texte);
+    ecrireTout(dossier / "table.csv", table);
+    const auto avant = std::filesystem::current_path();
+    std::filesystem::current_path(dossier.chemin());
+    try {
+        LectureEntree(d, "data.csv", {n, table.empty() ? "" : "table.csv"});
+    } catch (...) {
+        std::filesystem::current_path(avant);
+        throw;
+    }
+    std::filesystem::current_path(avant);
 }
 
-std::string rapportDeComptes(const std::string& comptes)
-{
-    DonneesAnalyse d;
-    LectureDonneesTexte(d, comptes, "counts.txt");
-    return rapportDe(d);
-}
 
 // ---- The same data in every format ----------------------------------------------------------------
 
@@ -137,19 +139,8 @@ class Lu : public ::testing::TestWithParam<CasLu> {};
 TEST_P(Lu, NomsDecomptesEtNotices)
 {
     const CasLu& c = GetParam();
-    DossierTemporaire dossier;
-    ecrireTout(dossier / "data.csv", c.texte);
-    ecrireTout(dossier / "table.csv", c.table);
-    const auto avant = std::filesystem::current_path();
-    std::filesystem::current_path(dossier.chemin());
     DonneesAnalyse d;
-    try {
-        LectureEntree(d, "data.csv", {1, c.table.empty() ? "" : "table.csv"});
-    } catch (...) {
-        std::filesystem::current_path(avant);
-        throw;
-    }
-    std::filesystem::current_path(avant);
+    lireDansUnDossier(d, c.texte, c.table, 1);
     ASSERT_EQ(d.NbPop, static_cast<int>(c.populations.size()));
     ASSERT_EQ(d.NbLoci, static_cast<int>(c.loci.size()));
     for (std::size_t j = 1; j <= c.populations.size(); ++j) {
@@ -223,15 +214,9 @@ class Refuse : public ::testing::TestWithParam<CasRefus> {};
 TEST_P(Refuse, MessageEtLigne)
 {
     const CasRefus& c = GetParam();
-    DossierTemporaire dossier;
-    ecrireTout(dossier / "data.csv", c.texte);
-    ecrireTout(dossier / "table.csv", c.table);
-    const auto avant = std::filesystem::current_path();
-    std::filesystem::current_path(dossier.chemin());
     DonneesAnalyse d;
     LectureDonneesTexte(d, ExempleTraite, "before.txt");
-    const auto e = attendreErreur<EDonneesRefusees>([&] { LectureEntree(d, "data.csv", {0, c.table.empty() ? "" : "table.csv"}); });
-    std::filesystem::current_path(avant);
+    const auto e = attendreErreur<EDonneesRefusees>([&] { lireDansUnDossier(d, c.texte, c.table, 0); });
     EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << e.what();
     EXPECT_EQ(e.ligne(), c.ligne);
     EXPECT_EQ(rapportDe(d), RapportExempleTraite) << "the data set is left as it was";

@@ -42,22 +42,6 @@ FormatEntree lireDepuis(Entree entree, DonneesAnalyse& d, const std::string& tex
     }
 }
 
-std::string rapportDe(DonneesAnalyse& d)
-{
-    d.creerResultats();
-    CalculRarefaction(d);
-    CalculPolymorphisme(d);
-    std::string r = TexteRapport(d);
-    d.libererResultats();
-    return r;
-}
-
-std::string rapportDeComptes(const std::string& comptes)
-{
-    DonneesAnalyse d;
-    LectureDonneesTexte(d, comptes, "counts.txt");
-    return rapportDe(d);
-}
 
 // ---- Layouts ----------------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@ namespace {
 // The first locus column was told from the first individual's cells, and a later individual has
 // something else than a score there: it is a label column after all, and the file is read again
 // with the loci starting after it.
+constexpr std::size_t EtiquettesMax = 32;
+
 struct ColonneDEtiquettes {
     std::size_t colonne;
     EDonneesRefusees refus; // what to say when the input cannot be read again (a pipe)
@@ -180,7 +182,8 @@ DecompteMatrice LectureDelimitee(SourceOctets& source, const Detection& d, const
         try {
             return LecteurDelimite(source, d, table, debutMin).lire();
         } catch (const ColonneDEtiquettes& c) {
-            if (!source.peutRecommencer())
+            // Label columns are a few; beyond, a column of scores with a fault is no label.
+            if (!source.peutRecommencer() || c.colonne > EtiquettesMax)
                 throw c.refus;
             source.recommencer();
             debutMin = c.colonne;

@@ -24,8 +24,8 @@ SourceOctets::SourceOctets(std::string_view texte, std::string nom)
     : nom_(std::move(nom)), texte_(true), texteSource_(texte), total_(texte.size())
 {
     // Text in memory is its own window: read whole, at once.
-    tampon_.reserve(texte.size() + 1);
-    tampon_.push_back(sentinelle_);
+    agrandir(texte.size());
+    tampon_[0] = sentinelle_;
 }
 
 SourceOctets::~SourceOctets() = default;
@@ -34,8 +34,20 @@ void SourceOctets::ouvrir()
 {
     fichier_ = std::make_unique<FichierLecture>(nom_);
     total_ = fichier_->tailleConnue() ? fichier_->taille() : 0;
-    tampon_.assign(FenetreInitiale + 1, '\0');
+    if (capacite_ < FenetreInitiale)
+        agrandir(FenetreInitiale);
     tampon_[0] = sentinelle_;
+}
+
+void SourceOctets::agrandir(std::size_t n)
+{
+    // Not zero-filled: the window's new bytes are written by the reads before anything reads
+    // them, and clearing a large window cost as much as reading into it.
+    std::unique_ptr<char[]> nouveau = std::make_unique_for_overwrite<char[]>(n + 1);
+    if (fin_ > 0)
+        std::memcpy(nouveau.get(), tampon_.get(), fin_);
+    tampon_ = std::move(nouveau);
+    capacite_ = n;
 }
 
 void SourceOctets::recommencer()
@@ -76,31 +88,26 @@ std::size_t SourceOctets::lire(char* destination, std::size_t n)
 
 std::size_t SourceOctets::recharger(std::size_t garde)
 {
-    if (finie_) {
-        // Nothing more comes; the bytes dropped are forgotten all the same.
-        std::memmove(tampon_.data(), tampon_.data() + garde, fin_ - garde);
-        oublies_ += garde;
-        fin_ -= garde;
+    if (garde > 0)
+        std::memmove(tampon_.get(), tampon_.get() + garde, fin_ - garde);
+    oublies_ += garde;
+    fin_ -= garde;
+    if (finie_) { // nothing more comes; the bytes dropped are forgotten all the same
         tampon_[fin_] = sentinelle_;
         return 0;
     }
-    std::memmove(tampon_.data(), tampon_.data() + garde, fin_ - garde);
-    oublies_ += garde;
-    fin_ -= garde;
-    std::size_t place;
     if (texte_) {
-        place = texteSource_.size() - dansTexte_;
-        tampon_.resize(fin_ + place + 1);
-    } else {
-        if (tampon_.size() - 1 - fin_ < (tampon_.size() - 1) / 2) // a record longer than the window: it grows
-            tampon_.resize(2 * (tampon_.size() - 1) + 1);
-        place = tampon_.size() - 1 - fin_;
+        if (capacite_ - fin_ < texteSource_.size() - dansTexte_)
+            agrandir(fin_ + texteSource_.size() - dansTexte_);
+    } else if (capacite_ - fin_ < capacite_ / 2) { // a record longer than half the window: it grows
+        agrandir(2 * capacite_);
     }
-    std::size_t lu = place > 0 ? lire(tampon_.data() + fin_, place) : 0;
+    const std::size_t place = capacite_ - fin_;
+    std::size_t lu = place > 0 ? lire(tampon_.get() + fin_, place) : 0;
     if (lu == 0) {
         finie_ = true;
-    } else if (const void* z = std::memchr(tampon_.data() + fin_, FinDeTexte, lu)) {
-        lu = static_cast<std::size_t>(static_cast<const char*>(z) - (tampon_.data() + fin_));
+    } else if (const void* z = std::memchr(tampon_.get() + fin_, FinDeTexte, lu)) {
+        lu = static_cast<std::size_t>(static_cast<const char*>(z) - (tampon_.get() + fin_));
         finie_ = finParMarque_ = true;
     }
     fin_ += lu;

@@ -33,8 +33,8 @@ public:
     const std::string& nom() const { return nom_; }
 
     // The window: the bytes [debut(), fin()), the sentinel at fin().
-    const char* debut() const { return tampon_.data(); }
-    const char* fin() const { return tampon_.data() + fin_; }
+    const char* debut() const { return tampon_.get(); }
+    const char* fin() const { return tampon_.get() + fin_; }
     std::size_t taille() const { return fin_; }
     void sentinelle(char c);
 
@@ -65,13 +65,16 @@ public:
 private:
     std::size_t lire(char* destination, std::size_t n);
     void ouvrir();
+    // Room for n bytes and the sentinel; the bytes kept are copied, the new ones left unwritten.
+    void agrandir(std::size_t n);
 
     std::string nom_;
     std::unique_ptr<FichierLecture> fichier_;
     bool texte_ = false;
     std::string_view texteSource_;
     std::size_t dansTexte_ = 0;       // bytes of the text already delivered
-    std::string tampon_;              // the window, and its sentinel
+    std::unique_ptr<char[]> tampon_;  // the window, and its sentinel
+    std::size_t capacite_ = 0;        // bytes it holds besides the sentinel
     std::size_t fin_ = 0;
     char sentinelle_ = '\n';
     bool finie_ = false;
