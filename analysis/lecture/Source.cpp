@@ -77,7 +77,8 @@ std::size_t SourceOctets::lire(char* destination, std::size_t n)
     std::size_t lu = 0;
     if (texte_) {
         lu = std::min(n, texteSource_.size() - dansTexte_);
-        std::memcpy(destination, texteSource_.data() + dansTexte_, lu);
+        if (lu > 0) // an empty text may hold no pointer at all
+            std::memcpy(destination, texteSource_.data() + dansTexte_, lu);
         dansTexte_ += lu;
     } else {
         lu = fichier_->lire(destination, n);
