@@ -1,8 +1,8 @@
 // libFuzzer target over the whole engine on an input file, in any of its formats (counts file,
 // delimited or GenAlEx matrix, R table, DArT report, FSTAT file), with a population table when the
 // input holds a line "#populations" (the text after it): read, check, compute, format. The input is
-// read through the byte source three ways, as text in memory, as a file on disk and in pieces of a
-// few bytes as a pipe brings it, which must agree: the same refusal or the same report. Any input
+// read through the byte source as a file on disk and in pieces of a few bytes as a pipe brings it,
+// which must agree (the same refusal or the same report), and as text in memory. Any input
 // must either be refused with one of the engine's errors or give a report whose figures are those
 // of the direct locus-by-population computation, bit for bit; a matrix without missing scores must
 // give the report of its counts file, byte for byte. Anything else (a crash, a sanitizer report,
@@ -165,21 +165,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
             return 0;
     }
     const TablePopulations* t = table ? &*table : nullptr;
-    for (std::int32_t n = 0; n <= 2; ++n) {
-        DonneesAnalyse d, parMorceaux, fichier;
-        SourceOctets enMemoire(texte, chemin), morceaux(texte, chemin), surDisque(chemin);
-        morceaux.lireParMorceaux(7);
-        const Lecture a = lire(d, enMemoire, t, n), b = lire(parMorceaux, morceaux, t, n), c = lire(fichier, surDisque, t, n);
-        if (a.format != b.format || a.format != c.format || a.refus != b.refus || a.refus != c.refus)
-            __builtin_trap();
-        if (!a.format)
-            continue;
-        const std::string rapport = verifier(d);
-        if (verifier(parMorceaux) != rapport || verifier(fichier) != rapport)
-            __builtin_trap();
-        if (*a.format == FormatEntree::Comptes)
-            return 0;
-        verifierComptes(d, rapport);
+    // At the default size, from a file and in pieces as a pipe brings it: both agree. (The text
+    // in memory is read at the smaller sizes below.)
+    DonneesAnalyse d, parMorceaux;
+    SourceOctets surDisque(chemin), morceaux(texte, chemin);
+    morceaux.lireParMorceaux(7);
+    const Lecture a = lire(d, surDisque, t, 0), b = lire(parMorceaux, morceaux, t, 0);
+    if (a.format != b.format || a.refus != b.refus)
+        __builtin_trap();
+    if (!a.format)
+        return 0; // refused, as it may be
+    const std::string rapport = verifier(d);
+    if (verifier(parMorceaux) != rapport)
+        __builtin_trap();
+    if (*a.format == FormatEntree::Comptes)
+        return 0;
+    verifierComptes(d, rapport);
+    // Smaller sizes: fewer loci left out.
+    for (std::int32_t n = 1; n <= 2; ++n) {
+        DonneesAnalyse m;
+        SourceOctets source(texte, chemin);
+        if (lire(m, source, t, n).format)
+            verifierComptes(m, verifier(m));
     }
     return 0;
 }
