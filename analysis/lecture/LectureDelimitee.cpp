@@ -81,6 +81,17 @@ private:
                                "Line " + std::to_string(ligneEnTete_) + " of " + l_.nom() + " (" + l_.format() + "): " + quoi);
     }
 
+    // What to say when column colonne, taken for the first locus, turns out a label column with v
+    // in it, and the input cannot be read again.
+    EDonneesRefusees aRelire(std::size_t colonne, std::string_view v) const
+    {
+        return EDonneesRefusees(l_.chemin(), l_.ligne(),
+                                "Column " + std::to_string(colonne) + " of " + l_.nom() + " looks like scores on its first " +
+                                    "individual's line, but holds " + EntreGuillemets(v) + " at line " + std::to_string(l_.ligne()) +
+                                    ": it is a label column, so the matrix must be read again from its start, which a pipe "
+                                    "cannot be. Give the file itself, or head the population column pop");
+    }
+
     // No population column: refused, unless the first locus column, told from the first
     // individual, holds something else than scores further down (a population numbered 1, 2, ...):
     // then it is a label column, and the file is read again.
@@ -89,8 +100,8 @@ private:
         const std::size_t colonne = e_.nombre + 1;
         try {
             RefuserSansPopulation(entete, e_, l_);
-        } catch (const EDonneesRefusees& refus) {
-            if (!e_.parContenu)
+        } catch (const EDonneesRefusees&) {
+            if (!e_.parContenu || colonne > EtiquettesMax)
                 throw;
             do {
                 Curseur c = l_.curseur();
@@ -99,7 +110,7 @@ private:
                 while (k < colonne && l_.cellule(c, static_cast<std::int64_t>(k + 1), v))
                     ++k;
                 if (k == colonne && !Score(v))
-                    throw ColonneDEtiquettes{colonne, refus};
+                    throw ColonneDEtiquettes{colonne, aRelire(colonne, v)};
             } while (l_.suivantNonVide());
             throw;
         }
