@@ -290,9 +290,22 @@ TEST(Source, LongEnregistrementParUnTube)
         std::jthread ouvert([&] { ecrireTout(tube, t); });
         LectureEntree(d, tube.string(), {1});
     });
-    std::signal(SIGPIPE, signalAvant);
     EXPECT_EQ(e.ligne(), 3);
     EXPECT_NE(std::string(e.what()).find("a quoted cell has no closing quote"), std::string::npos) << e.what();
+
+    // A population column numbered 1, 2 is told a label column only on a later line: a file is
+    // read again from its start (Lu above), a pipe cannot be, and the refusal says why.
+    t = "name,site,L1\nx1,1,1\nx2,2,0\n";
+    const auto relire = attendreErreur<EDonneesRefusees>([&] {
+        std::jthread ecrivain([&] { ecrireTout(tube, t); });
+        LectureEntree(d, tube.string(), {1});
+    });
+    std::signal(SIGPIPE, signalAvant);
+    EXPECT_EQ(relire.ligne(), 3);
+    EXPECT_NE(std::string(relire.what()).find("Column 2 of " + tube.string() + " looks like scores on its first individual's "
+                                              "line, but holds \"2\" at line 3: it is a label column"),
+              std::string::npos)
+        << relire.what();
 #endif
 }
 
