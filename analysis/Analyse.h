@@ -3,6 +3,7 @@
 
 #include "DonneesAnalyse.h"
 
+#include <optional>
 #include <string>
 
 // What the analysis needs from the front end that runs it.
@@ -27,6 +28,20 @@ inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 // cannot be opened) are shown through messageErreur and end the command with nothing written;
 // every other error is raised to the caller, with the output file as it was.
 void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services);
+
+// The CSV files a run writes with (or without) the report, each when its path is given ("-":
+// standard output): the table, the curves and the per-marker values (Courbes.h), the counts file.
+struct DemandeCsv {
+    std::optional<std::string> table, courbe, loci, comptes;
+    bool vide() const { return !table && !courbe && !loci && !comptes; }
+};
+
+// The same command writing CSV files too, all of one run committed together (SortiesDuRun.h):
+// a refusal of the paths (RefusDesSorties) is shown through messageErreur before anything is read.
+// With FichierSortie empty only the CSV files are written, and "Analysis Complete" is not added.
+// Raises ECsvManquants when a CSV file could not be put in place after the report was appended,
+// EInterrompu when a stop was asked before (every file as it was).
+void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const DemandeCsv& csv);
 
 // One analysis of the data set as it stands: creates the results, computes them, appends the
 // report to FichierSortie, announces "Analysis Complete" and releases the results, on every way out.

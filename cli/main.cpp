@@ -1,11 +1,13 @@
 // raremark-cli: the analysis of the window's "Analysis of data" button, from a shell, and the
 // rarefaction curves as CSV tables.
 // Notices go to stdout (to stderr when a table goes to stdout), errors to stderr; the exit status
-// is 0 on success, 1 when the analysis fails and 2 for a usage error.
+// is 0 on success, 1 when the analysis fails (every file as it was), 2 for a usage error, 3 when
+// the report was appended but a CSV file could not be put in place, and 128 + the signal when a
+// signal stopped the run.
 
 #include "Analyse.h"
-#include "Courbes.h"
-#include "LectureMatrice.h"
+#include "Erreurs.h"
+#include "Interruption.h"
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +32,8 @@
 #endif
 
 namespace {
+
+constexpr int StatutCsvManquants = 3;
 
 class ServicesConsole : public ServicesAnalyse {
 public:
@@ -170,42 +174,32 @@ int main(int argc, char** argv)
     // program half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Ctrl-C, kill or a closed terminal stop the run with every file as it was before it.
+    InstallerArretSurSignal();
 
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
     donnees.FichierSortie = sortie;
     donnees.TailleChoisie = taille;
+    DemandeCsv csv;
+    if (avecTable)
+        csv.table = table;
+    if (avecCourbe)
+        csv.courbe = courbe;
+    if (avecLoci)
+        csv.loci = loci;
+    if (avecComptes)
+        csv.comptes = comptes;
     ServicesConsole services;
-    services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-") ||
-                                 (avecComptes && comptes == "-");
+    services.noticesSurErreurs = csv.table == "-" || csv.courbe == "-" || csv.loci == "-" || csv.comptes == "-";
     try {
-        if (!sortie.empty()) {
-            CommandeAnalyse(donnees, services);
-            if (services.echec)
-                return 1;
-        } else {
-            try {
-                LectureEntree(donnees, entree, {taille});
-                for (const std::string& notice : donnees.NoticesLecture)
-                    services.ajouterNotice(notice);
-            } catch (const EFichierEntreeEronne&) {
-                services.messageErreur(MessageEntreeIntrouvable);
-                return 1;
-            } catch (const std::bad_alloc&) {
-                throw EMemoire("Not enough memory to read the data file " + entree);
-            }
-        }
-        if (avecTable || avecCourbe) {
-            const Courbes courbes = CalculCourbes(donnees);
-            if (avecTable)
-                EcrireCsvTable(courbes, table);
-            if (avecCourbe)
-                EcrireCsvCourbe(courbes, courbe);
-        }
-        if (avecLoci)
-            EcrireCsvLoci(donnees, loci);
-        if (avecComptes)
-            EcrireFichierComptes(donnees, comptes);
+        CommandeAnalyse(donnees, services, csv);
+    } catch (const ECsvManquants& e) {
+        std::cerr << AvecPointFinal(e.what()) << '\n';
+        return e.signal() != 0 ? 128 + e.signal() : StatutCsvManquants;
+    } catch (const EInterrompu& e) {
+        std::cerr << AvecPointFinal(e.what()) << '\n';
+        return 128 + e.signal();
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory to write the CSV files.\n";
         return 1;
