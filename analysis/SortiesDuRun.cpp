@@ -38,7 +38,7 @@ std::string RefusDesSorties(const std::string& entree, const std::string& rappor
 {
     if (rapport == "-")
         return "The output file \"-\" would be a file of that name: reports are appended to a file, never to standard "
-               "output; give a file name (./- for a file named -)";
+               "output; give a file name (./- for a file named -).";
     // Reports appended to the data file would corrupt it. The files themselves are compared, so
     // that another spelling of the path, a link or a hard link is caught as well.
     if (!rapport.empty() && MemeFichier(entree, rapport))
@@ -46,21 +46,21 @@ std::string RefusDesSorties(const std::string& entree, const std::string& rappor
     for (std::size_t k = 0; k < csv.size(); ++k) {
         const SortieCsv& s = csv[k];
         if (s.chemin.empty())
-            return "The CSV file of " + s.option + " has no name; give a file name, or - for standard output";
+            return "The CSV file of " + s.option + " has no name; give a file name, or - for standard output.";
         if (s.chemin == "-") {
             for (std::size_t m = 0; m < k; ++m)
                 if (csv[m].chemin == "-")
-                    return csv[m].option + " and " + s.option + " both write to standard output; send one of them to a file";
+                    return csv[m].option + " and " + s.option + " both write to standard output; send one of them to a file.";
             continue;
         }
         if (memeSortie(s.chemin, entree))
-            return decrire(s) + " is the input data file; choose another file";
+            return decrire(s) + " is the input data file; choose another file.";
         if (!rapport.empty() && memeSortie(s.chemin, rapport))
-            return decrire(s) + " is the report file; choose another file";
+            return decrire(s) + " is the report file; choose another file.";
         for (std::size_t m = 0; m < k; ++m)
             if (csv[m].chemin != "-" && memeSortie(csv[m].chemin, s.chemin))
                 return "The CSV files of " + csv[m].option + " and " + s.option + " are one file, " +
-                       TexteAffichable(s.chemin) + "; choose a file for each";
+                       TexteAffichable(s.chemin) + "; choose a file for each.";
     }
     return {};
 }
