@@ -119,6 +119,8 @@ protected:
         ecrireTout(dossier / "autre.csv", "former\n");
 #ifndef _WIN32
         fs::permissions(dossier / "autre.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::permissions(dossier / "r.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
         fs::create_symlink("in.txt", dossier / "lien-in");
         fs::create_symlink("autre.csv", dossier / "lien.csv");
         ASSERT_EQ(::mkfifo(utf8(dossier / "fifo").c_str(), 0644), 0);
