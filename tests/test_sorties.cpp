@@ -214,20 +214,28 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
         const auto avant = etat(dossier.chemin());
         std::string lu;
         std::thread lecteur;
-        if (std::find(arguments.begin(), arguments.end(), d + "/fifo") != arguments.end())
+#ifndef _WIN32
+        // The FIFO's reader, and a second end held open meanwhile, so that the reader neither waits
+        // for a writer that never comes nor sees the end before the run has ended.
+        int garde = -1;
+        if (std::find(arguments.begin(), arguments.end(), d + "/fifo") != arguments.end()) {
+            garde = ::open(utf8(dossier / "fifo").c_str(), O_RDWR | O_NONBLOCK);
             lecteur = std::thread([&] { lu = lireTout(dossier / "fifo"); });
+        }
+#endif
 #ifndef _WIN32
         const Execution r = c.sansPrivileges ? executerSansPrivileges(dossier, arguments)
                                              : executerProgramme(RAREMARK_CLI, arguments, dossier);
 #else
         const Execution r = executerProgramme(RAREMARK_CLI, arguments, dossier);
 #endif
+#ifndef _WIN32
         if (lecteur.joinable()) {
-            if (r.statut != 0) // nobody wrote: let the reader go
-                ecrireTout(dossier / "fifo", "");
+            ::close(garde);
             lecteur.join();
             EXPECT_EQ(lu, table);
         }
+#endif
         EXPECT_EQ(r.statut, c.statut);
         EXPECT_EQ(r.sortie, c.sortie);
         EXPECT_EQ(r.erreurs, remplacer(c.erreurs, "{d}", d));
