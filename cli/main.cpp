@@ -69,7 +69,8 @@ constexpr const char* Description =
     "-1. n is --size (default: the smallest population). A locus where some population has\n"
     "fewer than n individuals scored is left out, and a notice names it.\n"
     "\n"
-    "Appends one fixed-layout report to OUTPUT (created when missing), one line per population:\n"
+    "Appends one fixed-layout report to OUTPUT (created when missing; not \"-\": ./- names a file\n"
+    "called -), one line per population:\n"
     "  Pop      population number\n"
     "  Eff_Pop  sample size N\n"
     "  Pb[n]    mean expected number of band classes in a random subsample of n (1..2)\n"
@@ -92,7 +93,14 @@ constexpr const char* Description =
     "                (empty with a single locus)\n"
     "  plp5, plp1    fractions of loci above 1.05 and 1.01\n"
     "  private       expected number of bands found in that population's subsample and in no\n"
-    "                other population's subsample of the same size (empty beyond the smallest N)\n";
+    "                other population's subsample of the same size (empty beyond the smallest N)\n"
+    "\n"
+    "A run's files go together: the CSV files are written beside their targets, the report is\n"
+    "appended, then the CSV files replace their targets (a link's file, the link kept; a FIFO or a\n"
+    "device written in place). A failure or a signal before the report is in leaves every file as\n"
+    "it was. Exit status: 0 done; 1 failed or refused (the data file, the report or another CSV\n"
+    "file as a CSV target, two on standard output); 2 usage; 3 the report was appended but a CSV\n"
+    "file is missing; 128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
 
 #ifdef _WIN32
 // The arguments in UTF-8, as the engine takes paths everywhere: Windows passes main() the

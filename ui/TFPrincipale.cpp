@@ -375,13 +375,22 @@ void TFPrincipale::BitBtnAnalyseClick()
     // Whatever the analysis could not handle is shown here, once the command has ended; nothing
     // unwinds into Qt.
     std::optional<QString> erreur;
+    int signal = 0;
     {
         CommandeEnCours commande(*this);
         try {
             CommandeAnalyse(donnees_, *this);
+        } catch (const EInterrompu& e) {
+            signal = e.signal();
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
         }
+    }
+    if (signal != 0) {
+        // A signal stopped the run (the session ends, a kill): the report is as it was before the
+        // run, and the program ends as the signal asked.
+        QCoreApplication::exit(128 + signal);
+        return;
     }
     if (erreur)
         AfficherErreurParDefaut(this, *erreur);
@@ -481,6 +490,7 @@ void TFPrincipale::courbesCalculees()
         return;
     }
     auto* resultats = new TFResultats(resultat.courbes, c->fichier, this);
+    resultats->protegerRapport([this] { return donnees_.FichierSortie; });
     resultats->show();
     emit resultatsOuverts(resultats);
 }
