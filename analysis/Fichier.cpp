@@ -97,7 +97,7 @@ int adopterDroits(Descripteur fd, const Cible& cible);
 int fermerSurDisque(Descripteur fd);
 void fermer(Descripteur fd);
 void supprimer(const std::string& chemin);
-int renommer(const std::string& temporaire, const Cible& cible);
+int renommer(const std::string& temporaire, const std::string& cible);
 int ecrireEnPlace(const std::string& chemin, const std::string& texte);
 int ecrireDescripteur(Descripteur fd, const std::string& texte);
 Descripteur sortieStandard();
@@ -471,10 +471,14 @@ void fermer(Descripteur fd) { ::CloseHandle(fd); }
 
 void supprimer(const std::string& chemin) { ::DeleteFileW(large(chemin).c_str()); }
 
-int renommer(const std::string& temporaire, const Cible& cible)
+int renommer(const std::string& temporaire, const std::string& cible)
 {
-    const std::wstring t = large(temporaire), c = large(cible.chemin);
-    if (cible.existe && ::ReplaceFileW(c.c_str(), t.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    const std::wstring t = large(temporaire), c = large(cible);
+    // Over a file, ReplaceFileW; anything else (nothing there, a folder) is left to MoveFileExW,
+    // which fails on a folder.
+    const DWORD attributs = ::GetFileAttributesW(c.c_str());
+    if (attributs != INVALID_FILE_ATTRIBUTES && !(attributs & FILE_ATTRIBUTE_DIRECTORY) &&
+        ::ReplaceFileW(c.c_str(), t.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return 0;
     return ::MoveFileExW(t.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : derniereErreur(c);
 }
@@ -777,9 +781,9 @@ void fermer(Descripteur fd) { ::close(fd); }
 
 void supprimer(const std::string& chemin) { ::unlink(chemin.c_str()); }
 
-int renommer(const std::string& temporaire, const Cible& cible)
+int renommer(const std::string& temporaire, const std::string& cible)
 {
-    return ::rename(temporaire.c_str(), cible.chemin.c_str()) == 0 ? 0 : errno;
+    return ::rename(temporaire.c_str(), cible.c_str()) == 0 ? 0 : errno;
 }
 
 int ecrireDescripteur(Descripteur fd, const std::string& texte) { return ecrireTout(fd, texte.data(), texte.size()); }
@@ -901,10 +905,7 @@ void FichierRemplacant::remplacer()
     VerifierArret();
     int code = 0;
     if (!enPlace_) {
-        Cible cible;
-        cible.chemin = cible_;
-        cible.existe = true;
-        code = renommer(temporaire_, cible);
+        code = renommer(temporaire_, cible_);
         if (code == 0)
             temporaire_.clear();
     } else {
