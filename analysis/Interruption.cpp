@@ -17,6 +17,7 @@ namespace {
 // (no allocation, no lock, no stream), and it does not.
 std::atomic<int> arret{0};
 std::atomic<int> ecrituresEnCours{0};
+std::atomic<void (*)()> veilleEntreDeuxBlocs{nullptr};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void surSignal(int signal)
@@ -59,8 +60,12 @@ int ArretDemande() { return arret.load(); }
 
 void OublierArret() { arret.store(0); }
 
+void EntreDeuxBlocs(void (*veille)()) { veilleEntreDeuxBlocs.store(veille); }
+
 void VerifierArret()
 {
+    if (const auto veille = veilleEntreDeuxBlocs.load())
+        veille();
     if (const int signal = arret.load())
         throw EInterrompu(signal);
 }

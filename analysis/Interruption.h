@@ -18,8 +18,11 @@ void DemanderArret(int signal);
 int ArretDemande();
 void OublierArret();
 
-// Raises EInterrompu when a stop was asked.
+// Raises EInterrompu when a stop was asked. First calls the function set by EntreDeuxBlocs: a
+// front end that runs the analysis on its own event loop's thread lets it handle a window closed
+// meanwhile, which asks for the stop.
 void VerifierArret();
+void EntreDeuxBlocs(void (*veille)());
 
 // Held by every writer while its file is incomplete (a report being appended, a temporary not yet
 // in place): a signal then asks the writers to stop rather than ending the process.
