@@ -829,10 +829,19 @@ void retirerAbandonnes(const std::string& dossier, const std::string& nom)
 
 // ---- Replacing, on every system ---------------------------------------------------------------
 
+bool EstSortieStandard(const std::string& chemin)
+{
+#ifdef _WIN32
+    return chemin == "-";
+#else
+    return chemin == "-" || chemin == "/dev/stdout" || chemin == "/dev/fd/1" || chemin == "/proc/self/fd/1";
+#endif
+}
+
 FichierRemplacant::FichierRemplacant(const std::string& chemin, std::string prefixe)
     : chemin_(chemin), prefixe_(std::move(prefixe)), fd_()
 {
-    if (chemin_ == "-") {
+    if (EstSortieStandard(chemin_)) {
         enPlace_ = true;
         return;
     }
@@ -909,7 +918,7 @@ void FichierRemplacant::remplacer()
         if (code == 0)
             temporaire_.clear();
     } else {
-        code = chemin_ == "-" ? ecrireDescripteur(sortieStandard(), texte_) : ecrireEnPlace(cible_, texte_);
+        code = cible_.empty() ? ecrireDescripteur(sortieStandard(), texte_) : ecrireEnPlace(cible_, texte_);
         if (code == EINTR)
             VerifierArret();
     }

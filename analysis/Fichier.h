@@ -24,6 +24,11 @@ std::string TexteErreur(int code);
 // false when either cannot be reached.
 bool MemeFichier(const std::string& a, const std::string& b);
 
+// Whether chemin names this process's standard output: "-", and on POSIX systems /dev/stdout,
+// /dev/fd/1 and /proc/self/fd/1 (written to the descriptor itself: opened again by name, a file
+// behind it would be written from its start, over what is already there).
+bool EstSortieStandard(const std::string& chemin);
+
 // A data file open for reading: a regular file, or a pipe or device read as it streams in.
 class FichierLecture {
 public:
@@ -85,8 +90,8 @@ private:
 // written to a temporary beside the file, "NAME.raremark-incomplete-PROCESS-N", which takes the
 // file's permission bits (and its owner, where the process may set it) and is renamed over the
 // file by remplacer(). Through a symbolic link, the file it leads to is replaced and the link kept.
-// A path that exists and is not a regular file (a FIFO, a device, /dev/stdout), and "-", standard
-// output, are never renamed over: the text is held in memory and written to them in place by
+// A path that exists and is not a regular file (a FIFO, a device), and standard output (see
+// EstSortieStandard), are never renamed over: the text is held in memory and written to them in place by
 // remplacer(). A file the process may not write is refused as read-only, before anything is
 // created. Until remplacer() succeeds the destructor removes the temporary and chemin stays as it
 // was; a temporary left by a process that no longer exists (killed outright) is removed by the

@@ -47,9 +47,9 @@ std::string RefusDesSorties(const std::string& entree, const std::string& rappor
         const SortieCsv& s = csv[k];
         if (s.chemin.empty())
             return "The CSV file of " + s.option + " has no name; give a file name, or - for standard output.";
-        if (s.chemin == "-") {
+        if (EstSortieStandard(s.chemin)) {
             for (std::size_t m = 0; m < k; ++m)
-                if (csv[m].chemin == "-")
+                if (EstSortieStandard(csv[m].chemin))
                     return csv[m].option + " and " + s.option + " both write to standard output; send one of them to a file.";
             continue;
         }
@@ -58,7 +58,7 @@ std::string RefusDesSorties(const std::string& entree, const std::string& rappor
         if (!rapport.empty() && memeSortie(s.chemin, rapport))
             return decrire(s) + " is the report file; choose another file.";
         for (std::size_t m = 0; m < k; ++m)
-            if (csv[m].chemin != "-" && memeSortie(csv[m].chemin, s.chemin))
+            if (!EstSortieStandard(csv[m].chemin) && memeSortie(csv[m].chemin, s.chemin))
                 return "The CSV files of " + csv[m].option + " and " + s.option + " are one file, " +
                        TexteAffichable(s.chemin) + "; choose a file for each.";
     }

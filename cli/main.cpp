@@ -7,6 +7,7 @@
 
 #include "Analyse.h"
 #include "Erreurs.h"
+#include "Fichier.h"
 #include "Interruption.h"
 
 #include <CLI/CLI.hpp>
@@ -199,7 +200,8 @@ int main(int argc, char** argv)
     if (avecComptes)
         csv.comptes = comptes;
     ServicesConsole services;
-    services.noticesSurErreurs = csv.table == "-" || csv.courbe == "-" || csv.loci == "-" || csv.comptes == "-";
+    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes})
+        services.noticesSurErreurs = services.noticesSurErreurs || (c && EstSortieStandard(*c));
     try {
         CommandeAnalyse(donnees, services, csv);
     } catch (const ECsvManquants& e) {

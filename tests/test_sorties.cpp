@@ -190,6 +190,10 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
          "The report was appended to {d}/r.txt, but the CSV file {d}/plein is missing: Cannot write the CSV file "
          "{d}/plein: No space left on device; run again without the report file to write only the CSV files.\n",
          {"r.txt", "n.csv"}, true, true},
+        {"standard output by its name", {"{d}/in.txt", "{d}/r.txt", "--table", "/dev/stdout"}, 0, "{table}", "Analysis Complete\n",
+         {"r.txt"}, true},
+        {"standard output twice, once by its name", {"{d}/in.txt", "--table", "-", "--curve", "/dev/stdout"}, 1, "",
+         "--table and --curve both write to standard output; send one of them to a file.\n", {}, true},
         {"a read-only file", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/ro.csv"}, 1, "",
          "Cannot write the CSV file {d}/ro.csv: the file is read-only; nothing was written.\n", {}, true, false, true},
         {"a read-only folder", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/rodir/t.csv"}, 1, "",
@@ -237,7 +241,7 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
         }
 #endif
         EXPECT_EQ(r.statut, c.statut);
-        EXPECT_EQ(r.sortie, c.sortie);
+        EXPECT_EQ(r.sortie, remplacer(c.sortie, "{table}", table));
         EXPECT_EQ(r.erreurs, remplacer(c.erreurs, "{d}", d));
         const auto apres = etat(dossier.chemin());
         EXPECT_EQ(differences(avant, apres), c.modifies);
