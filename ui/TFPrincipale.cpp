@@ -411,6 +411,8 @@ void TFPrincipale::BitBtnAnalyseClick()
         qApp->removeEventFilter(&filtre);
         analyseEnCours_ = false;
     }
+    if (signal == 0 && !fermetureDemandee_)
+        signal = ArretDemande(); // came once the report was in: the run is whole, the program still ends
     if (fermetureDemandee_) {
         // Closed during the run, which stopped with the report as it was before it: close now.
         OublierArret();
