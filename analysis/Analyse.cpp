@@ -1,12 +1,16 @@
 #include "Analyse.h"
 
+#include "Courbes.h"
 #include "EcritureResultats.h"
 #include "Fichier.h"
 #include "LectureDonnees.h"
 #include "LectureMatrice.h"
+#include "LociConserves.h"
 #include "Rarefaction.h"
+#include "SortiesDuRun.h"
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -24,46 +28,105 @@ private:
 
 } // namespace
 
-void LancerAnalyse(DonneesAnalyse& d, ServicesAnalyse& services)
+namespace {
+
+// The CSV files asked for, each with what writes its text from the data set as read (and from its
+// curves, computed once beforehand by the caller).
+std::vector<SortieCsv> sortiesCsv(const DonneesAnalyse& d, const DemandeCsv& demande, const std::optional<Courbes>& courbes,
+                                  const std::optional<DecompteMatrice>& matrice)
 {
+    std::vector<SortieCsv> csv;
+    if (demande.table)
+        csv.push_back({"--table", *demande.table, [&courbes](FichierRemplacant& f) { EcrireCsvTable(*courbes, f); }});
+    if (demande.courbe)
+        csv.push_back({"--curve", *demande.courbe, [&courbes](FichierRemplacant& f) { EcrireCsvCourbe(*courbes, f); }});
+    if (demande.loci)
+        csv.push_back({"--loci", *demande.loci, [&d](FichierRemplacant& f) { EcrireCsvLoci(d, f); }});
+    if (demande.comptes)
+        csv.push_back({"--counts", *demande.comptes, [&d](FichierRemplacant& f) { EcrireFichierComptes(d, f); }});
+    if (demande.conserves)
+        csv.push_back({"--kept", *demande.conserves, [&matrice](FichierRemplacant& f) {
+                           const std::string t = TexteCsvConservation(*matrice, TableConservation(*matrice));
+                           f.ecrire(t.data(), t.size());
+                       }});
+    return csv;
+}
+
+// A run: the results computed, then the CSV files and the report (when FichierSortie is set)
+// written together; the results released on every way out.
+void lancer(DonneesAnalyse& d, ServicesAnalyse& services, const std::vector<SortieCsv>& csv)
+{
+    if (d.FichierSortie.empty()) {
+        EcrireSortiesDuRun({}, csv, {});
+        return;
+    }
     try {
         ResultatsDuRun resultats(d);
         CalculRarefaction(d);
         CalculPolymorphisme(d);
-        EcritureResultats(d, d.FichierSortie);
+        EcrireSortiesDuRun(d.FichierSortie, csv, [&] {
+            EcritureResultats(d, d.FichierSortie);
+            // Only once the whole report is in the file.
+            services.ajouterNotice(NoticeAnalyseTerminee);
+        });
     } catch (const std::bad_alloc&) {
         throw EMemoire("Not enough memory to analyse " + std::to_string(d.NbLoci) + " loci x " +
                        std::to_string(d.NbPop) + " populations");
     }
-    // Only once the whole report is in the file.
-    services.ajouterNotice(NoticeAnalyseTerminee);
 }
 
-void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const std::string& populations)
+} // namespace
+
+void LancerAnalyse(DonneesAnalyse& d, ServicesAnalyse& services) { lancer(d, services, {}); }
+
+bool CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const DemandeCsv& demande, const std::string& populations)
 {
-    if (d.FichierEntree.empty() || d.FichierSortie.empty()) {
+    if (d.FichierEntree.empty() || (d.FichierSortie.empty() && demande.vide())) {
         services.messageErreur(MessageFichiersManquants);
-        return;
+        return false;
     }
-    // Reports appended to the data file would corrupt it. The files themselves are compared, so
-    // that another spelling of the path, a link or a hard link is caught as well.
-    if (MemeFichier(d.FichierEntree, d.FichierSortie)) {
-        services.messageErreur("The output file is the input data file; choose another output file.");
-        return;
+    std::optional<Courbes> courbes;
+    std::optional<DecompteMatrice> matrice;
+    const std::vector<SortieCsv> csv = sortiesCsv(d, demande, courbes, matrice);
+    if (const std::string refus = RefusDesSorties(d.FichierEntree, populations, d.FichierSortie, csv); !refus.empty()) {
+        services.messageErreur(refus);
+        return false;
     }
     try {
-        LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
+        if (demande.conserves) {
+            // The loci kept at every n need the matrix's tallies: read once, the data set made of them.
+            matrice = LectureDecompte(d.FichierEntree, populations);
+            if (!matrice) {
+                services.messageErreur("--kept lists the loci a 0/1 matrix keeps at each rarefaction size; " +
+                                       TexteAffichable(d.FichierEntree) +
+                                       " is a counts file, which has no missing scores: every locus is kept at every size.");
+                return false;
+            }
+            DonneesAnalyse lu;
+            DonneesDeMatrice(*matrice, d.TailleChoisie, lu);
+            d.remplacerEntree(lu);
+        } else {
+            LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
+        }
     } catch (const EFichierEntreeEronne&) {
         // Nothing to analyse: a report here would describe some earlier file, or none.
         services.messageErreur(MessageEntreeIntrouvable);
-        return;
+        return false;
     } catch (const std::bad_alloc&) {
         throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
     }
     services.effacerNotices();
     for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix, ...
         services.ajouterNotice(notice);
-    LancerAnalyse(d, services);
+    if (demande.table || demande.courbe) {
+        try {
+            courbes = CalculCourbes(d);
+        } catch (const std::bad_alloc&) {
+            throw EMemoire("Not enough memory for the rarefaction curves of " + TexteAffichable(d.FichierEntree));
+        }
+    }
+    lancer(d, services, csv);
+    return true;
 }
 
 std::string AvecPointFinal(const std::string& message)

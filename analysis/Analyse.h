@@ -3,6 +3,7 @@
 
 #include "DonneesAnalyse.h"
 
+#include <optional>
 #include <string>
 
 // What the analysis needs from the front end that runs it.
@@ -22,12 +23,27 @@ inline constexpr const char* MessageFichiersManquants =
 inline constexpr const char* MessageEntreeIntrouvable = "Input File do not exist.";
 inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 
-// Checks that both paths are chosen, reads FichierEntree (in any format, a matrix at TailleChoisie,
-// its populations from the table at populations when one is given: LectureMatrice.h), clears the
-// notices, adds the read's own (loci left out, ...) and runs LancerAnalyse. The two situations it handles itself (a path missing, an input file that
-// cannot be opened) are shown through messageErreur and end the command with nothing written;
-// every other error is raised to the caller, with the output file as it was.
-void CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const std::string& populations = {});
+// The CSV files a run writes with (or without) the report, each when its path is given ("-":
+// standard output): the table, the curves and the per-marker values (Courbes.h), the counts file,
+// the loci a matrix keeps at each size (LociConserves.h).
+struct DemandeCsv {
+    std::optional<std::string> table, courbe, loci, comptes, conserves;
+    bool vide() const { return !table && !courbe && !loci && !comptes && !conserves; }
+};
+
+// Checks that the paths are chosen and refuses outputs that would overwrite an input or each other
+// (RefusDesSorties), reads FichierEntree (in any format, a matrix at TailleChoisie, its populations
+// from the table at populations when one is given: LectureMatrice.h), clears the notices, adds the
+// read's own (loci left out, ...), and runs the analysis: the report appended to FichierSortie and
+// the CSV files of csv written, all of one run committed together (SortiesDuRun.h). With
+// FichierSortie empty only the CSV files are written, and "Analysis Complete" is not added.
+// The situations it handles itself (a path missing, an output refused, an input file that cannot be
+// opened) are shown through messageErreur and end the command with nothing written: it then
+// returns false, and true when the run went through. Every other error is raised to the caller,
+// with every file as it was; ECsvManquants when a CSV file could not be put in place after the
+// report was appended, EInterrompu when a stop was asked before.
+bool CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const DemandeCsv& csv = {},
+                     const std::string& populations = {});
 
 // One analysis of the data set as it stands: creates the results, computes them, appends the
 // report to FichierSortie, announces "Analysis Complete" and releases the results, on every way out.

@@ -452,35 +452,22 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
 
 namespace {
 
-// A CSV file written whole or not at all: the text goes to a new file beside the target, which
-// replaces the target only once it is complete and closed. A failure removes the new file and
-// leaves the target as it was. "-" is standard output, written in one piece at the end.
+// The text of a CSV file, handed to its file a megabyte at a time; the caller puts the file in place.
 class FichierCsv {
 public:
-    explicit FichierCsv(const std::string& chemin)
-    {
-        if (chemin == "-")
-            return;
-        fichier_.emplace(chemin, "Cannot write the CSV file " + chemin + ": ");
-        texte_.reserve(Capacite);
-    }
+    explicit FichierCsv(FichierRemplacant& fichier) : fichier_(fichier) { texte_.reserve(Capacite); }
 
     // The text written so far; the caller appends to it and calls suite() now and then.
     std::string& texte() { return texte_; }
     void suite()
     {
-        if (fichier_ && texte_.size() >= Capacite)
+        if (texte_.size() >= Capacite)
             vider();
     }
-
     void terminer()
     {
-        if (!fichier_) {
-            EcrireSortieStandard(texte_.data(), texte_.size(), "Cannot write the CSV text to standard output: ");
-            return;
-        }
         vider();
-        fichier_->valider();
+        fichier_.terminer();
     }
 
 private:
@@ -488,13 +475,21 @@ private:
 
     void vider()
     {
-        fichier_->ecrire(texte_.data(), texte_.size());
+        fichier_.ecrire(texte_.data(), texte_.size());
         texte_.clear();
     }
 
-    std::optional<FichierRemplacant> fichier_; // none for standard output
+    FichierRemplacant& fichier_;
     std::string texte_;
 };
+
+// A CSV file written alone, replaced as soon as its text is complete.
+void ecrireSeul(const std::string& chemin, const std::function<void(FichierRemplacant&)>& ecrire)
+{
+    FichierRemplacant fichier(chemin, MessageCsv(chemin));
+    ecrire(fichier);
+    fichier.remplacer();
+}
 
 void ajouterEntier(std::string& t, long long v)
 {
@@ -545,9 +540,9 @@ void ajouterFigures(std::string& t, const PointCourbe& p)
 
 } // namespace
 
-void EcrireCsvTable(const Courbes& c, const std::string& chemin)
+void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
 {
-    FichierCsv f(chemin);
+    FichierCsv f(fichier);
     std::string& t = f.texte();
     t += "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
     for (std::size_t j = 0; j < c.points.size(); ++j) {
@@ -566,9 +561,9 @@ void EcrireCsvTable(const Courbes& c, const std::string& chemin)
     f.terminer();
 }
 
-void EcrireCsvCourbe(const Courbes& c, const std::string& chemin)
+void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
 {
-    FichierCsv f(chemin);
+    FichierCsv f(fichier);
     std::string& t = f.texte();
     t += "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
     for (std::size_t j = 0; j < c.points.size(); ++j) {
@@ -588,11 +583,11 @@ void EcrireCsvCourbe(const Courbes& c, const std::string& chemin)
     f.terminer();
 }
 
-void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
+void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
 {
     const int P = std::max(d.NbPop, 0);
     const int L = std::max(d.NbLoci, 0);
-    FichierCsv f(chemin);
+    FichierCsv f(fichier);
     std::string& t = f.texte();
     t += "locus,locus_name";
     for (int j = 1; j <= P; ++j) {
@@ -698,15 +693,41 @@ void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
 
 } // namespace
 
+void EcrireFichierComptes(const DonneesAnalyse& d, FichierRemplacant& fichier)
+{
+    FichierCsv f(fichier);
+    texteComptes(d, f.texte(), [&f] { f.suite(); });
+    f.terminer();
+}
+
 void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin)
 {
     if (d.NbManquants > 0) { // refused before the file is created
         std::string t;
         texteComptes(d, t, [] {});
     }
-    FichierCsv f(chemin);
-    texteComptes(d, f.texte(), [&f] { f.suite(); });
-    f.terminer();
+    ecrireSeul(chemin, [&d](FichierRemplacant& f) { EcrireFichierComptes(d, f); });
+}
+
+void EcrireCsvTable(const Courbes& c, const std::string& chemin)
+{
+    ecrireSeul(chemin, [&c](FichierRemplacant& f) { EcrireCsvTable(c, f); });
+}
+
+void EcrireCsvCourbe(const Courbes& c, const std::string& chemin)
+{
+    ecrireSeul(chemin, [&c](FichierRemplacant& f) { EcrireCsvCourbe(c, f); });
+}
+
+void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin)
+{
+    ecrireSeul(chemin, [&d](FichierRemplacant& f) { EcrireCsvLoci(d, f); });
+}
+
+std::string MessageCsv(const std::string& chemin)
+{
+    return chemin == "-" ? "Cannot write the CSV text to standard output: "
+                         : "Cannot write the CSV file " + TexteAffichable(chemin) + ": ";
 }
 
 std::string TexteFichierComptes(const DonneesAnalyse& d)

@@ -18,6 +18,7 @@
 // definition from those per-marker values and probabilities.
 
 #include "DonneesAnalyse.h"
+#include "Fichier.h"
 
 #include <functional>
 #include <string>
@@ -66,8 +67,8 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = 
 //   loci:  locus,locus_name,pop1,pop2,...    per-marker values at n, a row per locus: its Mrk number
 //          and its name (the number again for a counts file)
 // Names are quoted as RFC 4180 says where they hold a comma, a quote or a line end.
-// Each is written completely or not at all: a failure leaves no file (or the former file) behind.
-// "-" writes to standard output.
+// Each is written completely or not at all, as FichierRemplacant (Fichier.h) replaces a file: a
+// failure leaves no file (or the former file) behind. "-" writes to standard output.
 void EcrireCsvTable(const Courbes& c, const std::string& chemin);
 void EcrireCsvCourbe(const Courbes& c, const std::string& chemin);
 void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
@@ -79,3 +80,13 @@ void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
 // counts cannot express.
 void EcrireFichierComptes(const DonneesAnalyse& d, const std::string& chemin);
 std::string TexteFichierComptes(const DonneesAnalyse& d);
+
+// The same texts into a file prepared by the caller, who puts it in place (SortiesDuRun.h): on
+// return the text is complete and closed, not yet in place.
+void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier);
+void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier);
+void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier);
+void EcrireFichierComptes(const DonneesAnalyse& d, FichierRemplacant& fichier);
+
+// How the messages of a failure to write the CSV file at chemin start.
+std::string MessageCsv(const std::string& chemin);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Bytes as they can be shown in a message: printable ASCII and well-formed UTF-8 as they are,
 // every other byte (a control byte, a UTF-16 file's zeros, a stray byte) as \xHH.
@@ -74,4 +75,37 @@ public:
 class EMemoire : public Erreur {
 public:
     using Erreur::Erreur;
+};
+
+// The run was asked to stop (Interruption.h) by signal, a number above 0: the files were put back
+// as they were before the run.
+class EInterrompu : public Erreur {
+public:
+    explicit EInterrompu(int signal)
+        : Erreur("Stopped by signal " + std::to_string(signal) + "; every file was left as it was before the run"),
+          signal_(signal) {}
+
+    int signal() const { return signal_; }
+
+private:
+    int signal_;
+};
+
+// The report was appended but some CSV files of the same run could not be put in place (a failed
+// replacement, or a stop asked after the report was in). manquants: their paths. signal: the
+// signal that stopped the run, or 0; code: the system's error number of the failure, or 0.
+class ECsvManquants : public Erreur {
+public:
+    ECsvManquants(std::string rapport, std::vector<std::string> manquants, int code, int signal, const std::string& message)
+        : Erreur(message), rapport_(std::move(rapport)), manquants_(std::move(manquants)), code_(code), signal_(signal) {}
+
+    const std::string& rapport() const { return rapport_; }
+    const std::vector<std::string>& manquants() const { return manquants_; }
+    int code() const { return code_; }
+    int signal() const { return signal_; }
+
+private:
+    std::string rapport_;
+    std::vector<std::string> manquants_;
+    int code_, signal_;
 };

@@ -16,7 +16,9 @@
 #endif
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,12 +27,83 @@
 
 namespace {
 
+// The mark of a temporary: "NAME.raremark-incomplete-PROCESS-N" says whose file it is, that it is
+// unfinished, and which process may still be writing it.
+constexpr const char* MarqueTemporaire = ".raremark-incomplete-";
+
 // A name for the new file beside chemin that no other run of any process picks.
 std::string nomTemporaire(const std::string& chemin, unsigned long processus)
 {
     static std::atomic<unsigned> compteur{0};
-    return chemin + ".tmp-" + std::to_string(processus) + "-" + std::to_string(compteur++);
+    return chemin + MarqueTemporaire + std::to_string(processus) + "-" + std::to_string(compteur++);
 }
+
+// The process number in the name of a temporary of nom ("nom.raremark-incomplete-PROCESS-N"),
+// or 0 when entree is no such name.
+unsigned long processusDuTemporaire(const std::string& entree, const std::string& nom)
+{
+    const std::string debut = nom + MarqueTemporaire;
+    if (entree.compare(0, debut.size(), debut) != 0)
+        return 0;
+    unsigned long processus = 0;
+    std::size_t k = debut.size();
+    for (; k < entree.size() && entree[k] >= '0' && entree[k] <= '9' && processus < 100000000; ++k)
+        processus = processus * 10 + static_cast<unsigned long>(entree[k] - '0');
+    return k < entree.size() && entree[k] == '-' ? processus : 0;
+}
+
+bool separateur(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+// The folder holding chemin ("." for a bare name) and the name in it.
+std::size_t finDuDossier(const std::string& chemin)
+{
+    std::size_t k = chemin.size();
+    while (k > 0 && !separateur(chemin[k - 1]))
+        --k;
+    return k; // 0: no folder; else just past the last separator
+}
+
+std::string dossierDe(const std::string& chemin)
+{
+    const std::size_t k = finDuDossier(chemin);
+    return k == 0 ? "." : k == 1 ? chemin.substr(0, 1) : chemin.substr(0, k - 1);
+}
+
+std::string nomDe(const std::string& chemin) { return chemin.substr(finDuDossier(chemin)); }
+
+// What stands at the path a replacement writes to, links followed.
+struct Cible {
+    std::string chemin;
+    bool existe = false, reguliere = false, dossier = false, modifiable = true;
+#ifndef _WIN32
+    uid_t proprietaire = 0;
+    gid_t groupe = 0;
+    mode_t droits = 0;
+#endif
+};
+
+// The operations a replacement needs from the system, each returning an errno value or 0; below,
+// once for POSIX systems and once for Windows.
+int examinerCible(const std::string& chemin, Cible& cible);
+int creerTemporaire(const std::string& chemin, Descripteur& fd);
+int adopterDroits(Descripteur fd, const Cible& cible);
+int fermerSurDisque(Descripteur fd);
+void fermer(Descripteur fd);
+void supprimer(const std::string& chemin);
+int renommer(const std::string& temporaire, const std::string& cible);
+int ecrireEnPlace(const std::string& chemin, const std::string& texte);
+int ecrireDescripteur(Descripteur fd, const std::string& texte);
+Descripteur sortieStandard();
+unsigned long processusCourant();
+// Removes the temporaries of nom in dossier whose process no longer exists.
+void retirerAbandonnes(const std::string& dossier, const std::string& nom);
 
 } // namespace
 
@@ -146,6 +219,8 @@ bool tailleDe(HANDLE h, std::uint64_t& taille)
 int ecrireTout(HANDLE h, const char* octets, std::size_t taille)
 {
     while (taille > 0) {
+        if (ArretDemande())
+            return EINTR; // the caller raises EInterrompu
         const DWORD morceau = static_cast<DWORD>(taille < (std::size_t{1} << 30) ? taille : (std::size_t{1} << 30));
         DWORD ecrit = 0;
         if (!::WriteFile(h, octets, morceau, &ecrit, nullptr))
@@ -159,7 +234,7 @@ int ecrireTout(HANDLE h, const char* octets, std::size_t taille)
 }
 
 // The folder holding chemin, for the free space check.
-std::wstring dossierDe(const std::wstring& chemin)
+std::wstring dossierLarge(const std::wstring& chemin)
 {
     const std::size_t barre = chemin.find_last_of(L"\\/");
     if (barre == std::wstring::npos)
@@ -289,7 +364,7 @@ void FichierAjout::verifierPlace(std::uint64_t octets) const
     if (!regulier_)
         return;
     ULARGE_INTEGER libres{};
-    if (!::GetDiskFreeSpaceExW(dossierDe(large(chemin_)).c_str(), &libres, nullptr, nullptr))
+    if (!::GetDiskFreeSpaceExW(dossierLarge(large(chemin_)).c_str(), &libres, nullptr, nullptr))
         return; // unknown: the writes will tell
     if (octets > libres.QuadPart)
         throw EEntreeSortie(ENOSPC, chemin_,
@@ -300,12 +375,18 @@ void FichierAjout::verifierPlace(std::uint64_t octets) const
 
 void FichierAjout::ecrire(const char* octets, std::size_t taille)
 {
-    if (const int code = ecrireTout(fd_, octets, taille))
+    // A stop raises EInterrompu here; the destructor then cuts the file back.
+    VerifierArret();
+    if (const int code = ecrireTout(fd_, octets, taille)) {
+        VerifierArret();
         echec(code, "Cannot write the report to ");
+    }
 }
 
 void FichierAjout::valider()
 {
+    VerifierArret(); // the last moment the report can still be taken back
+
     // As on POSIX systems, a second handle of the same open file is closed first, so that a
     // failing close can still be undone through the first, under the lock.
     HANDLE autre = nullptr;
@@ -340,61 +421,110 @@ std::string FichierAjout::restaurer()
     return "; the partial report could not be removed from the end of the file (" + TexteErreur(derniereErreur()) + ")";
 }
 
-FichierRemplacant::FichierRemplacant(const std::string& chemin, std::string prefixe)
-    : chemin_(chemin), prefixe_(std::move(prefixe))
+namespace {
+
+int examinerCible(const std::string& chemin, Cible& cible)
 {
-    for (int essai = 0;; ++essai) {
-        temporaire_ = nomTemporaire(chemin_, ::GetCurrentProcessId());
-        const std::wstring w = large(temporaire_);
-        if (w.empty())
-            echec(ENOENT);
-        fd_ = ::CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (fd_ != INVALID_HANDLE_VALUE)
-            break;
+    // Windows' links are left to the system: the path itself is replaced.
+    cible.chemin = chemin;
+    const std::wstring w = large(chemin);
+    if (w.empty())
+        return ENOENT;
+    const DWORD attributs = ::GetFileAttributesW(w.c_str());
+    if (attributs == INVALID_FILE_ATTRIBUTES) {
         const int code = derniereErreur();
-        if (code != EEXIST || essai == 100)
-            echec(code);
+        return code == ENOENT ? 0 : code; // missing: created; a missing folder shows when it is
     }
-    ouvert_ = true;
+    cible.existe = true;
+    cible.dossier = (attributs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    cible.modifiable = (attributs & FILE_ATTRIBUTE_READONLY) == 0;
+    const HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    cible.reguliere = h == INVALID_HANDLE_VALUE || ::GetFileType(h) == FILE_TYPE_DISK; // NUL, CON, a pipe: not
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    return 0;
 }
 
-FichierRemplacant::~FichierRemplacant()
+int creerTemporaire(const std::string& chemin, Descripteur& fd)
 {
-    if (ouvert_) { // left by an error: the error on its way says why
-        ::CloseHandle(fd_);
-        ::DeleteFileW(large(temporaire_).c_str());
-    }
+    const std::wstring w = large(chemin);
+    if (w.empty())
+        return ENOENT;
+    fd = ::CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return fd == INVALID_HANDLE_VALUE ? derniereErreur() : 0;
 }
 
-void FichierRemplacant::ecrire(const char* octets, std::size_t taille)
+// ReplaceFileW gives the new file the former one's attributes and access rights.
+int adopterDroits(Descripteur, const Cible&) { return 0; }
+
+int fermerSurDisque(Descripteur fd)
 {
-    if (const int code = ecrireTout(fd_, octets, taille))
-        echec(code);
+    const int code = ::FlushFileBuffers(fd) ? 0 : derniereErreur();
+    if (!::CloseHandle(fd))
+        return derniereErreur();
+    return code;
 }
 
-void FichierRemplacant::valider()
+void fermer(Descripteur fd) { ::CloseHandle(fd); }
+
+void supprimer(const std::string& chemin) { ::DeleteFileW(large(chemin).c_str()); }
+
+int renommer(const std::string& temporaire, const std::string& cible)
 {
-    ouvert_ = false;
-    const std::wstring temporaire = large(temporaire_);
-    if (!::CloseHandle(fd_)) {
-        const int code = derniereErreur();
-        ::DeleteFileW(temporaire.c_str());
-        echec(code);
-    }
-    const std::wstring cible = large(chemin_);
-    if (!::MoveFileExW(temporaire.c_str(), cible.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const int code = derniereErreur(cible);
-        ::DeleteFileW(temporaire.c_str());
-        echec(code);
-    }
+    const std::wstring t = large(temporaire), c = large(cible);
+    // Over a file, ReplaceFileW; anything else (nothing there, a folder) is left to MoveFileExW,
+    // which fails on a folder.
+    const DWORD attributs = ::GetFileAttributesW(c.c_str());
+    if (attributs != INVALID_FILE_ATTRIBUTES && !(attributs & FILE_ATTRIBUTE_DIRECTORY) &&
+        ::ReplaceFileW(c.c_str(), t.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return 0;
+    return ::MoveFileExW(t.c_str(), c.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : derniereErreur(c);
 }
 
-void EcrireSortieStandard(const char* octets, std::size_t taille, const std::string& prefixe)
+int ecrireDescripteur(Descripteur fd, const std::string& texte) { return ecrireTout(fd, texte.data(), texte.size()); }
+
+int ecrireEnPlace(const std::string& chemin, const std::string& texte)
 {
-    if (const int code = ecrireTout(::GetStdHandle(STD_OUTPUT_HANDLE), octets, taille))
-        throw EEntreeSortie(code, "-", prefixe + TexteErreur(code));
+    const HANDLE h = ::CreateFileW(large(chemin).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return derniereErreur();
+    const int code = ecrireDescripteur(h, texte);
+    ::CloseHandle(h);
+    return code;
 }
+
+Descripteur sortieStandard() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
+
+unsigned long processusCourant() { return ::GetCurrentProcessId(); }
+
+void retirerAbandonnes(const std::string& dossier, const std::string& nom)
+{
+    WIN32_FIND_DATAW trouve{};
+    const HANDLE h = ::FindFirstFileW(large(dossier + "\\" + nom + MarqueTemporaire + "*").c_str(), &trouve);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring entree(trouve.cFileName);
+        const int n = ::WideCharToMultiByte(CP_UTF8, 0, entree.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string texte(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+        if (n > 1)
+            ::WideCharToMultiByte(CP_UTF8, 0, entree.c_str(), -1, texte.data(), n, nullptr, nullptr);
+        const unsigned long processus = processusDuTemporaire(texte, nom);
+        if (processus == 0 || processus == processusCourant())
+            continue;
+        const HANDLE p = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processus));
+        if (p != nullptr)
+            ::CloseHandle(p);
+        else if (::GetLastError() == ERROR_INVALID_PARAMETER) // no such process
+            ::DeleteFileW(large(dossier + "\\" + texte).c_str());
+    } while (::FindNextFileW(h, &trouve));
+    ::FindClose(h);
+}
+
+} // namespace
 
 #else
 
@@ -408,6 +538,8 @@ bool memeFichier(const struct stat& a, const struct stat& b) { return a.st_dev =
 int ecrireTout(int fd, const char* octets, std::size_t taille)
 {
     while (taille > 0) {
+        if (ArretDemande())
+            return EINTR; // the caller raises EInterrompu
         const ssize_t ecrit = ::write(fd, octets, taille);
         if (ecrit < 0 && errno == EINTR)
             continue;
@@ -487,6 +619,11 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
         // Another run appending to the same file finishes first. Its file may have been removed
         // (a failed run that had created it) or replaced meanwhile: then open the path again.
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            if (ArretDemande()) { // nothing written yet; the other run holding the lock owns the file now
+                ::close(fd_);
+                ouvert_ = false;
+                VerifierArret();
+            }
         }
         struct stat sousLeNom {};
         if (::fstat(fd_, &etat) == 0 && ::stat(chemin.c_str(), &sousLeNom) == 0 && memeFichier(etat, sousLeNom)) {
@@ -524,12 +661,18 @@ void FichierAjout::verifierPlace(std::uint64_t octets) const
 
 void FichierAjout::ecrire(const char* octets, std::size_t taille)
 {
-    if (const int code = ecrireTout(fd_, octets, taille))
+    // A stop raises EInterrompu here; the destructor then cuts the file back.
+    VerifierArret();
+    if (const int code = ecrireTout(fd_, octets, taille)) {
+        VerifierArret();
         echec(code, "Cannot write the report to ");
+    }
 }
 
 void FichierAjout::valider()
 {
+    VerifierArret(); // the last moment the report can still be taken back
+
     // The close is made on a second descriptor of the same open file, so that a failing close can
     // still be undone through the first, under the lock both hold.
     const int autre = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -566,58 +709,238 @@ std::string FichierAjout::restaurer()
 
 // ---- Replacing -------------------------------------------------------------------------------
 
-FichierRemplacant::FichierRemplacant(const std::string& chemin, std::string prefixe)
-    : chemin_(chemin), prefixe_(std::move(prefixe))
+namespace {
+
+int examinerCible(const std::string& chemin, Cible& cible)
 {
-    for (int essai = 0;; ++essai) {
-        temporaire_ = nomTemporaire(chemin_, static_cast<unsigned long>(::getpid()));
-        fd_ = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
+    // The link is kept and the file it leads to replaced: follow the chain to its end.
+    cible.chemin = chemin;
+    struct stat etat {};
+    for (int liens = 0;; ++liens) {
+        if (::lstat(cible.chemin.c_str(), &etat) != 0)
+            return 0; // missing (created), or beyond reach: creating the temporary says why
+        if (!S_ISLNK(etat.st_mode))
             break;
-        if (errno != EEXIST || essai == 100)
-            echec(errno);
+        if (liens == 40)
+            return ELOOP;
+        std::string lien(static_cast<std::size_t>(etat.st_size > 0 ? etat.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(cible.chemin.c_str(), lien.data(), lien.size());
+        if (n < 0)
+            return errno;
+        lien.resize(static_cast<std::size_t>(n));
+        if (lien.empty() || lien[0] != '/') {
+            const std::string dossier = dossierDe(cible.chemin);
+            lien = (dossier == "/" ? "" : dossier) + "/" + lien;
+        }
+        cible.chemin = lien;
+    }
+    cible.existe = true;
+    cible.dossier = S_ISDIR(etat.st_mode);
+    cible.reguliere = S_ISREG(etat.st_mode);
+    cible.proprietaire = etat.st_uid;
+    cible.groupe = etat.st_gid;
+    cible.droits = etat.st_mode & 07777;
+    // The rights of this process as the system grants them (a privileged user may write anything);
+    // renaming over the file would need only the folder's.
+    if (::faccessat(AT_FDCWD, cible.chemin.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno != EACCES)
+            return errno;
+        cible.modifiable = false;
+    }
+    return 0;
+}
+
+int creerTemporaire(const std::string& chemin, Descripteur& fd)
+{
+    fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? errno : 0;
+}
+
+int adopterDroits(Descripteur fd, const Cible& cible)
+{
+    // The owner first: changing it clears the set-user and set-group bits. A file this process may
+    // not give away (another user's, unprivileged) becomes its own, without those two bits.
+    mode_t droits = cible.droits;
+    if (::fchown(fd, cible.proprietaire, cible.groupe) != 0) {
+        droits &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+        (void)::fchown(fd, static_cast<uid_t>(-1), cible.groupe); // the group alone, where allowed
+    }
+    return ::fchmod(fd, droits) == 0 ? 0 : errno;
+}
+
+int fermerSurDisque(Descripteur fd)
+{
+    // On the disk before it takes the former file's name: a crash then leaves one or the other.
+    const int code = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0)
+        return errno;
+    return code;
+}
+
+void fermer(Descripteur fd) { ::close(fd); }
+
+void supprimer(const std::string& chemin) { ::unlink(chemin.c_str()); }
+
+int renommer(const std::string& temporaire, const std::string& cible)
+{
+    return ::rename(temporaire.c_str(), cible.c_str()) == 0 ? 0 : errno;
+}
+
+int ecrireDescripteur(Descripteur fd, const std::string& texte) { return ecrireTout(fd, texte.data(), texte.size()); }
+
+int ecrireEnPlace(const std::string& chemin, const std::string& texte)
+{
+    // No O_CREAT: what stands there is written, never replaced. A FIFO waits here for its reader.
+    int fd = -1;
+    while ((fd = ::open(chemin.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR)
+        if (ArretDemande())
+            return EINTR;
+    if (fd < 0)
+        return errno;
+    const int code = ecrireDescripteur(fd, texte);
+    if (::close(fd) != 0 && code == 0)
+        return errno;
+    return code;
+}
+
+Descripteur sortieStandard() { return STDOUT_FILENO; }
+
+unsigned long processusCourant() { return static_cast<unsigned long>(::getpid()); }
+
+void retirerAbandonnes(const std::string& dossier, const std::string& nom)
+{
+    DIR* d = ::opendir(dossier.c_str());
+    if (!d)
+        return;
+    while (const dirent* entree = ::readdir(d)) {
+        const unsigned long processus = processusDuTemporaire(entree->d_name, nom);
+        if (processus == 0 || processus == processusCourant())
+            continue;
+        // A process that no longer exists writes nothing more: its temporary is a left-over.
+        if (::kill(static_cast<pid_t>(processus), 0) != 0 && errno == ESRCH)
+            (void)::unlinkat(::dirfd(d), entree->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+#endif
+
+// ---- Replacing, on every system ---------------------------------------------------------------
+
+bool EstSortieStandard(const std::string& chemin)
+{
+#ifdef _WIN32
+    return chemin == "-";
+#else
+    return chemin == "-" || chemin == "/dev/stdout" || chemin == "/dev/fd/1" || chemin == "/proc/self/fd/1";
+#endif
+}
+
+FichierRemplacant::FichierRemplacant(const std::string& chemin, std::string prefixe)
+    : chemin_(chemin), prefixe_(std::move(prefixe)), fd_()
+{
+    if (EstSortieStandard(chemin_)) {
+        enPlace_ = true;
+        return;
+    }
+    Cible cible;
+    if (const int code = examinerCible(chemin_, cible))
+        echec(code);
+    cible_ = cible.chemin;
+    if (cible.dossier)
+        echec(EISDIR);
+    if (!cible.modifiable)
+        echec(EACCES, "the file is read-only; nothing was written");
+    if (cible.existe && !cible.reguliere) {
+        enPlace_ = true;
+        return;
+    }
+    const std::string dossier = dossierDe(cible_);
+    retirerAbandonnes(dossier, nomDe(cible_));
+    for (int essai = 0;; ++essai) {
+        const std::string nom = nomTemporaire(cible_, processusCourant());
+        const int code = creerTemporaire(nom, fd_);
+        if (code == 0) {
+            temporaire_ = nom;
+            break;
+        }
+        if (code == ENOENT)
+            echec(code); // the folder is missing
+        if (code != EEXIST || essai == 100)
+            echec(code, "cannot create a file in its folder " + TexteAffichable(dossier) + " (" + TexteErreur(code) + ")");
     }
     ouvert_ = true;
+    if (cible.existe)
+        if (const int code = adopterDroits(fd_, cible))
+            echec(code);
 }
 
 FichierRemplacant::~FichierRemplacant()
 {
-    if (ouvert_) { // left by an error: the error on its way says why
-        ::close(fd_);
-        ::unlink(temporaire_.c_str());
-    }
+    // Left by an error (or never put in place): the error on its way says why.
+    if (ouvert_)
+        fermer(fd_);
+    if (!temporaire_.empty())
+        supprimer(temporaire_);
 }
 
 void FichierRemplacant::ecrire(const char* octets, std::size_t taille)
 {
-    if (const int code = ecrireTout(fd_, octets, taille))
+    VerifierArret();
+    if (enPlace_) {
+        texte_.append(octets, taille);
+        return;
+    }
+    if (const int code = ecrireTout(fd_, octets, taille)) {
+        VerifierArret();
+        echec(code);
+    }
+}
+
+void FichierRemplacant::terminer()
+{
+    VerifierArret();
+    if (!ouvert_)
+        return;
+    ouvert_ = false;
+    if (const int code = fermerSurDisque(fd_))
+        echec(code);
+}
+
+void FichierRemplacant::remplacer()
+{
+    VerifierArret();
+    int code = 0;
+    if (!enPlace_) {
+        code = renommer(temporaire_, cible_);
+        if (code == 0)
+            temporaire_.clear();
+    } else {
+        code = cible_.empty() ? ecrireDescripteur(sortieStandard(), texte_) : ecrireEnPlace(cible_, texte_);
+        if (code == EINTR)
+            VerifierArret();
+    }
+    if (code != 0)
         echec(code);
 }
 
 void FichierRemplacant::valider()
 {
-    ouvert_ = false;
-    if (::close(fd_) != 0) {
-        const int code = errno;
-        ::unlink(temporaire_.c_str());
-        echec(code);
-    }
-    if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporaire_.c_str());
-        echec(code);
-    }
+    terminer();
+    remplacer();
 }
 
-void EcrireSortieStandard(const char* octets, std::size_t taille, const std::string& prefixe)
+void FichierRemplacant::echec(int code, const std::string& detail)
 {
-    if (const int code = ecrireTout(STDOUT_FILENO, octets, taille))
-        throw EEntreeSortie(code, "-", prefixe + TexteErreur(code));
-}
-
-#endif
-
-void FichierRemplacant::echec(int code)
-{
-    throw EEntreeSortie(code, chemin_, prefixe_ + TexteErreur(code));
+    if (ouvert_) {
+        fermer(fd_);
+        ouvert_ = false;
+    }
+    if (!temporaire_.empty()) {
+        supprimer(temporaire_);
+        temporaire_.clear();
+    }
+    throw EEntreeSortie(code, chemin_, prefixe_ + (detail.empty() ? TexteErreur(code) : detail));
 }

@@ -4,6 +4,8 @@
 // here, for POSIX systems and for Windows. Paths are UTF-8 everywhere (converted to UTF-16 for
 // Windows); error codes are errno values everywhere (Windows' own codes are mapped to them).
 
+#include "Interruption.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +23,11 @@ std::string TexteErreur(int code);
 // Whether the two paths reach one file (under any spelling, through a link or a hard link);
 // false when either cannot be reached.
 bool MemeFichier(const std::string& a, const std::string& b);
+
+// Whether chemin names this process's standard output: "-", and on POSIX systems /dev/stdout,
+// /dev/fd/1 and /proc/self/fd/1 (written to the descriptor itself: opened again by name, a file
+// behind it would be written from its start, over what is already there).
+bool EstSortieStandard(const std::string& chemin);
 
 // A data file open for reading: a regular file, or a pipe or device read as it streams in.
 class FichierLecture {
@@ -70,6 +77,7 @@ private:
     // Cuts the file back (or removes it); the text to add to a message saying so.
     std::string restaurer();
 
+    EcritureEnCours ecriture_;
     std::string chemin_;
     Descripteur fd_;
     bool ouvert_ = false;
@@ -78,10 +86,18 @@ private:
     std::uint64_t longueurAvant_ = 0;
 };
 
-// A file that replaces chemin whole or not at all: written under a new name beside it, renamed
-// over it once complete and closed. Until valider() succeeds the destructor removes the new file
-// and chemin stays as it was. Every failure raises EEntreeSortie with message
-// prefixe + the error's text, and chemin as its path.
+// A file that replaces chemin whole or not at all, as a careful editor replaces it. The text is
+// written to a temporary beside the file, "NAME.raremark-incomplete-PROCESS-N", which takes the
+// file's permission bits (and its owner, where the process may set it) and is renamed over the
+// file by remplacer(). Through a symbolic link, the file it leads to is replaced and the link kept.
+// A path that exists and is not a regular file (a FIFO, a device), and standard output (see
+// EstSortieStandard), are never renamed over: the text is held in memory and written to them in place by
+// remplacer(). A file the process may not write is refused as read-only, before anything is
+// created. Until remplacer() succeeds the destructor removes the temporary and chemin stays as it
+// was; a temporary left by a process that no longer exists (killed outright) is removed by the
+// next one written beside the same file.
+// Every failure raises EEntreeSortie with message prefixe + what failed, and chemin as its path.
+// A stop asked meanwhile (Interruption.h) raises EInterrompu.
 class FichierRemplacant {
 public:
     FichierRemplacant(const std::string& chemin, std::string prefixe);
@@ -90,16 +106,24 @@ public:
     FichierRemplacant& operator=(const FichierRemplacant&) = delete;
 
     void ecrire(const char* octets, std::size_t taille);
+    // The text is complete: the temporary is flushed to the disk and closed.
+    void terminer();
+    // Puts the text in place (renames the temporary, or writes in place).
+    void remplacer();
+    // terminer() then remplacer().
     void valider();
 
+    const std::string& chemin() const { return chemin_; }
+    // Whether remplacer() writes the text itself (standard output, a FIFO, a device), which may
+    // take time and fail part way, rather than rename a temporary.
+    bool enPlace() const { return enPlace_; }
+
 private:
-    [[noreturn]] void echec(int code);
+    [[noreturn]] void echec(int code, const std::string& detail = {});
 
-    std::string chemin_, temporaire_, prefixe_;
+    EcritureEnCours ecriture_;
+    std::string chemin_, cible_, temporaire_, prefixe_;
+    std::string texte_; // the text written in place
     Descripteur fd_;
-    bool ouvert_ = false;
+    bool ouvert_ = false, enPlace_ = false;
 };
-
-// Writes every byte to standard output, unchanged (no line end conversion on Windows). Raises
-// EEntreeSortie with message prefixe + the error's text, and "-" as its path.
-void EcrireSortieStandard(const char* octets, std::size_t taille, const std::string& prefixe);

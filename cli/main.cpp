@@ -1,12 +1,14 @@
 // raremark-cli: the analysis of the window's "Analysis of data" button, from a shell, and the
 // rarefaction curves as CSV tables.
 // Notices go to stdout (to stderr when a table goes to stdout), errors to stderr; the exit status
-// is 0 on success, 1 when the analysis fails and 2 for a usage error.
+// is 0 on success, 1 when the analysis fails (every file as it was), 2 for a usage error, 3 when
+// the report was appended but a CSV file could not be put in place, and 128 + the signal when a
+// signal stopped the run.
 
 #include "Analyse.h"
-#include "Courbes.h"
-#include "LectureMatrice.h"
-#include "Source.h"
+#include "Erreurs.h"
+#include "Fichier.h"
+#include "Interruption.h"
 
 #include <CLI/CLI.hpp>
 
@@ -32,6 +34,8 @@
 
 namespace {
 
+constexpr int StatutCsvManquants = 3;
+
 class ServicesConsole : public ServicesAnalyse {
 public:
     void messageErreur(const std::string& message) override
@@ -40,14 +44,12 @@ public:
         // missing, a folder or unreadable.
         const std::string probleme = message == MessageEntreeIntrouvable ? ProblemeDEntree(entree) : std::string();
         std::cerr << (probleme.empty() ? message : AvecPointFinal(probleme)) << '\n';
-        echec = true;
     }
     void effacerNotices() override {}
     void ajouterNotice(const std::string& ligne) override { (noticesSurErreurs ? std::cerr : std::cout) << ligne << std::endl; }
 
-    bool echec = false;
-    bool noticesSurErreurs = false;
     std::string entree;
+    bool noticesSurErreurs = false;
 };
 
 constexpr const char* Description =
@@ -82,7 +84,8 @@ constexpr const char* Description =
     "header: the identifier column id, ind, individual or sample, else the first; the population\n"
     "column pop or population), in place of a population column.\n"
     "\n"
-    "Appends one fixed-layout report to OUTPUT (created when missing), one line per population:\n"
+    "Appends one fixed-layout report to OUTPUT (created when missing; not \"-\": ./- names a file\n"
+    "called -), one line per population:\n"
     "  Pop      population number\n"
     "  Eff_Pop  sample size N\n"
     "  Pb[n]    mean expected number of band classes in a random subsample of n (1..2)\n"
@@ -105,7 +108,16 @@ constexpr const char* Description =
     "                (empty with a single locus)\n"
     "  plp5, plp1    fractions of loci above 1.05 and 1.01\n"
     "  private       expected number of bands found in that population's subsample and in no\n"
-    "                other population's subsample of the same size (empty beyond the smallest N)\n";
+    "                other population's subsample of the same size (empty beyond the smallest N)\n"
+    "--kept FILE     for a 0/1 matrix, the loci kept at each n = 1 .. the smallest population and\n"
+    "                the population that leaves out the most there: n,loci_kept,limiting_population\n"
+    "\n"
+    "A run's files go together: the CSV files are written beside their targets, the report is\n"
+    "appended, then the CSV files replace their targets (a link's file, the link kept; a FIFO or a\n"
+    "device written in place). A failure or a signal before the report is in leaves every file as\n"
+    "it was. Exit status: 0 done; 1 failed or refused (the data file, the population table, the\n"
+    "report or another CSV file as a CSV target, two on standard output); 2 usage; 3 the report was\n"
+    "appended but a CSV file is missing; 128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
 
 #ifdef _WIN32
 // The arguments in UTF-8, as the engine takes paths everywhere: Windows passes main() the
@@ -153,7 +165,7 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("raremark-cli ") + RAREMARK_VERSION);
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
-    std::string entree, sortie, table, courbe, loci, comptes, populations;
+    std::string entree, sortie, table, courbe, loci, comptes, conserves, populations;
     std::int32_t taille = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
@@ -162,6 +174,8 @@ int main(int argc, char** argv)
     CLI::Option* optionLoci = app.add_option("--loci", loci, "write the per-marker values at n")->type_name("FILE");
     CLI::Option* optionComptes =
         app.add_option("--counts", comptes, "write the counts file of a matrix without missing scores")->type_name("FILE");
+    CLI::Option* optionConserves =
+        app.add_option("--kept", conserves, "write the loci a 0/1 matrix keeps at each n")->type_name("FILE");
     app.add_option("--populations", populations,
                    "population table (CSV or tab-separated, columns id and pop) giving each individual's population")
         ->type_name("FILE");
@@ -179,9 +193,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool avecTable = optionTable->count() > 0, avecCourbe = optionCourbe->count() > 0,
-               avecLoci = optionLoci->count() > 0, avecComptes = optionComptes->count() > 0;
-    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes) {
-        std::cerr << "OUTPUT is required unless --table, --curve, --loci or --counts is given: nothing would be written\n"
+               avecLoci = optionLoci->count() > 0, avecComptes = optionComptes->count() > 0,
+               avecConserves = optionConserves->count() > 0;
+    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes && !avecConserves) {
+        std::cerr << "OUTPUT is required unless --table, --curve, --loci, --counts or --kept is given: nothing would be written\n"
                   << "Run with --help for more information.\n";
         return 2;
     }
@@ -190,43 +205,37 @@ int main(int argc, char** argv)
     // program half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Ctrl-C, kill or a closed terminal stop the run with every file as it was before it.
+    InstallerArretSurSignal();
 
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
     donnees.FichierSortie = sortie;
     donnees.TailleChoisie = taille;
+    DemandeCsv csv;
+    if (avecTable)
+        csv.table = table;
+    if (avecCourbe)
+        csv.courbe = courbe;
+    if (avecLoci)
+        csv.loci = loci;
+    if (avecComptes)
+        csv.comptes = comptes;
+    if (avecConserves)
+        csv.conserves = conserves;
     ServicesConsole services;
     services.entree = entree;
-    services.noticesSurErreurs = (avecTable && table == "-") || (avecCourbe && courbe == "-") || (avecLoci && loci == "-") ||
-                                 (avecComptes && comptes == "-");
+    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves})
+        services.noticesSurErreurs = services.noticesSurErreurs || (c && EstSortieStandard(*c));
     try {
-        if (!sortie.empty()) {
-            CommandeAnalyse(donnees, services, populations);
-            if (services.echec)
-                return 1;
-        } else {
-            try {
-                LectureEntree(donnees, entree, {taille, populations});
-                for (const std::string& notice : donnees.NoticesLecture)
-                    services.ajouterNotice(notice);
-            } catch (const EFichierEntreeEronne&) {
-                services.messageErreur(MessageEntreeIntrouvable);
-                return 1;
-            } catch (const std::bad_alloc&) {
-                throw EMemoire("Not enough memory to read the data file " + entree);
-            }
-        }
-        if (avecTable || avecCourbe) {
-            const Courbes courbes = CalculCourbes(donnees);
-            if (avecTable)
-                EcrireCsvTable(courbes, table);
-            if (avecCourbe)
-                EcrireCsvCourbe(courbes, courbe);
-        }
-        if (avecLoci)
-            EcrireCsvLoci(donnees, loci);
-        if (avecComptes)
-            EcrireFichierComptes(donnees, comptes);
+        if (!CommandeAnalyse(donnees, services, csv, populations))
+            return 1;
+    } catch (const ECsvManquants& e) {
+        std::cerr << AvecPointFinal(e.what()) << '\n';
+        return e.signal() != 0 ? 128 + e.signal() : StatutCsvManquants;
+    } catch (const EInterrompu& e) {
+        std::cerr << AvecPointFinal(e.what()) << '\n';
+        return 128 + e.signal();
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory to write the CSV files.\n";
         return 1;
@@ -234,5 +243,5 @@ int main(int argc, char** argv)
         std::cerr << AvecPointFinal(e.what()) << '\n';
         return 1;
     }
-    return services.echec ? 1 : 0;
+    return 0;
 }

@@ -2,10 +2,12 @@
 #include "ui_FPrincipale.h"
 
 #include "AffichageErreur.h"
+#include "Interruption.h"
 #include "LectureMatrice.h"
 #include "Placement.h"
 #include "TFResultats.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -279,6 +282,19 @@ void TFPrincipale::showEvent(QShowEvent* evenement)
     });
 }
 
+// Closing the window during an analysis stops it as a signal would, the report put back as it was;
+// the window closes once the run has ended.
+void TFPrincipale::closeEvent(QCloseEvent* evenement)
+{
+    if (analyseEnCours_) {
+        fermetureDemandee_ = true;
+        DemanderArret(SIGTERM);
+        evenement->ignore();
+        return;
+    }
+    QWidget::closeEvent(evenement);
+}
+
 // A 0/1 matrix has no rarefaction size of its own: once it is chosen, the user gives one, knowing
 // its smallest population. Cancelling that cancels the choice of the file.
 void TFPrincipale::BitBtn1Click()
@@ -375,13 +391,39 @@ void TFPrincipale::BitBtnAnalyseClick()
     // Whatever the analysis could not handle is shown here, once the command has ended; nothing
     // unwinds into Qt.
     std::optional<QString> erreur;
+    int signal = 0;
     {
         CommandeEnCours commande(*this);
+        // Between two blocks of the report the window handles all but input (dropped, as at the
+        // end of a command), so that closing it stops the run (closeEvent).
+        analyseEnCours_ = true;
+        FiltreEntrees filtre;
+        qApp->installEventFilter(&filtre);
+        EntreDeuxBlocs([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         try {
             CommandeAnalyse(donnees_, *this);
+        } catch (const EInterrompu& e) {
+            signal = e.signal();
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
         }
+        EntreDeuxBlocs(nullptr);
+        qApp->removeEventFilter(&filtre);
+        analyseEnCours_ = false;
+    }
+    if (signal == 0 && !fermetureDemandee_)
+        signal = ArretDemande(); // came once the report was in: the run is whole, the program still ends
+    if (fermetureDemandee_) {
+        // Closed during the run, which stopped with the report as it was before it: close now.
+        OublierArret();
+        close();
+        return;
+    }
+    if (signal != 0) {
+        // A signal stopped the run (the session ends, a kill): the report is as it was before the
+        // run, and the program ends as the signal asked.
+        QCoreApplication::exit(128 + signal);
+        return;
     }
     if (erreur)
         AfficherErreurParDefaut(this, *erreur);
@@ -481,6 +523,7 @@ void TFPrincipale::courbesCalculees()
         return;
     }
     auto* resultats = new TFResultats(resultat.courbes, c->fichier, this);
+    resultats->protegerRapport([this] { return donnees_.FichierSortie; });
     resultats->show();
     emit resultatsOuverts(resultats);
 }

@@ -59,6 +59,7 @@ signals:
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
+    void closeEvent(QCloseEvent* evenement) override;
 
 private slots:
     void BitBtn1Click();
@@ -91,4 +92,5 @@ private:
     QPointer<QWidget> focusAvantCommande_;
     std::unique_ptr<CalculEnCours> calcul_;
     bool placeSelonLeCadre_ = false;
+    bool analyseEnCours_ = false, fermetureDemandee_ = false;
 };

@@ -4,6 +4,7 @@
 #include "LegendeCourbes.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
+#include "SortiesDuRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -527,14 +528,28 @@ void TFResultats::enregistrerGraphiqueClick()
              QStringLiteral("png"), [this](const QString& chemin) { enregistrerGraphique(chemin); });
 }
 
+void TFResultats::protegerRapport(std::function<std::string()> rapport) { rapport_ = std::move(rapport); }
+
+void TFResultats::ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const
+{
+    const std::string cible = cheminSysteme(chemin);
+    const std::string refus =
+        RefusDesSorties(cheminSysteme(fichierEntree_), {}, rapport_ ? rapport_() : std::string(), {{quoi, cible, {}}});
+    if (!refus.empty())
+        throw Erreur(refus);
+    ecrire(cible);
+}
+
 void TFResultats::enregistrerTableClick()
 {
-    exporter(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"),
-             [this](const QString& chemin) { EcrireCsvTable(*courbes_, cheminSysteme(chemin)); });
+    exporter(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"), [this](const QString& chemin) {
+        ecrireCsv(chemin, "table", [this](const std::string& cible) { EcrireCsvTable(*courbes_, cible); });
+    });
 }
 
 void TFResultats::enregistrerCourbesClick()
 {
-    exporter(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"),
-             [this](const QString& chemin) { EcrireCsvCourbe(*courbes_, cheminSysteme(chemin)); });
+    exporter(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"), [this](const QString& chemin) {
+        ecrireCsv(chemin, "curves", [this](const std::string& cible) { EcrireCsvCourbe(*courbes_, cible); });
+    });
 }

@@ -39,6 +39,9 @@ public:
 
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
+    // The report file of the main window at the moment of an export (empty: none), which a CSV
+    // export refuses to replace, as it refuses the data file.
+    void protegerRapport(std::function<std::string()> rapport);
 
     void afficherFigure(Figure figure);
     // Writes the plot as PNG, SVG or PDF, from the name's extension; completely or not at all.
@@ -58,6 +61,8 @@ private:
     // Asks for a file and writes it with ecrire; a failure is shown, the window goes on.
     void exporter(const QString& titre, const QString& filtres, const QString& suffixe, const QString& extension,
                   const std::function<void(const QString& chemin)>& ecrire);
+    // Writes a CSV file with ecrire, unless chemin is the data file or the report (Erreur).
+    void ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const;
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
     QString nomMatrice(std::size_t k) const;
@@ -69,6 +74,7 @@ private:
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
     ChoixEnregistrement choisir_;
+    std::function<std::string()> rapport_;
     QChart* graphique_;
     QChartView* vue_;
     // The plot and, beyond the populations the chart's own legend can list, a legend of several

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -562,6 +563,42 @@ private slots:
         QTest::mouseClick(controle<QPushButton>("BitBtn2"), Qt::LeftButton);
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+    }
+
+    void fermerPendantLAnalyse()
+    {
+        // Closing the window while the report is appended stops the run as a signal would: the
+        // report file is put back as it was, and the window closes once the run has ended.
+        QByteArray t = "300 2000 5\n";
+        for (int j = 0; j < 2000; ++j)
+            t += "10 ";
+        t += "\n";
+        for (int i = 0; i < 300; ++i) {
+            for (int j = 0; j < 2000; ++j)
+                t += QByteArray::number((i * 7 + j * 3) % 11) + " ";
+            t += "\n";
+        }
+        ecrire(chemin("big.txt"), t);
+        ecrire(chemin("out.txt"), "kept\r\n");
+        choisir(chemin("big.txt"), chemin("out.txt"));
+        const bool quitter = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        bool fermee = false;
+        QTimer veille;
+        connect(&veille, &QTimer::timeout, this, [&] {
+            if (!fermee && QFileInfo(chemin("out.txt")).size() > 6) { // part of the report is in
+                fermee = true;
+                fenetre->close();
+            }
+        });
+        veille.start(0);
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        veille.stop();
+        QGuiApplication::setQuitOnLastWindowClosed(quitter);
+        QVERIFY(fermee);
+        QCOMPARE(lire(chemin("out.txt")), QByteArray("kept\r\n"));
+        QVERIFY(!fenetre->isVisible());
+        QVERIFY(!controle<QPlainTextEdit>("MemoRapport")->toPlainText().contains("Analysis Complete"));
     }
 
     void fermerPendantLeCalcul()

@@ -517,6 +517,35 @@ private slots:
         QTest::mouseClick(fenetre->findChild<QPushButton*>(bouton), Qt::LeftButton);
         QVERIFY(!QFile::exists(chemin));
     }
+
+    void exportCsvRefuseSurLesDonneesOuLeRapport_data()
+    {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("table on the data file") << "enregistrerTable" << "data.txt" << "(table) is the input data file; choose another file.";
+        QTest::newRow("curves on the report") << "enregistrerCourbes" << "report.txt" << "(curves) is the report file; choose another file.";
+    }
+
+    void exportCsvRefuseSurLesDonneesOuLeRapport()
+    {
+        QFETCH(QString, bouton);
+        QFETCH(QString, cible);
+        QFETCH(QString, message);
+        // A copy of the data, and a report the main window would append to.
+        const QString donnees = dossier.filePath("data.txt"), rapport = dossier.filePath("report.txt");
+        ecrire(donnees, lire(Exemple));
+        ecrire(rapport, "kept\r\n");
+        ouvrir(donnees);
+        fenetre->protegerRapport([rapport] { return QFile::encodeName(rapport).toStdString(); });
+        reponse = dossier.filePath(cible);
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(fenetre->findChild<QPushButton*>(bouton), Qt::LeftButton);
+        QCOMPARE(vue.texte, "The CSV file " + *reponse + " " + message);
+        QCOMPARE(lire(donnees), lire(Exemple));
+        QCOMPARE(lire(rapport), QByteArray("kept\r\n"));
+    }
 };
 
 int main(int argc, char** argv)

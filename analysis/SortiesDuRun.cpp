@@ -1,0 +1,126 @@
+#include "SortiesDuRun.h"
+
+#include "Courbes.h"
+#include "Erreurs.h"
+#include "Interruption.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path cheminDe(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// Whether a and b name one file: the same file when either exists, the same path once made
+// absolute and rid of ".", ".." and links where neither does.
+bool memeSortie(const std::string& a, const std::string& b)
+{
+    if (MemeFichier(a, b))
+        return true;
+    std::error_code e;
+    const std::filesystem::path pa = cheminDe(a), pb = cheminDe(b);
+    if (std::filesystem::exists(pa, e) || std::filesystem::exists(pb, e))
+        return false;
+    const auto normal = [](const std::filesystem::path& p) {
+        std::error_code erreur;
+        const std::filesystem::path n = std::filesystem::weakly_canonical(std::filesystem::absolute(p, erreur), erreur);
+        return erreur ? std::filesystem::absolute(p, erreur).lexically_normal() : n;
+    };
+    return normal(pa) == normal(pb);
+}
+
+std::string decrire(const SortieCsv& s) { return "The CSV file " + TexteAffichable(s.chemin) + " (" + s.option + ")"; }
+
+} // namespace
+
+std::string RefusDesSorties(const std::string& entree, const std::string& populations, const std::string& rapport,
+                            const std::vector<SortieCsv>& csv)
+{
+    if (rapport == "-")
+        return "The output file \"-\" would be a file of that name: reports are appended to a file, never to standard "
+               "output; give a file name (./- for a file named -).";
+    // Reports appended to the data file would corrupt it. The files themselves are compared, so
+    // that another spelling of the path, a link or a hard link is caught as well.
+    if (!rapport.empty() && MemeFichier(entree, rapport))
+        return "The output file is the input data file; choose another output file.";
+    if (!rapport.empty() && !populations.empty() && MemeFichier(populations, rapport))
+        return "The output file is the population table; choose another output file.";
+    for (std::size_t k = 0; k < csv.size(); ++k) {
+        const SortieCsv& s = csv[k];
+        if (s.chemin.empty())
+            return "The CSV file of " + s.option + " has no name; give a file name, or - for standard output.";
+        if (EstSortieStandard(s.chemin)) {
+            for (std::size_t m = 0; m < k; ++m)
+                if (EstSortieStandard(csv[m].chemin))
+                    return csv[m].option + " and " + s.option + " both write to standard output; send one of them to a file.";
+            continue;
+        }
+        if (memeSortie(s.chemin, entree))
+            return decrire(s) + " is the input data file; choose another file.";
+        if (!populations.empty() && memeSortie(s.chemin, populations))
+            return decrire(s) + " is the population table; choose another file.";
+        if (!rapport.empty() && memeSortie(s.chemin, rapport))
+            return decrire(s) + " is the report file; choose another file.";
+        for (std::size_t m = 0; m < k; ++m)
+            if (!EstSortieStandard(csv[m].chemin) && memeSortie(csv[m].chemin, s.chemin))
+                return "The CSV files of " + csv[m].option + " and " + s.option + " are one file, " +
+                       TexteAffichable(s.chemin) + "; choose a file for each.";
+    }
+    return {};
+}
+
+void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>& csv,
+                        const std::function<void()>& ecrireRapport)
+{
+    // Prepared in the order given; put in place renamed first, then written in place, which may
+    // wait (a FIFO for its reader) or fail part way.
+    std::vector<std::unique_ptr<FichierRemplacant>> fichiers;
+    for (const SortieCsv& s : csv) {
+        fichiers.push_back(std::make_unique<FichierRemplacant>(s.chemin, MessageCsv(s.chemin)));
+        s.ecrire(*fichiers.back());
+    }
+    if (!rapport.empty())
+        ecrireRapport();
+
+    std::vector<std::size_t> ordre;
+    for (const bool enPlace : {false, true})
+        for (std::size_t k = 0; k < fichiers.size(); ++k)
+            if (fichiers[k]->enPlace() == enPlace)
+                ordre.push_back(k);
+    std::vector<std::string> manquants;
+    std::string causes;
+    int premierCode = 0, signal = 0;
+    for (const std::size_t k : ordre) {
+        try {
+            if (signal == 0)
+                fichiers[k]->remplacer();
+            else
+                manquants.push_back(csv[k].chemin);
+        } catch (const EInterrompu& e) {
+            if (rapport.empty())
+                throw;
+            signal = e.signal();
+            manquants.push_back(csv[k].chemin);
+        } catch (const EEntreeSortie& e) {
+            if (rapport.empty())
+                throw;
+            manquants.push_back(csv[k].chemin);
+            causes += (causes.empty() ? "" : "; ") + std::string(e.what());
+            if (premierCode == 0)
+                premierCode = e.code();
+        }
+        fichiers[k].reset(); // a temporary not put in place is removed here
+    }
+    if (manquants.empty())
+        return;
+    std::string liste;
+    for (const std::string& m : manquants)
+        liste += (liste.empty() ? "" : ", ") + TexteAffichable(m);
+    std::string message = "The report was appended to " + TexteAffichable(rapport) + ", but " +
+                          (manquants.size() == 1 ? "the CSV file " : "the CSV files ") + liste +
+                          (manquants.size() == 1 ? " is" : " are") + " missing: ";
+    message += signal != 0 ? "stopped by signal " + std::to_string(signal) : causes;
+    message += "; run again without the report file to write only the CSV files";
+    throw ECsvManquants(rapport, manquants, premierCode, signal, message);
+}
