@@ -35,6 +35,7 @@ struct Courbes {
     int rarefaction = 0;                           // the file's n
     std::vector<double> tailles;                   // [j - 1]: N_j
     std::vector<std::string> noms;                 // [j - 1]: the population's name ("1", "2", ... for a counts file)
+    bool nomsDonnes = false;                       // the names are the file's own (a counts file gives none)
     std::vector<std::vector<PointCourbe>> points;  // [j - 1][g - 1], g = 1 .. floor(N_j), or .. the
                                                    // fewest individuals scored at a locus of a matrix
 };

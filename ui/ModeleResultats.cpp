@@ -63,10 +63,25 @@ std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
     }
 }
 
+QString ModeleResultats::nom(int ligne) const
+{
+    const auto k = static_cast<std::size_t>(populations_[static_cast<std::size_t>(ligne)]);
+    if (courbes_->nomsDonnes && k < courbes_->noms.size())
+        return QString::fromStdString(courbes_->noms[k]);
+    return tr("Pop %1").arg(k + 1); // as the legend names a population the file gives no name
+}
+
 QVariant ModeleResultats::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= NbColonnes)
         return {};
+    if (index.column() == Nom) {
+        if (role == Qt::DisplayRole || role == RoleValeur)
+            return nom(index.row());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return {};
+    }
     const std::optional<double> v = valeur(index.row(), index.column());
     switch (role) {
     case RoleValeur:
@@ -107,6 +122,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::DisplayRole) {
         switch (section) {
         case Population: return tr("Population");
+        case Nom: return tr("Name");
         case Taille: return tr("Sample size");
         case Pb: return tr("Pb[%1]").arg(n);
         case PbEcartType: return tr("Pb SD");
@@ -119,6 +135,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::ToolTipRole) {
         switch (section) {
         case Population: return tr("Population number, in file order");
+        case Nom: return tr("Population name, as the data file gives it");
         case Taille: return tr("Individuals sampled (N)");
         case Pb: return tr("Expected number of band classes per locus in a subsample of %1 (1 to 2)").arg(n);
         case PbEcartType: return tr("Standard deviation of the per-locus values across loci");
@@ -141,9 +158,18 @@ void ModeleResultats::sort(int colonne, Qt::SortOrder ordre)
     // The keys are read once, by population, so that the comparison does not depend on the order
     // being rearranged.
     std::vector<std::optional<double>> cles(courbes_->points.size());
-    for (std::size_t ligne = 0; ligne < populations_.size(); ++ligne)
+    std::vector<QString> noms(courbes_->points.size());
+    for (std::size_t ligne = 0; ligne < populations_.size(); ++ligne) {
         cles[static_cast<std::size_t>(populations_[ligne])] = valeur(static_cast<int>(ligne), colonne);
+        noms[static_cast<std::size_t>(populations_[ligne])] = nom(static_cast<int>(ligne));
+    }
     std::sort(populations_.begin(), populations_.end(), [&](int a, int b) {
+        if (colonne == Nom) {
+            const int c = QString::localeAwareCompare(noms[static_cast<std::size_t>(a)], noms[static_cast<std::size_t>(b)]);
+            if (c == 0)
+                return a < b;
+            return ordre == Qt::AscendingOrder ? c < 0 : c > 0;
+        }
         const auto& va = cles[static_cast<std::size_t>(a)];
         const auto& vb = cles[static_cast<std::size_t>(b)];
         if (va.has_value() != vb.has_value())
@@ -181,7 +207,9 @@ QString ModeleResultats::texteTabule(const QModelIndexList& selection) const
     }
     for (int ligne = haut; ligne <= bas; ++ligne) {
         for (int colonne = gauche; colonne <= droite; ++colonne) {
-            if (choisie(ligne, colonne)) {
+            if (choisie(ligne, colonne) && colonne == Nom) {
+                texte += nom(ligne);
+            } else if (choisie(ligne, colonne)) {
                 const std::optional<double> v = valeur(ligne, colonne);
                 if (v)
                     texte += colonne == Population ? QString::number(static_cast<int>(*v)) : pleinePrecision(*v);

@@ -15,7 +15,7 @@ class ModeleResultats : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Population, Taille, Pb, PbEcartType, PbErreurType, Plp5, Plp1, Prive, NbColonnes };
+    enum Colonne { Population, Nom, Taille, Pb, PbEcartType, PbErreurType, Plp5, Plp1, Prive, NbColonnes };
     // The cell's value as a double at full precision; an invalid variant where the figure is not
     // defined (the spread of a single locus, private bands beyond the smallest sample).
     static constexpr int RoleValeur = Qt::UserRole;
@@ -26,7 +26,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Sorts by the values (not their rounded texts); undefined values come last either way.
+    // Sorts by the values (not their rounded texts), names in alphabetical order; undefined values
+    // come last either way.
     void sort(int colonne, Qt::SortOrder ordre = Qt::AscendingOrder) override;
 
     // The selected cells as tab-separated lines at full precision, one line per row of the
@@ -35,6 +36,8 @@ public:
 
 private:
     std::optional<double> valeur(int ligne, int colonne) const;
+    // The name of the population on that row, as the data file gives it.
+    QString nom(int ligne) const;
 
     std::shared_ptr<const Courbes> courbes_;
     std::vector<int> populations_; // row -> population index, 0-based

@@ -5,6 +5,7 @@
 #include "LectureMatrice.h"
 #include "Placement.h"
 #include "TFResultats.h"
+#include "TFTaille.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -44,35 +44,39 @@ std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
-// The rarefaction size of a 0/1 matrix, in a small dialog; the spin box takes nothing outside 1 .. maximum.
-std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, int defaut, int maximum)
+// The rarefaction size of a 0/1 matrix, in its dialog.
+std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)
 {
-    QDialog dialogue(parent);
-    dialogue.setObjectName(QStringLiteral("dialogueTaille"));
-    dialogue.setWindowTitle(QObject::tr("Rarefaction size"));
-    auto* texte = new QLabel(QObject::tr("%1 is a matrix of scored individuals. To how many individuals should every "
-                                         "population be rarefied? From 1 to %2, its smallest population.\n\n"
-                                         "A locus where some population has fewer individuals scored is left out, "
-                                         "and the notices say which.")
-                                 .arg(fichier)
-                                 .arg(maximum),
-                             &dialogue);
-    texte->setWordWrap(true);
-    auto* taille = new QSpinBox(&dialogue);
-    taille->setObjectName(QStringLiteral("tailleRarefaction"));
-    taille->setRange(1, maximum);
-    taille->setValue(defaut);
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
-    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
-    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
-    auto* disposition = new QVBoxLayout(&dialogue);
-    disposition->addWidget(texte);
-    disposition->addWidget(taille);
-    disposition->addWidget(boutons);
-    dialogue.setMinimumWidth(360);
+    TFTaille dialogue(fichier, m, propose, parent);
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
-    return taille->value();
+    return dialogue.taille();
+}
+
+// One line on a matrix just chosen: its format, loci, populations with their sizes, missing
+// scores, and the loci kept at the size chosen.
+QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
+{
+    constexpr std::size_t PopulationsNommees = 8;
+    QStringList populations;
+    for (std::size_t j = 0; j < m.populations() && j < PopulationsNommees; ++j)
+        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j])).arg(m.individus[j]);
+    if (m.populations() > PopulationsNommees)
+        populations << QStringLiteral("…");
+    double cellules = 0;
+    for (const std::int32_t individus : m.individus)
+        cellules += static_cast<double>(individus) * static_cast<double>(m.loci());
+    const double manquants = cellules > 0 ? 100.0 * static_cast<double>(m.nbManquants) / cellules : 0.0;
+    const std::vector<ConservationLoci> table = TableConservation(m);
+    const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
+    return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6 % scores missing; n = %7 keeps %8 of %3 loci")
+        .arg(fichier, m.format == FormatEntree::GenAlEx ? QObject::tr("GenAlEx matrix") : QObject::tr("delimited matrix"))
+        .arg(m.loci())
+        .arg(m.populations())
+        .arg(populations.join(QStringLiteral(", ")))
+        .arg(manquants, 0, 'f', 1)
+        .arg(n)
+        .arg(gardes);
 }
 
 // A label sized to its text, centred where its box was centred.
@@ -286,18 +290,22 @@ void TFPrincipale::BitBtn1Click()
     const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
     if (!chemin)
         return;
-    const std::optional<int> taille = tailleDeMatrice(*chemin);
+    std::optional<DecompteMatrice> matrice;
+    const std::optional<int> taille = tailleDeMatrice(*chemin, matrice);
     if (!taille)
         return;
     donnees_.TailleChoisie = *taille;
     confirmerFichier(*chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    // The notices of the file chosen before no longer apply.
+    effacerNotices();
+    if (matrice)
+        ajouterNotice(resumeMatrice(QFileInfo(*chemin).fileName(), *matrice, *taille).toStdString());
 }
 
-// The size chosen for the matrix at chemin; 0 for another file (a counts file, one that cannot be
-// read: the analysis says why); nothing when the user cancels.
-std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin)
+// The size chosen for the matrix at chemin, whose tallies are left in matrice; 0 for another file
+// (a counts file, one that cannot be read: the analysis says why); nothing when the user cancels.
+std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice)
 {
-    std::optional<DecompteMatrice> matrice;
     std::optional<QString> erreur;
     {
         CommandeEnCours commande(*this);
@@ -312,8 +320,7 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin)
         AfficherErreurParDefaut(this, *erreur);
     if (!matrice)
         return 0;
-    const int plusPetite = matrice->plusPetitePopulation();
-    return choisirTaille_(this, QFileInfo(chemin).fileName(), plusPetite, plusPetite);
+    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, TailleProposee(TableConservation(*matrice)));
 }
 
 void TFPrincipale::BitBtn2Click()

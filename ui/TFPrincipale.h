@@ -4,6 +4,7 @@
 
 #include "Analyse.h"
 #include "Courbes.h"
+#include "LectureMatrice.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -33,9 +34,10 @@ public:
     // Asks the user for a file, the dialog pre-filled with the path last confirmed in it; the full
     // path chosen, or nothing when the user cancels.
     using ChoixFichier = std::function<std::optional<QString>(QWidget* parent, const QString& precedent)>;
-    // Asks the rarefaction size of a 0/1 matrix, which has none of its own, offering 1 .. maximum
-    // (the smallest population) and starting at defaut; nothing when the user cancels.
-    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const QString& fichier, int defaut, int maximum)>;
+    // Asks the rarefaction size of the 0/1 matrix m, which has none of its own, offering 1 .. its
+    // smallest population and starting at propose; nothing when the user cancels.
+    using ChoixTaille =
+        std::function<std::optional<int>(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)>;
     // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
     using CalculDesCourbes = std::function<Courbes(const std::string& fichier, const Progression& progression)>;
 
@@ -72,7 +74,7 @@ private:
 
     void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
     void confirmerFichier(const QString& chemin, QString& confirme, std::string& champ, QLabel* label);
-    std::optional<int> tailleDeMatrice(const QString& chemin);
+    std::optional<int> tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice);
     void afficherChemins();
     void placer();
     void activerCommandes(bool actives);

@@ -175,7 +175,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     // The table at n.
     table_->setObjectName(QStringLiteral("table"));
     table_->setModel(modele_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A click selects a population's whole row, which is what a copy takes.
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -351,7 +352,7 @@ void TFResultats::afficherFigure(Figure figure)
         limiteBasse->replace(traces[k].dessous);
         bande->setUpperSeries(limiteHaute);
         bande->setLowerSeries(limiteBasse);
-        bande->setName(tr("Pop %1 ± SE").arg(k + 1));
+        bande->setName(tr("%1 ± 1 SE").arg(nomPopulation(k)));
         QColor teinte = styloPopulation(k).color();
         teinte.setAlpha(opacite);
         bande->setBrush(teinte);
@@ -364,7 +365,7 @@ void TFResultats::afficherFigure(Figure figure)
 
     for (std::size_t k = 0; k < nbPop; ++k) {
         auto* serie = new QLineSeries;
-        serie->setName(nomMatrice(k).isEmpty() ? tr("Pop %1").arg(k + 1) : nomMatrice(k));
+        serie->setName(nomPopulation(k));
         serie->setPen(styloPopulation(k));
         serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
@@ -416,20 +417,20 @@ void TFResultats::survol(int population, const QPointF& point, bool dessus)
         QToolTip::hideText();
         return;
     }
-    const QString nom = nomMatrice(static_cast<std::size_t>(population));
-    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(nom.isEmpty() ? QString::number(population + 1) : tr("%1 (%2)").arg(population + 1).arg(nom)).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
+    const auto k = static_cast<std::size_t>(population);
+    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(courbes_->nomsDonnes ? tr("%1 (%2)").arg(population + 1).arg(nomPopulation(k)) : QString::number(population + 1)).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
     if (figure_ == Figure::Pb && p.ecartTypeDefini)
         texte += tr(" ± %1 (SE)").arg(p.pbErreurType, 0, 'f', 4);
     QToolTip::showText(QCursor::pos(), texte, vue_);
 }
 
-// The name a matrix gives population k (0-based); empty for a counts file, whose populations are
-// their numbers.
-QString TFResultats::nomMatrice(std::size_t k) const
+// Population k (0-based) as the legend and the table name it: the file's name for it, or its
+// number where the file gives none (a counts file).
+QString TFResultats::nomPopulation(std::size_t k) const
 {
-    if (k >= courbes_->noms.size() || courbes_->noms[k] == std::to_string(k + 1))
-        return {};
-    return QString::fromStdString(courbes_->noms[k]);
+    if (courbes_->nomsDonnes && k < courbes_->noms.size())
+        return QString::fromStdString(courbes_->noms[k]);
+    return tr("Pop %1").arg(k + 1);
 }
 
 void TFResultats::copier()

@@ -60,7 +60,7 @@ private:
                   const std::function<void(const QString& chemin)>& ecrire);
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
-    QString nomMatrice(std::size_t k) const;
+    QString nomPopulation(std::size_t k) const;
     void survol(int population, const QPointF& point, bool dessus);
     // Hides population k's curve and band (0-based) when shown, shows them when hidden.
     void basculer(std::size_t k);

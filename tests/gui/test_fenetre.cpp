@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -349,25 +349,29 @@ private slots:
 
     void matriceDemandeLaTaille()
     {
-        // Choosing a matrix asks for n, offering 1 .. the smallest population (3 here); the notice
-        // about the locus left out comes before "Analysis Complete", and the report is that of the
-        // kept locus at the size given.
+        // Choosing a matrix asks for n, offering 1 .. the smallest population (3 here) and proposing
+        // 2, the largest size that keeps both loci; a line sums the file up. The notice about the
+        // locus left out comes before "Analysis Complete", and the report is that of the kept locus
+        // at the size given.
         ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
         struct Question {
             QString fichier;
             int defaut = 0, maximum = 0;
         } question;
         std::optional<int> reponse = 3;
-        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, int defaut, int maximum) {
-            question = {f, defaut, maximum};
+        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, const DecompteMatrice& m, int propose) {
+            question = {f, propose, m.plusPetitePopulation()};
             return reponse;
         });
         QFile::remove(chemin("out.txt"));
         choisir(chemin("m.csv"), chemin("out.txt"));
         QCOMPARE(question.fichier, QString("m.csv"));
-        QCOMPARE(question.defaut, 3);
+        QCOMPARE(question.defaut, 2);
         QCOMPARE(question.maximum, 3);
         QCOMPARE(donnees.TailleChoisie, 3);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
+                 QString("m.csv: delimited matrix, 2 loci, 2 populations (Nord 3, Sud 3), 8.3 % scores missing; "
+                         "n = 3 keeps 1 of 2 loci"));
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
                  QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
@@ -383,43 +387,81 @@ private slots:
         QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
         QCOMPARE(donnees.TailleChoisie, 3);
 
-        // A counts file asks nothing and keeps its own n.
+        // A counts file asks nothing and keeps its own n; the notices of the matrix go.
         ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
         question = {};
         reponseEntree = chemin("data.txt");
         QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(question.fichier, QString());
         QCOMPARE(donnees.TailleChoisie, 0);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString());
+    }
+
+    void dialogueDeTaille_data()
+    {
+        // Typed into the real dialog for a matrix whose smallest population has 4 individuals; the
+        // size accepted by Enter, or none when OK must stay disabled.
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<int>("accepte");
+        QTest::newRow("beyond the smallest population") << "11" << 0;
+        QTest::newRow("five, one beyond") << "5" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("no locus kept") << "4" << 0;
+        QTest::newRow("valid") << "3" << 3;
+        QTest::newRow("one") << "1" << 1;
     }
 
     void dialogueDeTaille()
     {
-        // The real dialog: a spin box from 1 to the smallest population, starting there.
-        ecrire(chemin("m.csv"), "id,pop,L1\n1,Nord,1\n2,Nord,0\n3,Nord,0\n4,Sud,1\n5,Sud,0\n");
+        // The real dialog: it proposes the largest size that keeps nineteen loci in twenty (2 here:
+        // at 3 Nord has 2 individuals scored at L2, at 4 also 3 at L1), shows what the size typed
+        // costs, and never accepts a size it does not show.
+        QFETCH(QString, tape);
+        QFETCH(int, accepte);
+        ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,1\n3,Nord,0,NA\n4,Nord,NA,NA\n"
+                                "5,Sud,1,1\n6,Sud,0,0\n7,Sud,1,1\n8,Sud,0,-\n9,Sud,1,1\n");
         fenetre.reset();
+        donnees.TailleChoisie = 0;
+        donnees.FichierEntree.clear();
         fenetre = std::make_unique<TFPrincipale>(donnees);
         fenetre->remplacerDialogues([this](QWidget*, const QString&) { return reponseEntree; },
                                     [this](QWidget*, const QString&) { return reponseSortie; });
         fenetre->show();
-        int minimum = -1, maximum = -1, valeur = -1;
+        QString propose, coutPropose, cout;
+        bool okActif = true, ouvertApresEntree = false;
         QTimer::singleShot(50, [&] {
             auto* dialogue = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialogue);
             QCOMPARE(dialogue->objectName(), QString("dialogueTaille"));
-            auto* taille = dialogue->findChild<QSpinBox*>("tailleRarefaction");
-            minimum = taille->minimum();
-            maximum = taille->maximum();
-            valeur = taille->value();
-            taille->setValue(0); // refused: stays at 1
-            dialogue->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            auto* champ = dialogue->findChild<QLineEdit*>("tailleRarefaction");
+            propose = champ->text();
+            coutPropose = dialogue->findChild<QLabel*>("coutTaille")->text();
+            champ->selectAll();
+            QTest::keyClicks(champ, tape);
+            if (tape.isEmpty())
+                QTest::keyClick(champ, Qt::Key_Backspace);
+            QCOMPARE(champ->text(), tape); // the field shows what was typed, unchanged
+            okActif = dialogue->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            cout = dialogue->findChild<QLabel*>("coutTaille")->text();
+            QTest::keyClick(champ, Qt::Key_Return);
+            ouvertApresEntree = dialogue->isVisible();
+            if (ouvertApresEntree)
+                dialogue->reject();
         });
         reponseEntree = chemin("m.csv");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(minimum, 1);
-        QCOMPARE(maximum, 2);
-        QCOMPARE(valeur, 2);
-        QCOMPARE(donnees.TailleChoisie, 1);
-        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
+        QCOMPARE(propose, QString("2"));
+        QCOMPARE(coutPropose, QString("At n = 2 every locus is kept (2)."));
+        QCOMPARE(okActif, accepte != 0);
+        QCOMPARE(ouvertApresEntree, accepte == 0);
+        if (accepte) {
+            QCOMPARE(donnees.TailleChoisie, accepte);
+            QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
+        } else {
+            QVERIFY(!cout.isEmpty());
+            QVERIFY(donnees.FichierEntree.empty());
+        }
     }
 
     void erreurQuiEchappeAUnGestionnaire()

@@ -236,10 +236,11 @@ private slots:
         QTest::keySequence(table(), QKeySequence::Copy);
         const QStringList lignes = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lignes.size(), 7);
-        QCOMPARE(lignes[0], QString("Population\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
+        QCOMPARE(lignes[0], QString("Population\tName\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
         QCOMPARE(lignes[1].split('\t').value(0), QString("1"));
-        QCOMPARE(lignes[1].split('\t').value(1), QString("13"));
-        QCOMPARE(lignes[6].split('\t').size(), 8);
+        QCOMPARE(lignes[1].split('\t').value(1), QString("Pop 1")); // a counts file names none: as in the legend
+        QCOMPARE(lignes[1].split('\t').value(2), QString("13"));
+        QCOMPARE(lignes[6].split('\t').size(), 9);
     }
 
     void graphiqueDesCourbes()
@@ -319,13 +320,73 @@ private slots:
         emit serie->hovered(QPointF(3, 1.5), false);
     }
 
+    void nomsDansLaTableEtLaLegende()
+    {
+        // Populations named "2" and "1", in the first and second places: the table, the legend and
+        // the bands show the names the file gives, never numbers in their place.
+        const QString chemin = dossier.filePath("noms.csv");
+        ecrire(chemin, "id,pop,L1,L2\na,2,1,0\nb,2,0,0\nc,2,1,1\nd,1,0,1\ne,1,1,1\nf,1,0,0\n");
+        ouvrir(chemin);
+        QStringList legende, noms, bandes;
+        for (QLegendMarker* m : graphique()->legend()->markers())
+            if (m->isVisible())
+                legende.append(m->label());
+        for (int ligne = 0; ligne < modele()->rowCount(); ++ligne)
+            noms.append(modele()->index(ligne, ModeleResultats::Nom).data().toString());
+        for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
+            bandes.append(a->name());
+        QCOMPARE(legende, (QStringList{"n = 3", "2", "1"}));
+        QCOMPARE(noms, (QStringList{"2", "1"}));
+        QCOMPARE(bandes, (QStringList{"2 ± 1 SE", "1 ± 1 SE"}));
+        QCOMPARE(modele()->headerData(ModeleResultats::Nom, Qt::Horizontal).toString(), QString("Name"));
+
+        // Sorted by name, and copied by whole rows: a click selects the row.
+        table()->sortByColumn(ModeleResultats::Nom, Qt::AscendingOrder);
+        QCOMPARE(modele()->index(0, ModeleResultats::Nom).data().toString(), QString("1"));
+        QCOMPARE(modele()->index(0, ModeleResultats::Population).data().toString(), QString("2"));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                          table()->visualRect(modele()->index(1, ModeleResultats::Pb)).center());
+        QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table()->selectionModel()->selectedIndexes().size(), ModeleResultats::NbColonnes);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(QApplication::clipboard()->text().startsWith("1\t2\t3\t"), qPrintable(QApplication::clipboard()->text()));
+    }
+
+    void nomsEntiersDansLaLegende()
+    {
+        // Names of up to 28 characters are written whole in the legend of many columns, whatever
+        // the fractions of a pixel their widths end in.
+        LegendeCourbes legende;
+        const QStringList noms{"Mt. Vernon_1", "Mt. Vernon_2", "Aiguilles Rouges", "Île-de-Sein", "Lac d'Allos",
+                               "ijlijlijlijl", "WWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Col du Lautaret, versant nord"};
+        for (int pixels : {9, 11, 13, 17}) {
+            QFont police = legende.font();
+            police.setPixelSize(pixels);
+            legende.setFont(police);
+            QList<LegendeCourbes::Entree> entrees;
+            for (const QString& nom : noms)
+                entrees.append({nom, QPen(Qt::black)});
+            legende.definir(entrees);
+            legende.resize(900, legende.heightForWidth(900));
+            const QFontMetricsF mesure(police);
+            for (int i = 0; i < noms.size(); ++i) {
+                const QString attendu = noms[i].size() <= 28 ? noms[i] : mesure.elidedText(noms[i], Qt::ElideRight, legende.rectangleNom(i).width());
+                QCOMPARE(mesure.elidedText(noms[i], Qt::ElideRight, legende.rectangleNom(i).width()), attendu);
+            }
+        }
+        // A longer name alone is cut after its 28th character.
+        legende.definir({{noms.last(), QPen(Qt::black)}});
+        QVERIFY(QFontMetricsF(legende.font()).elidedText(noms.last(), Qt::ElideRight, legende.rectangleNom(0).width()) != noms.last());
+    }
+
     void legendeMasqueUnePopulation()
     {
         QChart* g = graphique();
         QLineSeries* serie = serieNommee(g, "Pop 2");
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(g))
-            if (a->name() == "Pop 2 ± SE")
+            if (a->name() == "Pop 2 ± 1 SE")
                 bande = a;
         QVERIFY(bande);
         QLegendMarker* marque = g->legend()->markers(serie).first();
@@ -419,7 +480,7 @@ private slots:
         QLineSeries* serie = serieNommee(graphique(), "Pop 30");
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
-            if (a->name() == "Pop 30 ± SE")
+            if (a->name() == "Pop 30 ± 1 SE")
                 bande = a;
         QVERIFY(bande);
         QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
