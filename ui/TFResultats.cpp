@@ -17,6 +17,11 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QActionGroup>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -183,7 +188,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     table_->horizontalHeader()->setSortIndicator(ModeleResultats::Population, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-    table_->setMinimumHeight(90);
+    table_->setMinimumHeight(70);
     auto* copie = new QAction(tr("&Copy"), table_);
     copie->setShortcut(QKeySequence::Copy);
     copie->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -231,12 +236,55 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     connect(boutonTable, &QPushButton::clicked, this, &TFResultats::enregistrerTableClick);
     connect(boutonCourbes, &QPushButton::clicked, this, &TFResultats::enregistrerCourbesClick);
 
+    masquees_.assign(courbes_->points.size(), false);
+    vue_->viewport()->installEventFilter(this);
+    creerMenus();
     afficherFigure(Figure::Pb);
     if (const QScreen* ecran = screen())
         setGeometry(placerFenetre(ecran->availableGeometry(), QSize(960, 720), cadreEstime(this)));
 }
 
 TFResultats::~TFResultats() = default;
+
+// File (the exports, close), View (the figure) and Help; Escape closes the window too.
+void TFResultats::creerMenus()
+{
+    auto* barre = new QMenuBar(this);
+    barre->setObjectName(QStringLiteral("menus"));
+    QMenu* fichier = barre->addMenu(tr("&File"));
+    fichier->addAction(tr("Save &plot…"), QKeySequence::Save, this, &TFResultats::enregistrerGraphiqueClick);
+    fichier->addAction(tr("Save &table…"), this, &TFResultats::enregistrerTableClick);
+    fichier->addAction(tr("Save &curves…"), this, &TFResultats::enregistrerCourbesClick);
+    fichier->addSeparator();
+    QAction* fermer = fichier->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+    fermer->setObjectName(QStringLiteral("fermer"));
+
+    QMenu* vue = barre->addMenu(tr("&View"));
+    auto* figures = new QActionGroup(this);
+    int rang = 0;
+    for (const DescriptionFigure& d : Figures) {
+        QAction* a = vue->addAction(tr(d.choix));
+        a->setCheckable(true);
+        a->setChecked(d.figure == figure_);
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + rang++)));
+        figures->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f = d.figure] { afficherFigure(f); });
+        connect(choixFigure_, &QComboBox::currentIndexChanged, a,
+                [this, a, f = d.figure] { a->setChecked(choixFigure_->currentData().toInt() == static_cast<int>(f)); });
+    }
+
+    QMenu* aide = barre->addMenu(tr("&Help"));
+    aide->addAction(tr("&About Raremark"), this, [this] {
+        QMessageBox::about(this, tr("About Raremark"),
+                           tr("<p><b>Raremark</b> %1</p><p>Rarefied band richness and polymorphism of dominant markers.</p>"
+                              "<p>MIT licence.</p>")
+                               .arg(QStringLiteral(RAREMARK_VERSION)));
+    });
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(barre);
+
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(echap, &QShortcut::activated, this, &QWidget::close);
+}
 
 void TFResultats::showEvent(QShowEvent* evenement)
 {
@@ -381,12 +429,21 @@ void TFResultats::afficherFigure(Figure figure)
             connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
     }
     legende_->definir(entrees);
+    for (std::size_t k = 0; k < nbPop; ++k)
+        if (masquees_[k])
+            appliquerVisibilite(k);
 }
 
 void TFResultats::basculer(std::size_t k)
 {
+    masquees_[k] = !masquees_[k];
+    appliquerVisibilite(k);
+}
+
+void TFResultats::appliquerVisibilite(std::size_t k)
+{
     QLineSeries* serie = lignes_[k];
-    const bool visible = !serie->isVisible();
+    const bool visible = !masquees_[k];
     serie->setVisible(visible);
     if (QAreaSeries* bande = bandes_[k]) {
         bande->setVisible(visible);
@@ -406,6 +463,7 @@ void TFResultats::basculer(std::size_t k)
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
 {
     const auto& points = courbes_->points[static_cast<std::size_t>(population)];
+    surPoint_ = false;
     if (!dessus || points.empty()) {
         QToolTip::hideText();
         return;
@@ -422,6 +480,16 @@ void TFResultats::survol(int population, const QPointF& point, bool dessus)
     if (figure_ == Figure::Pb && p.ecartTypeDefini)
         texte += tr(" ± %1 (SE)").arg(p.pbErreurType, 0, 'f', 4);
     QToolTip::showText(QCursor::pos(), texte, vue_);
+    surPoint_ = true;
+}
+
+// While the pointer rests on a point, the plot's own tooltip (it has none, and would hide the
+// point's after the tooltip delay) stays out of the way.
+bool TFResultats::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == vue_->viewport() && evenement->type() == QEvent::ToolTip && surPoint_ && QToolTip::isVisible())
+        return true;
+    return QWidget::eventFilter(objet, evenement);
 }
 
 // Population k (0-based) as the legend and the table name it: the file's name for it, or its

@@ -47,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private slots:
     void enregistrerGraphiqueClick();
@@ -64,6 +65,9 @@ private:
     void survol(int population, const QPointF& point, bool dessus);
     // Hides population k's curve and band (0-based) when shown, shows them when hidden.
     void basculer(std::size_t k);
+    // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
+    void appliquerVisibilite(std::size_t k);
+    void creerMenus();
 
     std::shared_ptr<const Courbes> courbes_;
     QString fichierEntree_;
@@ -82,4 +86,6 @@ private:
     QTableView* table_;
     QSplitter* partage_ = nullptr;
     bool partageFait_ = false;
+    std::vector<bool> masquees_;  // per population: hidden by the user, in every figure and export
+    bool surPoint_ = false;       // a point's tooltip is showing
 };

@@ -398,6 +398,46 @@ private slots:
         QVERIFY(serie->isVisible());
         QVERIFY(bande->isVisible());
         QVERIFY(!g->legend()->markers(bande).first()->isVisible());
+
+        // Hidden, it stays hidden in every figure the user switches to and back.
+        emit marque->clicked();
+        for (TFResultats::Figure f : {TFResultats::Figure::Plp5, TFResultats::Figure::Pb}) {
+            fenetre->afficherFigure(f);
+            QVERIFY(!serieNommee(graphique(), "Pop 2")->isVisible());
+            QVERIFY(serieNommee(graphique(), "Pop 3")->isVisible());
+        }
+    }
+
+    void infobulleResteSurLePoint()
+    {
+        // The plot's own tooltip event, which comes once the pointer has rested, leaves the
+        // point's tooltip in place.
+        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        emit serie->hovered(QPointF(11.3, 1.5), true);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QWidget* plan = fenetre->findChild<QChartView*>("graphique")->viewport();
+        QHelpEvent aide(QEvent::ToolTip, plan->rect().center(), plan->mapToGlobal(plan->rect().center()));
+        QApplication::sendEvent(plan, &aide);
+        QTest::qWait(600); // a hidden tooltip goes after 300 ms
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith("Population 1\ng = 11"));
+        emit serie->hovered(QPointF(11.3, 1.5), false);
+    }
+
+    void fermetureAuClavier_data()
+    {
+        QTest::addColumn<QKeySequence>("touches");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void fermetureAuClavier()
+    {
+        QFETCH(QKeySequence, touches);
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTest::keySequence(fenetre, touches);
+        QTRY_VERIFY(!fenetre->isVisible());
     }
 
     void trentePopulations_data()
