@@ -16,6 +16,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +64,43 @@ std::optional<QString> dialogueEnregistrement(QWidget* parent, const QString& ti
 }
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// The size on paper of a plot to export, and the resolution of a PNG image.
+std::optional<TFResultats::TailleExport> dialogueTailleExport(QWidget* parent, const TFResultats::TailleExport& propose)
+{
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("dialogueTailleExport"));
+    dialogue.setWindowTitle(QObject::tr("Plot size"));
+    const auto centimetres = [&](double valeur, const QString& nom) {
+        auto* champ = new QDoubleSpinBox(&dialogue);
+        champ->setObjectName(nom);
+        champ->setRange(4, 100);
+        champ->setDecimals(1);
+        champ->setSuffix(QObject::tr(" cm"));
+        champ->setValue(valeur);
+        return champ;
+    };
+    QDoubleSpinBox* largeur = centimetres(propose.largeurCm, QStringLiteral("largeur"));
+    QDoubleSpinBox* hauteur = centimetres(propose.hauteurCm, QStringLiteral("hauteur"));
+    auto* resolution = new QSpinBox(&dialogue);
+    resolution->setObjectName(QStringLiteral("resolution"));
+    resolution->setRange(72, 1200);
+    resolution->setSuffix(QObject::tr(" dpi"));
+    resolution->setValue(propose.pointsParPouce);
+    auto* formulaire = new QFormLayout;
+    formulaire->addRow(QObject::tr("&Width:"), largeur);
+    formulaire->addRow(QObject::tr("&Height:"), hauteur);
+    formulaire->addRow(QObject::tr("&Resolution (PNG):"), resolution);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TFResultats::TailleExport{largeur->value(), hauteur->value(), resolution->value()};
+}
 
 // Line colours told apart with the common forms of colour blindness (Okabe & Ito 2008); beyond eight
 // populations the colours come back with another dash pattern.
@@ -133,7 +176,7 @@ constexpr std::size_t PointsVisiblesJusquA = 400;
 
 TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent)
     : QWidget(parent, Qt::Window), courbes_(std::move(courbes)), fichierEntree_(fichierEntree),
-      choisir_(dialogueEnregistrement), graphique_(new QChart), vue_(new QChartView(graphique_)),
+      choisir_(dialogueEnregistrement), choisirTaille_(dialogueTailleExport), graphique_(new QChart), vue_(new QChartView(graphique_)),
       zoneGraphique_(new QWidget), legende_(new LegendeCourbes), choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -315,12 +358,29 @@ void TFResultats::afficherFigure(Figure figure)
         graphique_->removeAxis(axe);
         delete axe;
     }
+    legende_->definir(remplirGraphique(graphique_, figure, false, lignes_, bandes_));
+    for (std::size_t k = 0; k < lignes_.size(); ++k) {
+        QLineSeries* serie = lignes_[k];
+        connect(serie, &QLineSeries::hovered, this,
+                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
+        // A click on a population in the legend hides or shows its curve and its band.
+        for (QLegendMarker* marque : graphique_->legend()->markers(serie))
+            connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
+        if (masquees_[k])
+            appliquerVisibilite(k);
+    }
+}
 
+QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, Figure figure, bool sansMasquees,
+                                                            std::vector<QLineSeries*>& lignes,
+                                                            std::vector<QAreaSeries*>& bandes) const
+{
     // The points, and the extent of the axes.
     struct Trace {
         QList<QPointF> ligne, dessus, dessous;
     };
     const std::size_t nbPop = courbes_->points.size();
+    const auto montree = [&](std::size_t k) { return !sansMasquees || !masquees_[k]; };
     std::vector<Trace> traces(nbPop);
     double bas = std::numeric_limits<double>::infinity(), haut = -bas;
     std::size_t gMax = 1, nbPoints = 0;
@@ -341,7 +401,8 @@ void TFResultats::afficherFigure(Figure figure)
                 haut = std::max(haut, *v + p.pbErreurType);
             }
         }
-        gMax = std::max(gMax, courbes_->points[k].size());
+        if (!t.ligne.isEmpty())
+            gMax = std::max(gMax, static_cast<std::size_t>(t.ligne.last().x()));
         nbPoints += static_cast<std::size_t>(t.ligne.size());
     }
     if (!std::isfinite(bas)) {
@@ -360,8 +421,9 @@ void TFResultats::afficherFigure(Figure figure)
     auto* axeX = new QValueAxis;
     axeX->setTitleText(tr("Individuals sampled (g)"));
     axeX->setLabelFormat(QStringLiteral("%d"));
-    // Ticks at round sizes, the axis ending at the largest sample.
-    axeX->setRange(0, static_cast<double>(gMax));
+    // Ticks at round sizes, the axis ending just beyond the last point plotted, so that no point is
+    // cut at the edge.
+    axeX->setRange(0, static_cast<double>(gMax) * 1.02 + 0.2);
     axeX->setTickType(QValueAxis::TicksDynamic);
     axeX->setTickAnchor(0);
     axeX->setTickInterval(pasRond(static_cast<double>(gMax) / 6));
@@ -370,10 +432,10 @@ void TFResultats::afficherFigure(Figure figure)
     axeY->setTitleText(tr(description(figure).axe));
     axeY->setRange(bas, haut);
     axeY->applyNiceNumbers();
-    graphique_->addAxis(axeX, Qt::AlignBottom);
-    graphique_->addAxis(axeY, Qt::AlignLeft);
+    graphique->addAxis(axeX, Qt::AlignBottom);
+    graphique->addAxis(axeY, Qt::AlignLeft);
     const auto ajouter = [&](QAbstractSeries* serie) {
-        graphique_->addSeries(serie);
+        graphique->addSeries(serie);
         serie->attachAxis(axeX);
         serie->attachAxis(axeY);
     };
@@ -387,11 +449,11 @@ void TFResultats::afficherFigure(Figure figure)
 
     // The bands under every line, fainter as they pile up.
     const int opacite = std::clamp(static_cast<int>(240 / std::max<std::size_t>(nbPop, 1)), 12, 40);
-    bandes_.assign(nbPop, nullptr);
-    lignes_.assign(nbPop, nullptr);
+    bandes.assign(nbPop, nullptr);
+    lignes.assign(nbPop, nullptr);
     QList<LegendeCourbes::Entree> entrees{{ligneN->name(), ligneN->pen()}};
     for (std::size_t k = 0; k < nbPop; ++k) {
-        if (traces[k].dessus.isEmpty())
+        if (traces[k].dessus.isEmpty() || !montree(k))
             continue;
         auto* bande = new QAreaSeries;
         auto* limiteHaute = new QLineSeries(bande);
@@ -406,32 +468,24 @@ void TFResultats::afficherFigure(Figure figure)
         bande->setBrush(teinte);
         bande->setPen(Qt::NoPen);
         ajouter(bande);
-        for (QLegendMarker* marque : graphique_->legend()->markers(bande))
+        for (QLegendMarker* marque : graphique->legend()->markers(bande))
             marque->setVisible(false);
-        bandes_[k] = bande;
+        bandes[k] = bande;
     }
 
     for (std::size_t k = 0; k < nbPop; ++k) {
+        if (!montree(k))
+            continue;
         auto* serie = new QLineSeries;
         serie->setName(nomPopulation(k));
         serie->setPen(styloPopulation(k));
         serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
         ajouter(serie);
-        connect(serie, &QLineSeries::hovered, this,
-                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
-
-        lignes_[k] = serie;
+        lignes[k] = serie;
         entrees.append({serie->name(), serie->pen()});
-
-        // A click on a population in the legend hides or shows its curve and its band.
-        for (QLegendMarker* marque : graphique_->legend()->markers(serie))
-            connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
     }
-    legende_->definir(entrees);
-    for (std::size_t k = 0; k < nbPop; ++k)
-        if (masquees_[k])
-            appliquerVisibilite(k);
+    return entrees;
 }
 
 void TFResultats::basculer(std::size_t k)
@@ -520,45 +574,98 @@ std::optional<QString> TFResultats::demanderFichier(const QString& titre, const 
     return chemin;
 }
 
-void TFResultats::enregistrerGraphique(const QString& chemin) const
+// The format of a plot file, from its name: png, svg or pdf. Raises Erreur for any other name.
+QString TFResultats::formatGraphique(const QString& chemin)
 {
     const QString format = QFileInfo(chemin).suffix().toLower();
     if (format != QLatin1String("png") && format != QLatin1String("svg") && format != QLatin1String("pdf"))
         throw Erreur(tr("The plot cannot be saved as \"%1\": choose a name ending in .png, .svg or .pdf")
                          .arg(QFileInfo(chemin).fileName()).toStdString());
+    return format;
+}
+
+void TFResultats::enregistrerGraphique(const QString& chemin, const TailleExport& taille) const
+{
+    const QString format = formatGraphique(chemin);
+
+    // The figure is laid out anew on a page of its own, in units of 1/96 inch with fonts of fixed
+    // sizes, so that the window's size and the screen's scale change nothing in it.
+    constexpr double UnitesParPouce = 96, CmParPouce = 2.54;
+    const QSizeF page(taille.largeurCm / CmParPouce * UnitesParPouce, taille.hauteurCm / CmParPouce * UnitesParPouce);
+    QFont texte(font());
+    texte.setPixelSize(11); // 8.25 points on paper
+    QFont titre(texte);
+    titre.setPixelSize(12);
+
+    QGraphicsScene scene;
+    auto* graphique = new QChart; // owned by the scene
+    scene.addItem(graphique);
+    graphique->setBackgroundRoundness(0);
+    graphique->setMargins(QMargins(4, 4, 4, 4));
+    graphique->legend()->setAlignment(Qt::AlignRight);
+    graphique->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    graphique->legend()->setFont(texte);
+    std::vector<QLineSeries*> lignes;
+    std::vector<QAreaSeries*> bandes;
+    const QList<LegendeCourbes::Entree> entrees = remplirGraphique(graphique, figure_, true, lignes, bandes);
+    for (QAbstractAxis* axe : graphique->axes()) {
+        axe->setLabelsFont(texte);
+        axe->setTitleFont(titre);
+    }
+    // Beyond the populations a chart's legend can list, the legend of several columns below the
+    // plot, as in the window: the page grows downwards where the plot would keep less than half.
+    LegendeCourbes legende;
+    legende.setFont(texte);
+    const bool legendeEnColonnes = entrees.size() - 1 > static_cast<qsizetype>(LegendeDuGraphiqueJusquA);
+    graphique->legend()->setVisible(!legendeEnColonnes);
+    double hauteurLegende = 0;
+    if (legendeEnColonnes) {
+        legende.definir(entrees);
+        const int largeur = static_cast<int>(page.width());
+        hauteurLegende = legende.heightForWidth(largeur);
+        legende.resize(largeur, static_cast<int>(hauteurLegende));
+    }
+    const double hauteurGraphique = std::max(page.height() - hauteurLegende, page.height() / 2);
+    const QSizeF tout(page.width(), hauteurGraphique + hauteurLegende);
+    graphique->setGeometry(QRectF(QPointF(0, 0), QSizeF(page.width(), hauteurGraphique)));
+    scene.setSceneRect(QRectF(QPointF(0, 0), tout));
+
+    const auto dessiner = [&](QPainter& peintre) {
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.fillRect(QRectF(QPointF(0, 0), tout), Qt::white);
+        scene.render(&peintre, QRectF(0, 0, page.width(), hauteurGraphique), QRectF(0, 0, page.width(), hauteurGraphique));
+        if (legendeEnColonnes) {
+            peintre.save();
+            peintre.translate(0, hauteurGraphique);
+            legende.peindre(peintre);
+            peintre.restore();
+        }
+    };
+
     // Written beside the file and put in its place only once complete.
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
         throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
-    // The plot and the legend below it when there is one, where the window shows them.
-    const QSize taille = zoneGraphique_->size();
-    const auto dessiner = [this](QPainter& peintre) {
-        vue_->render(&peintre, QRectF(vue_->geometry()));
-        if (!legende_->isHidden()) {
-            peintre.save();
-            peintre.translate(legende_->pos());
-            peintre.fillRect(QRect(QPoint(0, 0), legende_->size()), Qt::white);
-            legende_->peindre(peintre);
-            peintre.restore();
-        }
-    };
     bool ecrit = true;
     if (format == QLatin1String("png")) {
-        // Twice the window's resolution, sharp enough for a slide or a page.
-        QImage image(taille * 2, QImage::Format_ARGB32);
-        image.setDevicePixelRatio(2);
+        const double echelle = taille.pointsParPouce / UnitesParPouce;
+        QImage image((tout * echelle).toSize(), QImage::Format_ARGB32);
+        const int pointsParMetre = static_cast<int>(std::lround(taille.pointsParPouce / 0.0254));
+        image.setDotsPerMeterX(pointsParMetre);
+        image.setDotsPerMeterY(pointsParMetre);
         image.fill(Qt::white);
         {
             QPainter peintre(&image);
-            peintre.setRenderHint(QPainter::Antialiasing);
+            peintre.scale(echelle, echelle);
             dessiner(peintre);
         }
         ecrit = image.save(&fichier, "PNG");
     } else if (format == QLatin1String("svg")) {
         QSvgGenerator svg;
         svg.setOutputDevice(&fichier);
-        svg.setSize(taille);
-        svg.setViewBox(QRect(QPoint(0, 0), taille));
+        svg.setResolution(static_cast<int>(UnitesParPouce)); // the size on paper: units / 96 inches
+        svg.setSize(tout.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), tout));
         svg.setTitle(windowTitle());
         QPainter peintre(&svg);
         dessiner(peintre);
@@ -566,11 +673,10 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         QPdfWriter pdf(&fichier);
         pdf.setTitle(windowTitle());
         pdf.setCreator(QStringLiteral("Raremark"));
-        // One page the plot's size, at 72 points per inch of the window's 96 pixels.
-        pdf.setPageSize(QPageSize(QSizeF(taille) * 0.75, QPageSize::Point));
+        pdf.setPageSize(QPageSize(tout / UnitesParPouce * 72, QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter peintre(&pdf);
-        peintre.scale(pdf.width() / static_cast<qreal>(taille.width()), pdf.height() / static_cast<qreal>(taille.height()));
+        peintre.scale(pdf.width() / tout.width(), pdf.height() / tout.height());
         dessiner(peintre);
     }
     if (!ecrit || !fichier.commit())
@@ -593,8 +699,17 @@ void TFResultats::exporter(const QString& titre, const QString& filtres, const Q
 void TFResultats::enregistrerGraphiqueClick()
 {
     exporter(tr("Save plot"), tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), QStringLiteral("-plot"),
-             QStringLiteral("png"), [this](const QString& chemin) { enregistrerGraphique(chemin); });
+             QStringLiteral("png"), [this](const QString& chemin) {
+                 formatGraphique(chemin); // a name refused before the size is asked
+                 const std::optional<TailleExport> taille = choisirTaille_(this, tailleExport_);
+                 if (!taille)
+                     return;
+                 tailleExport_ = *taille;
+                 enregistrerGraphique(chemin, *taille);
+             });
 }
+
+void TFResultats::remplacerDialogueTailleExport(ChoixTailleExport choix) { choisirTaille_ = std::move(choix); }
 
 void TFResultats::enregistrerTableClick()
 {

@@ -3,6 +3,7 @@
 // and the exports of both.
 
 #include "Courbes.h"
+#include "LegendeCourbes.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,8 +20,14 @@ class QSplitter;
 class QTableView;
 class QAreaSeries;
 class QLineSeries;
-class LegendeCourbes;
 class ModeleResultats;
+
+// The size of an exported plot on paper, and the resolution of a PNG image.
+struct TailleGraphiqueExporte {
+    double largeurCm = 17;
+    double hauteurCm = 11;
+    int pointsParPouce = 300;
+};
 
 class TFResultats : public QWidget {
     Q_OBJECT
@@ -40,10 +47,19 @@ public:
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
 
+    using TailleExport = TailleGraphiqueExporte;
+    // Asks the size of the plot to export; nothing when the user cancels.
+    using ChoixTailleExport = std::function<std::optional<TailleExport>(QWidget* parent, const TailleExport& propose)>;
+
+    void remplacerDialogueTailleExport(ChoixTailleExport choix);
+
     void afficherFigure(Figure figure);
-    // Writes the plot as PNG, SVG or PDF, from the name's extension; completely or not at all.
-    // Raises Erreur when the file cannot be written or its extension names no such format.
-    void enregistrerGraphique(const QString& chemin) const;
+    // Writes the figure shown as PNG, SVG or PDF, from the name's extension, at the size given on
+    // paper (a PNG at its resolution, which it records), laid out for that size whatever the
+    // window's size or the screen's scale, without the populations hidden in the window;
+    // completely or not at all. Raises Erreur when the file cannot be written or its extension
+    // names no such format.
+    void enregistrerGraphique(const QString& chemin, const TailleExport& taille = {}) const;
 
 protected:
     void showEvent(QShowEvent* evenement) override;
@@ -62,17 +78,25 @@ private:
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
     QString nomPopulation(std::size_t k) const;
+    static QString formatGraphique(const QString& chemin);
     void survol(int population, const QPointF& point, bool dessus);
     // Hides population k's curve and band (0-based) when shown, shows them when hidden.
     void basculer(std::size_t k);
     // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
     void appliquerVisibilite(std::size_t k);
     void creerMenus();
+    // Fills graphique with the axes and curves of a figure (without the hidden populations when
+    // sansMasquees); the series of each population in lignes and bandes (null where none); the
+    // entries of its legend.
+    QList<LegendeCourbes::Entree> remplirGraphique(QChart* graphique, Figure figure, bool sansMasquees,
+                                                   std::vector<QLineSeries*>& lignes, std::vector<QAreaSeries*>& bandes) const;
 
     std::shared_ptr<const Courbes> courbes_;
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
     ChoixEnregistrement choisir_;
+    ChoixTailleExport choisirTaille_;
+    TailleExport tailleExport_;
     QChart* graphique_;
     QChartView* vue_;
     // The plot and, beyond the populations the chart's own legend can list, a legend of several

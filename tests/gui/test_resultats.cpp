@@ -74,6 +74,8 @@ private:
     TFResultats* fenetre = nullptr;
     std::optional<QString> reponse; // what the save dialog answers
     QString filtresVus;
+    std::optional<TFResultats::TailleExport> tailleVoulue = TFResultats::TailleExport{};
+    TFResultats::TailleExport tailleProposee{0, 0, 0};
 
     QChart* graphique() const { return fenetre->findChild<QChartView*>("graphique")->chart(); }
     QTableView* table() const { return fenetre->findChild<QTableView*>("table"); }
@@ -98,12 +100,20 @@ private:
             filtresVus = filtres;
             return reponse;
         });
+        fenetre->remplacerDialogueTailleExport([this](QWidget*, const TFResultats::TailleExport& propose) {
+            tailleProposee = propose;
+            return tailleVoulue;
+        });
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
     }
 
 private slots:
-    void init() { ouvrir(Exemple); }
+    void init()
+    {
+        tailleVoulue = TFResultats::TailleExport{};
+        ouvrir(Exemple);
+    }
     void cleanup()
     {
         delete fenetre;
@@ -502,18 +512,12 @@ private slots:
             QCOMPARE(fenetre->size(), taille);
         QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
 
-        // The exported plot holds the legend: the line of the last population drawn in its colour.
-        reponse = dossier.filePath("trente.png");
+        // The exported plot holds the legend, every name whole.
+        reponse = dossier.filePath("trente.svg");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
-        QImage image;
-        QVERIFY(image.loadFromData(lire(*reponse), "PNG"));
-        QCOMPARE(image.size(), zone->size() * 2);
-        const QRect derniere = places.last();
-        const QColor couleur = legende->entree(30).stylo.color();
-        bool trouvee = false;
-        for (int x = derniere.left(); x < derniere.left() + 30 && !trouvee; ++x)
-            trouvee = image.pixelColor(2 * x, 2 * derniere.center().y()) == couleur;
-        QVERIFY(trouvee);
+        const QByteArray svg = lire(*reponse);
+        for (int k = 1; k <= 30; ++k)
+            QVERIFY2(svg.contains(">Pop " + QByteArray::number(k) + "<"), qPrintable(QString("Pop %1").arg(k)));
 
         // A click on a population's entry hides its curve and band, another shows them; a click on
         // the n line changes nothing.
@@ -557,9 +561,12 @@ private slots:
         QVERIFY(octets.size() > 1000);
         const QString format = QFileInfo(ecrit).suffix().toLower();
         if (format == "png") {
+            // 17 x 11 cm at 300 dpi, the resolution recorded in the file.
             QImage image;
             QVERIFY(image.loadFromData(octets, "PNG"));
-            QCOMPARE(image.size(), fenetre->findChild<QChartView*>("graphique")->size() * 2);
+            QCOMPARE(image.size(), QSize(2008, 1299));
+            QCOMPARE(image.dotsPerMeterX(), 11811);
+            QCOMPARE(tailleProposee.largeurCm, 17.0);
         } else if (format == "svg") {
             QSvgRenderer rendu(octets);
             QVERIFY(rendu.isValid());
@@ -570,6 +577,45 @@ private slots:
         }
         // Written in place of a temporary file, which is gone.
         QCOMPARE(QDir(dossier.path()).entryList({QFileInfo(ecrit).fileName() + "?*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void exportIndependantDeLaFenetre()
+    {
+        // The same plot from a small window and a large one: the same bytes, the axis titles whole;
+        // a population hidden in the window is left out; the size asked is the size written.
+        QByteArray avant;
+        for (const QSize taille : {QSize(600, 420), QSize(1400, 1000)}) {
+            fenetre->resize(taille);
+            QTest::qWait(20);
+            reponse = dossier.filePath("plot.svg");
+            QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+            const QByteArray svg = lire(*reponse);
+            QVERIFY(svg.contains(">Expected band classes per locus<"));
+            QVERIFY(svg.contains(">Individuals sampled (g)<"));
+            QVERIFY(svg.contains(">Pop 2<"));
+            if (!avant.isEmpty())
+                QCOMPARE(svg, avant);
+            avant = svg;
+        }
+        emit graphique()->legend()->markers(serieNommee(graphique(), "Pop 2")).first()->clicked();
+        tailleVoulue = TFResultats::TailleExport{8.5, 6, 600};
+        reponse = dossier.filePath("plot.png");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QImage image;
+        QVERIFY(image.loadFromData(lire(*reponse), "PNG"));
+        QCOMPARE(image.size(), QSize(2008, 1417)); // 8.5 x 6 cm at 600 dpi
+        reponse = dossier.filePath("plot.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(!svg.contains(">Pop 2<"));
+        QVERIFY(svg.contains(">Pop 3<"));
+        QCOMPARE(tailleProposee.largeurCm, 8.5); // the size chosen last is proposed next
+
+        // Cancelling the size writes nothing.
+        tailleVoulue.reset();
+        QFile::remove(*reponse);
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QVERIFY(!QFile::exists(*reponse));
     }
 
     void graphiqueRefuse_data()
