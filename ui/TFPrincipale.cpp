@@ -7,7 +7,14 @@
 #include "TFResultats.h"
 #include "TFTaille.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
+#include <QShortcut>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -28,9 +35,16 @@
 
 namespace {
 
+// The folder a file dialog opens in when it has no path of its own yet: the one last used, the
+// program's only stored setting.
+QString dossierMemorise() { return QSettings().value(QStringLiteral("dernierDossier")).toString(); }
+void memoriserDossier(const QString& chemin) { QSettings().setValue(QStringLiteral("dernierDossier"), QFileInfo(chemin).absolutePath()); }
+
 std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialogue(parent);
+    if (precedent.isEmpty() && !dossierMemorise().isEmpty())
+        dialogue.setDirectory(dossierMemorise());
     dialogue.setAcceptMode(mode);
     dialogue.setFileMode(QFileDialog::AnyFile); // a name of a file yet to exist is accepted
     // Reports are appended, so choosing an existing file asks nothing.
@@ -191,7 +205,8 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
       defilement_(new QScrollArea(this)), donnees_(donnees),
       choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
       choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); }),
-      choisirTaille_(dialogueTaille)
+      choisirTaille_(dialogueTaille),
+      ouvrir_([](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); })
 {
     // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
     QFont police(QStringLiteral("MS Sans Serif"));
@@ -230,6 +245,25 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFPrincipale::BitBtn2Click);
     connect(ui->BitBtnAnalyse, &QPushButton::clicked, this, &TFPrincipale::BitBtnAnalyseClick);
     connect(ui->BitBtnCourbes, &QPushButton::clicked, this, &TFPrincipale::BitBtnCourbesClick);
+    connect(ui->BitBtnRapport, &QPushButton::clicked, this, &TFPrincipale::BitBtnRapportClick);
+
+    // No menu bar on this window: its commands have shortcuts of their own.
+    const auto raccourci = [this](const QKeySequence& touches, auto action) {
+        auto* r = new QShortcut(touches, this);
+        connect(r, &QShortcut::activated, this, action);
+    };
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ui->BitBtn1->click(); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    raccourci(QKeySequence(Qt::Key_F1), [this] { afficherAide(); });
+    setAcceptDrops(true);
+
+    // What a screen reader says of the controls that have no text of their own.
+    ui->MemoRapport->setAccessibleName(tr("Notices"));
+    ui->LabelInput->setAccessibleName(tr("Input file"));
+    ui->LabelOUtput->setAccessibleName(tr("Output file"));
+    ui->BitBtn1->setAccessibleDescription(ui->LabelInput->text());
+    ui->BitBtn2->setAccessibleDescription(ui->LabelOUtput->text());
+    ui->BitBtnRapport->setEnabled(false);
 
     ui->BitBtnAnalyse->setFocus();
     placer();
@@ -252,6 +286,8 @@ void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
 void TFPrincipale::remplacerDialogueTaille(ChoixTaille taille) { choisirTaille_ = std::move(taille); }
 
 void TFPrincipale::remplacerCalculDesCourbes(CalculDesCourbes calcul) { calculerCourbes_ = std::move(calcul); }
+
+void TFPrincipale::remplacerOuverture(OuvertureFichier ouvrir) { ouvrir_ = std::move(ouvrir); }
 
 // Centres the window's frame on the free area of its screen, shrunk to that area where the window
 // is larger. Before the window is first shown its frame is estimated; it is placed again once the
@@ -287,19 +323,43 @@ void TFPrincipale::showEvent(QShowEvent* evenement)
 // its smallest population. Cancelling that cancels the choice of the file.
 void TFPrincipale::BitBtn1Click()
 {
-    const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
-    if (!chemin)
-        return;
+    if (const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_))
+        choisirEntree(*chemin);
+}
+
+void TFPrincipale::choisirEntree(const QString& choisi)
+{
+    const QString chemin = QFileInfo(choisi).absoluteFilePath();
     std::optional<DecompteMatrice> matrice;
-    const std::optional<int> taille = tailleDeMatrice(*chemin, matrice);
+    const std::optional<int> taille = tailleDeMatrice(chemin, matrice);
     if (!taille)
         return;
     donnees_.TailleChoisie = *taille;
-    confirmerFichier(*chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    confirmerFichier(chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    ui->BitBtn1->setAccessibleDescription(chemin);
     // The notices of the file chosen before no longer apply.
     effacerNotices();
     if (matrice)
-        ajouterNotice(resumeMatrice(QFileInfo(*chemin).fileName(), *matrice, *taille).toStdString());
+        ajouterNotice(resumeMatrice(QFileInfo(chemin).fileName(), *matrice, *taille).toStdString());
+}
+
+void TFPrincipale::dragEnterEvent(QDragEnterEvent* evenement)
+{
+    if (evenement->mimeData()->hasUrls() && evenement->mimeData()->urls().size() == 1 &&
+        evenement->mimeData()->urls().constFirst().isLocalFile() && ui->BitBtn1->isEnabled())
+        evenement->acceptProposedAction();
+}
+
+// A data file dropped on the window becomes the input, as if chosen with "Input File".
+void TFPrincipale::dropEvent(QDropEvent* evenement)
+{
+    const QList<QUrl> liens = evenement->mimeData()->urls();
+    if (liens.size() != 1 || !liens.constFirst().isLocalFile() || !ui->BitBtn1->isEnabled())
+        return;
+    evenement->acceptProposedAction();
+    const QString chemin = liens.constFirst().toLocalFile();
+    // The drop ends before the file is read: a matrix's size dialog is not run inside the drag.
+    QTimer::singleShot(0, this, [this, chemin] { choisirEntree(chemin); });
 }
 
 // The size chosen for the matrix at chemin, whose tallies are left in matrice; 0 for another file
@@ -326,6 +386,38 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::opt
 void TFPrincipale::BitBtn2Click()
 {
     choisirFichier(choisirSortie_, sortieConfirmee_, donnees_.FichierSortie, ui->LabelOUtput);
+    ui->BitBtn2->setAccessibleDescription(sortieConfirmee_);
+    ui->BitBtnRapport->setEnabled(QFileInfo::exists(sortieConfirmee_));
+}
+
+// The report file in the desktop's viewer for text.
+void TFPrincipale::BitBtnRapportClick()
+{
+    if (sortieConfirmee_.isEmpty() || !QFileInfo::exists(sortieConfirmee_)) {
+        messageErreur(tr("There is no report yet: choose an output file and run the analysis first.").toStdString());
+        return;
+    }
+    if (!ouvrir_(sortieConfirmee_))
+        messageErreur(tr("No program of this desktop could open %1.").arg(sortieConfirmee_).toStdString());
+}
+
+// F1: what the window is for and how to use it, with the version and the licence.
+void TFPrincipale::afficherAide()
+{
+    const CurseurOrdinaire curseur;
+    QMessageBox boite(QMessageBox::Information, tr("Raremark"),
+                      tr("<p><b>Raremark</b> %1 — rarefied band richness of dominant markers.</p>"
+                         "<ol><li><b>Input File</b> (Ctrl+O, or drop a file on the window): a counts file, or a "
+                         "scored 0/1 matrix, which asks the size n to rarefy to and shows what each size costs in "
+                         "loci.</li>"
+                         "<li><b>Output File</b>: the report is appended to it, never overwritten.</li>"
+                         "<li><b>Analysis of data</b> appends the report; <b>Open report</b> shows it; "
+                         "<b>Curves and table</b> plots the rarefaction curves.</li></ol>"
+                         "<p>MIT licence. Ctrl+Q quits.</p>")
+                          .arg(QStringLiteral(RAREMARK_VERSION)),
+                      QMessageBox::Ok, this);
+    boite.setObjectName(QStringLiteral("aide"));
+    boite.exec();
 }
 
 // Runs a file dialog; a confirmed path goes into the data set's field and the label, and is the
@@ -340,6 +432,7 @@ void TFPrincipale::confirmerFichier(const QString& chemin, QString& confirme, st
 {
     confirme = chemin;
     champ = cheminSysteme(chemin);
+    memoriserDossier(chemin);
     label->setToolTip(chemin);
     afficherChemins();
 }
@@ -373,6 +466,7 @@ void TFPrincipale::activerCommandes(bool actives)
         focusAvantCommande_ = QApplication::focusWidget();
     for (QPushButton* bouton : {ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
         bouton->setEnabled(actives);
+    ui->BitBtnRapport->setEnabled(actives && QFileInfo::exists(sortieConfirmee_));
     if (actives && focusAvantCommande_)
         focusAvantCommande_->setFocus();
 }

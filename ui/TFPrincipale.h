@@ -38,6 +38,8 @@ public:
     // smallest population and starting at propose; nothing when the user cancels.
     using ChoixTaille =
         std::function<std::optional<int>(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)>;
+    // Opens a file with the desktop's viewer for its kind; false when none could.
+    using OuvertureFichier = std::function<bool(const QString& chemin)>;
     // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
     using CalculDesCourbes = std::function<Courbes(const std::string& fichier, const Progression& progression)>;
 
@@ -48,6 +50,11 @@ public:
     void remplacerDialogues(ChoixFichier entree, ChoixFichier sortie);
     void remplacerDialogueTaille(ChoixTaille taille);
     void remplacerCalculDesCourbes(CalculDesCourbes calcul);
+    void remplacerOuverture(OuvertureFichier ouvrir);
+
+    // Takes chemin as the data file, as if chosen in the input dialog (a matrix asks its size):
+    // the file named on the command line or dropped on the window.
+    void choisirEntree(const QString& chemin);
 
     // What the analysis shows the user.
     void messageErreur(const std::string& message) override;
@@ -60,6 +67,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
 
 private slots:
@@ -67,6 +76,8 @@ private slots:
     void BitBtn2Click();
     void BitBtnAnalyseClick();
     void BitBtnCourbesClick();
+    void BitBtnRapportClick();
+    void afficherAide();
 
 private:
     class CommandeEnCours;
@@ -88,6 +99,7 @@ private:
     ChoixFichier choisirSortie_;
     ChoixTaille choisirTaille_;
     CalculDesCourbes calculerCourbes_; // empty: the engine's, at the size chosen
+    OuvertureFichier ouvrir_;
     QString entreeConfirmee_;
     QString sortieConfirmee_;
     QPointer<QWidget> focusAvantCommande_;

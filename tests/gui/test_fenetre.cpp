@@ -20,6 +20,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -78,6 +82,7 @@ private slots:
         QTest::newRow("BitBtn1") << "BitBtn1" << "QPushButton" << QRect(24, 112, 75, 25) << "Input File";
         QTest::newRow("BitBtn2") << "BitBtn2" << "QPushButton" << QRect(24, 152, 75, 25) << "Output File";
         QTest::newRow("BitBtnCourbes") << "BitBtnCourbes" << "QPushButton" << QRect(152, 192, 113, 25) << "Curves and table";
+        QTest::newRow("BitBtnRapport") << "BitBtnRapport" << "QPushButton" << QRect(280, 192, 113, 25) << "Open report";
     }
 
     void controles()
@@ -135,7 +140,7 @@ private slots:
         auto* contenu = controle<QWidget>("contenu");
         const QRect client = fenetre->rect();
         const QList<QWidget*> enfants = contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(enfants.size(), 10); // four buttons, five labels, the notice area
+        QCOMPARE(enfants.size(), 11); // five buttons, five labels, the notice area
         for (QWidget* w : enfants) {
             const QRect dansLaFenetre(w->mapTo(fenetre.get(), QPoint(0, 0)), w->size());
             QVERIFY2(client.contains(dansLaFenetre),
@@ -606,6 +611,76 @@ private slots:
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
     }
 
+    void ouvrirLeRapport()
+    {
+        // "Open report" opens the report with the desktop's viewer, once there is one; the tab
+        // order reaches it after "Curves and table".
+        QStringList ouverts;
+        bool ouvre = true;
+        fenetre->remplacerOuverture([&](const QString& c) {
+            ouverts << c;
+            return ouvre;
+        });
+        QFile::remove(chemin("rapport.txt"));
+        choisir(chemin("data.txt"), chemin("rapport.txt"));
+        QVERIFY(!controle<QPushButton>("BitBtnRapport")->isEnabled());
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QVERIFY(controle<QPushButton>("BitBtnRapport")->isEnabled());
+        controle<QWidget>("BitBtnCourbes")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnRapport"));
+        QTest::mouseClick(controle<QPushButton>("BitBtnRapport"), Qt::LeftButton);
+        QCOMPARE(ouverts, QStringList{chemin("rapport.txt")});
+
+        ouvre = false;
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(controle<QPushButton>("BitBtnRapport"), Qt::LeftButton);
+        QCOMPARE(vue.texte, QString("No program of this desktop could open %1.").arg(chemin("rapport.txt")));
+    }
+
+    void raccourcisEtAide()
+    {
+        // Ctrl+O runs "Input File"; F1 shows the guide with the version; Ctrl+Q closes the window.
+        reponseEntree = chemin("data.txt");
+        QTest::keyClick(fenetre.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
+        QString aide;
+        QTimer::singleShot(50, [&] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(boite);
+            aide = boite->text();
+            boite->accept();
+        });
+        QTest::keyClick(fenetre.get(), Qt::Key_F1);
+        QVERIFY2(aide.contains(QStringLiteral(RAREMARK_VERSION)) && aide.contains("MIT"), qPrintable(aide));
+        QApplication::setActiveWindow(fenetre.get());
+        QTest::keyClick(fenetre.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!fenetre->isVisible());
+    }
+
+    void fichierDonneOuDepose()
+    {
+        // A file named on the command line or dropped on the window becomes the input, as if
+        // chosen in the dialog: its folder is the one the dialogs open in next time.
+        QDir().mkpath(chemin("saison"));
+        ecrire(chemin("saison/data.txt"), "2 1 2\n4\n1\n4\n");
+        fenetre->choisirEntree(chemin("saison/data.txt"));
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("saison/data.txt"));
+        QCOMPARE(QSettings().value("dernierDossier").toString(), chemin("saison"));
+
+        auto* donneesGlissees = new QMimeData;
+        donneesGlissees->setUrls({QUrl::fromLocalFile(chemin("data.txt"))});
+        QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, donneesGlissees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fenetre.get(), &entree);
+        QVERIFY(entree.isAccepted());
+        QDropEvent depot(QPointF(10, 10), Qt::CopyAction, donneesGlissees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fenetre.get(), &depot);
+        QTRY_COMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
+        QCOMPARE(controle<QLabel>("LabelInput")->toolTip(), chemin("data.txt"));
+        delete donneesGlissees;
+    }
+
     void fermerPendantLeCalcul()
     {
         // Closing the program while the curves are computed stops the computation.
@@ -626,6 +701,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    QStandardPaths::setTestModeEnabled(true); // the setting of the last folder kept apart from the user's
     ApplicationRaremark application(argc, argv);
     TestFenetre test;
     return QTest::qExec(&test, argc, argv);
