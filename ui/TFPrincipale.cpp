@@ -23,7 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -195,9 +195,7 @@ struct TFPrincipale::CalculEnCours {
     std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
     QFutureWatcher<ResultatCourbes> surveillance;
     QTimer minuterie;
-    QDialog* dialogue = nullptr; // owned by the window
-    QLabel* texte = nullptr;
-    QProgressBar* barre = nullptr;
+    QProgressDialog* dialogue = nullptr; // owned by the window
 };
 
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
@@ -504,35 +502,26 @@ void TFPrincipale::BitBtnCourbesClick()
     activerCommandes(false);
     setCursor(Qt::BusyCursor);
 
-    c.dialogue = new QDialog(this);
+    // Qt's progress dialog shows itself once the work has lasted half a second.
+    c.dialogue = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(c.fichier).fileName()), tr("Cancel"), 0, 0, this);
     c.dialogue->setObjectName(QStringLiteral("progressionCourbes"));
     c.dialogue->setWindowTitle(tr("Raremark"));
     c.dialogue->setWindowModality(Qt::WindowModal);
-    c.texte = new QLabel(tr("Reading %1…").arg(QFileInfo(c.fichier).fileName()), c.dialogue);
-    c.barre = new QProgressBar(c.dialogue);
-    c.barre->setRange(0, 0); // busy until the curves report their progress
-    c.barre->setMinimumWidth(320);
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Cancel, c.dialogue);
-    auto* disposition = new QVBoxLayout(c.dialogue);
-    disposition->addWidget(c.texte);
-    disposition->addWidget(c.barre);
-    disposition->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::rejected, c.dialogue, &QDialog::reject);
-    connect(c.dialogue, &QDialog::rejected, this, [annule = c.annule] { *annule = true; });
+    c.dialogue->setMinimumDuration(DelaiAvantProgression);
+    c.dialogue->setAutoClose(false);
+    c.dialogue->setAutoReset(false);
+    c.dialogue->setMinimumWidth(360);
+    connect(c.dialogue, &QProgressDialog::canceled, this, [annule = c.annule] { *annule = true; });
 
     connect(&c.minuterie, &QTimer::timeout, this, [this] {
         CalculEnCours& e = *calcul_;
-        if (const int fait = *e.avancement; fait >= 0) {
-            e.texte->setText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
-            e.barre->setRange(0, 1000);
-            e.barre->setValue(fait);
+        if (const int fait = *e.avancement; fait >= 0 && !*e.annule) {
+            e.dialogue->setLabelText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
+            e.dialogue->setMaximum(1000);
+            e.dialogue->setValue(fait);
         }
     });
     c.minuterie.start(50);
-    QTimer::singleShot(DelaiAvantProgression, c.dialogue, [d = c.dialogue, annule = c.annule] {
-        if (!*annule)
-            d->show();
-    });
 
     connect(&c.surveillance, &QFutureWatcher<ResultatCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
@@ -566,6 +555,9 @@ void TFPrincipale::courbesCalculees()
     delete c->dialogue;
     unsetCursor();
     activerCommandes(true);
+    // Cancelled as the computation was ending: the user asked for no window, and gets none.
+    if (*c->annule)
+        return;
 
     if (resultat.erreur) {
         // The refusals are those of the analysis, shown the same way.

@@ -589,13 +589,28 @@ private slots:
         QVERIFY(!progression->isVisible()); // not for work shorter than half a second
         QTRY_VERIFY(progression->isVisible());
         QTRY_COMPARE(progression->findChild<QProgressBar*>()->value(), 250);
-        progression->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        progression->findChild<QPushButton*>()->click();
 
         QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
         QVERIFY(annuleVu);
         QVERIFY(!fenetre->findChild<QDialog*>("progressionCourbes"));
         QCOMPARE(ouvertes.size(), 0);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // Cancelled just as it ends (the computation had no more chance to see it): no window either.
+        fenetre->remplacerCalculDesCourbes([](const std::string& fichier, const Progression& p) {
+            while (p(0.9))
+                QThread::msleep(5);
+            DonneesAnalyse lues;
+            LectureDonnees(lues, fichier);
+            return CalculCourbes(lues);
+        });
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_VERIFY(fenetre->findChild<QDialog*>("progressionCourbes")->isVisible());
+        fenetre->findChild<QDialog*>("progressionCourbes")->findChild<QPushButton*>()->click();
+        QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(ouvertes.size(), 0);
 
         // And the window is usable: the analysis runs, the curves open.
         fenetre->remplacerCalculDesCourbes([](const std::string& fichier, const Progression& p) {
