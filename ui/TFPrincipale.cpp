@@ -2,6 +2,7 @@
 #include "ui_FPrincipale.h"
 
 #include "AffichageErreur.h"
+#include "CommandeCourbes.h"
 #include "LectureMatrice.h"
 #include "Placement.h"
 #include "TFResultats.h"
@@ -83,7 +84,7 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     const double manquants = cellules > 0 ? 100.0 * static_cast<double>(m.nbManquants) / cellules : 0.0;
     const std::vector<ConservationLoci> table = TableConservation(m);
     const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
-    return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6 % scores missing; n = %7 keeps %8 of %3 loci")
+    return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6\u00a0% scores missing; n = %7 keeps %8 of %3 loci")
         .arg(fichier, m.format == FormatEntree::GenAlEx ? QObject::tr("GenAlEx matrix") : QObject::tr("delimited matrix"))
         .arg(m.loci())
         .arg(m.populations())
@@ -147,12 +148,6 @@ private:
     std::optional<Qt::CursorShape> forme_;
 };
 
-// What the computation of the curves hands back to the user-interface thread.
-struct ResultatCourbes {
-    std::shared_ptr<const Courbes> courbes;
-    std::exception_ptr erreur;
-};
-
 constexpr int DelaiAvantProgression = 500; // ms: shorter work shows no progress dialog
 
 } // namespace
@@ -193,7 +188,7 @@ struct TFPrincipale::CalculEnCours {
     QString fichier;
     std::shared_ptr<std::atomic<bool>> annule = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
-    QFutureWatcher<ResultatCourbes> surveillance;
+    QFutureWatcher<IssueCourbes> surveillance;
     QTimer minuterie;
     QProgressDialog* dialogue = nullptr; // owned by the window
 };
@@ -523,57 +518,48 @@ void TFPrincipale::BitBtnCourbesClick()
     });
     c.minuterie.start(50);
 
-    connect(&c.surveillance, &QFutureWatcher<ResultatCourbes>::finished, this, &TFPrincipale::courbesCalculees);
+    connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
         [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie, annule = c.annule,
          avancement = c.avancement] {
-            ResultatCourbes r;
-            try {
-                const Progression progression = [annule, avancement](double fait) {
-                    *avancement = static_cast<int>(fait * 1000);
-                    return !*annule;
-                };
-                if (calculer) {
-                    r.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
-                } else {
-                    DonneesAnalyse d;
-                    LectureEntree(d, fichier, {taille});
-                    r.courbes = std::make_shared<const Courbes>(CalculCourbes(d, progression));
-                }
-            } catch (...) {
-                r.erreur = std::current_exception();
-            }
-            return r;
+            const Progression progression = [annule, avancement](double fait) {
+                *avancement = static_cast<int>(fait * 1000);
+                return !*annule;
+            };
+            if (!calculer)
+                return CommandeCourbes(fichier, {taille}, progression);
+            return IssueDe(fichier, [&](IssueCourbes& issue) {
+                issue.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+            });
         }));
 }
 
 void TFPrincipale::courbesCalculees()
 {
     const std::unique_ptr<CalculEnCours> c = std::move(calcul_);
-    const ResultatCourbes resultat = c->surveillance.result();
+    const IssueCourbes issue = c->surveillance.result();
     c->minuterie.stop();
     delete c->dialogue;
     unsetCursor();
     activerCommandes(true);
     // Cancelled as the computation was ending: the user asked for no window, and gets none.
-    if (*c->annule)
+    if (*c->annule || issue.annule)
         return;
-
-    if (resultat.erreur) {
-        // The refusals are those of the analysis, shown the same way.
-        try {
-            std::rethrow_exception(resultat.erreur);
-        } catch (const EAnnule&) {
-        } catch (const EFichierEntreeEronne&) {
-            messageErreur(MessageEntreeIntrouvable);
-        } catch (const std::bad_alloc&) {
-            AfficherErreurParDefaut(this, tr("Not enough memory to read the data file %1").arg(c->fichier));
-        } catch (const std::exception& e) {
-            AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
-        }
+    if (issue.entreeIntrouvable) {
+        messageErreur(issue.erreur);
         return;
     }
-    auto* resultats = new TFResultats(resultat.courbes, c->fichier, this);
+    if (!issue.erreur.empty()) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        return;
+    }
+    // What the reading had to say (loci left out), here as after an analysis.
+    if (!issue.notices.empty())
+        effacerNotices();
+    for (const std::string& notice : issue.notices)
+        ajouterNotice(notice);
+    auto* resultats = new TFResultats(issue.courbes, c->fichier, this);
+    resultats->definirDonnees(issue.donnees, issue.notices);
     resultats->show();
     emit resultatsOuverts(resultats);
 }

@@ -194,6 +194,11 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     ligneFigure->addWidget(etiquette);
     ligneFigure->addWidget(choixFigure_);
     ligneFigure->addStretch();
+    // The size the figures are at, and what it cost in loci.
+    resume_ = new QLabel(tr("n = %1").arg(courbes_->rarefaction));
+    resume_->setObjectName(QStringLiteral("resume"));
+    resume_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ligneFigure->addWidget(resume_);
 
     // The plot.
     vue_->setObjectName(QStringLiteral("graphique"));
@@ -262,11 +267,17 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
     boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
     boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
+    auto* boutonLoci = new QPushButton(tr("Save per-&locus values…"));
+    boutonLoci->setObjectName(QStringLiteral("enregistrerLoci"));
+    boutonLoci->setToolTip(tr("Save every locus's value at n as CSV, as raremark-cli --loci writes it"));
+    boutonLoci->setEnabled(false);
+    lociSeulement_.append(boutonLoci);
     auto* ligneBoutons = new QHBoxLayout;
     ligneBoutons->addStretch();
     ligneBoutons->addWidget(boutonGraphique);
     ligneBoutons->addWidget(boutonTable);
     ligneBoutons->addWidget(boutonCourbes);
+    ligneBoutons->addWidget(boutonLoci);
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addLayout(ligneFigure);
@@ -278,6 +289,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     connect(boutonGraphique, &QPushButton::clicked, this, &TFResultats::enregistrerGraphiqueClick);
     connect(boutonTable, &QPushButton::clicked, this, &TFResultats::enregistrerTableClick);
     connect(boutonCourbes, &QPushButton::clicked, this, &TFResultats::enregistrerCourbesClick);
+    connect(boutonLoci, &QPushButton::clicked, this, &TFResultats::enregistrerLociClick);
 
     masquees_.assign(courbes_->points.size(), false);
     vue_->viewport()->installEventFilter(this);
@@ -298,6 +310,9 @@ void TFResultats::creerMenus()
     fichier->addAction(tr("Save &plot…"), QKeySequence::Save, this, &TFResultats::enregistrerGraphiqueClick);
     fichier->addAction(tr("Save &table…"), this, &TFResultats::enregistrerTableClick);
     fichier->addAction(tr("Save &curves…"), this, &TFResultats::enregistrerCourbesClick);
+    QAction* loci = fichier->addAction(tr("Save per-&locus values…"), this, &TFResultats::enregistrerLociClick);
+    loci->setEnabled(false);
+    loci->setObjectName(QStringLiteral("actionLoci"));
     fichier->addSeparator();
     QAction* fermer = fichier->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
     fermer->setObjectName(QStringLiteral("fermer"));
@@ -710,6 +725,33 @@ void TFResultats::enregistrerGraphiqueClick()
 }
 
 void TFResultats::remplacerDialogueTailleExport(ChoixTailleExport choix) { choisirTaille_ = std::move(choix); }
+
+void TFResultats::enregistrerLociClick()
+{
+    if (!donnees_)
+        return;
+    exporter(tr("Save per-locus values"), tr("CSV file (*.csv)"), QStringLiteral("-loci"), QStringLiteral("csv"),
+             [this](const QString& chemin) { EcrireCsvLoci(*donnees_, cheminSysteme(chemin)); });
+}
+
+void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices)
+{
+    donnees_ = std::move(donnees);
+    for (QWidget* w : lociSeulement_)
+        w->setEnabled(donnees_ != nullptr);
+    if (auto* action = findChild<QAction*>(QStringLiteral("actionLoci")))
+        action->setEnabled(donnees_ != nullptr);
+    QString texte = tr("n = %1").arg(courbes_->rarefaction);
+    if (donnees_)
+        texte += tr(" · %1 loci").arg(donnees_->loci());
+    resume_->setText(texte);
+    QStringList lignes;
+    for (const std::string& notice : notices)
+        lignes << QString::fromUtf8(notice);
+    resume_->setToolTip(lignes.join(QLatin1Char('\n')));
+    if (!notices.empty())
+        resume_->setText(texte + tr(" (some left out: see the notices)"));
+}
 
 void TFResultats::enregistrerTableClick()
 {

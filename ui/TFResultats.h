@@ -16,6 +16,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QLabel;
 class QSplitter;
 class QTableView;
 class QAreaSeries;
@@ -44,6 +45,10 @@ public:
     TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent = nullptr);
     ~TFResultats() override;
 
+    // The data set the curves were computed from, which the per-locus values are written from,
+    // and what its reading had to say (loci left out), shown above the plot.
+    void definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices);
+
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
 
@@ -69,6 +74,7 @@ private slots:
     void enregistrerGraphiqueClick();
     void enregistrerTableClick();
     void enregistrerCourbesClick();
+    void enregistrerLociClick();
     void copier();
 
 private:
@@ -92,6 +98,9 @@ private:
                                                    std::vector<QLineSeries*>& lignes, std::vector<QAreaSeries*>& bandes) const;
 
     std::shared_ptr<const Courbes> courbes_;
+    std::shared_ptr<const DonneesAnalyse> donnees_;
+    QLabel* resume_;
+    QList<QWidget*> lociSeulement_; // the commands that need the data set
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
     ChoixEnregistrement choisir_;

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -624,6 +625,32 @@ private slots:
         QTest::mouseClick(controle<QPushButton>("BitBtn2"), Qt::LeftButton);
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+    }
+
+    void courbesDUneMatriceDisentLesLociLaisses()
+    {
+        // "Curves and table" on a matrix at a size that leaves a locus out says so, in the notices
+        // and in the results window, which also writes the per-locus values as raremark-cli does.
+        ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 3; });
+        reponseEntree = chemin("m.csv");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 1);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
+                 QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)"));
+        auto* resultats = fenetre->findChildren<TFResultats*>().constLast();
+        const QString resume = resultats->findChild<QLabel*>("resume")->text();
+        QVERIFY2(resume.startsWith("n = 3 · 1 loci") && resume.contains("left out"), qPrintable(resume));
+
+        resultats->remplacerDialogue([this](QWidget*, const QString&, const QString&, const QString&) { return chemin("loci.csv"); });
+        QTest::mouseClick(resultats->findChild<QPushButton*>("enregistrerLoci"), Qt::LeftButton);
+        QProcess cli;
+        cli.start(QStringLiteral(RAREMARK_CLI), {chemin("m.csv"), "--size", "3", "--loci", chemin("cli-loci.csv")});
+        QVERIFY(cli.waitForFinished());
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(lire(chemin("loci.csv")), lire(chemin("cli-loci.csv")));
     }
 
     void ouvrirLeRapport()

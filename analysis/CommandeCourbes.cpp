@@ -1,0 +1,37 @@
+#include "CommandeCourbes.h"
+
+#include "Analyse.h"
+
+#include <new>
+
+IssueCourbes IssueDe(const std::string& fichier, const std::function<void(IssueCourbes&)>& travail)
+{
+    IssueCourbes issue;
+    try {
+        travail(issue);
+        return issue;
+    } catch (const EAnnule&) {
+        issue.annule = true;
+    } catch (const EFichierEntreeEronne&) {
+        issue.entreeIntrouvable = true;
+        issue.erreur = MessageEntreeIntrouvable;
+    } catch (const std::bad_alloc&) {
+        issue.erreur = "Not enough memory to read the data file " + TexteAffichable(fichier);
+    } catch (const std::exception& e) {
+        issue.erreur = e.what();
+    }
+    issue.donnees.reset();
+    issue.courbes.reset();
+    return issue;
+}
+
+IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& options, const Progression& progression)
+{
+    return IssueDe(fichier, [&](IssueCourbes& issue) {
+        auto donnees = std::make_shared<DonneesAnalyse>();
+        LectureEntree(*donnees, fichier, options);
+        issue.notices = donnees->NoticesLecture;
+        issue.courbes = std::make_shared<const Courbes>(CalculCourbes(*donnees, progression));
+        issue.donnees = std::move(donnees);
+    });
+}
