@@ -215,7 +215,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     legende_->setVisible(legendeEnColonnes);
     legende_->setFont(graphique_->legend()->font());
     connect(legende_, &LegendeCourbes::entreeCliquee, this, [this](int i) {
-        if (i > 0) // the first entry is the line at n
+        // The first entry is the line at n, the last may say what the bands are.
+        if (i > 0 && static_cast<std::size_t>(i) <= courbes_->points.size())
             basculer(static_cast<std::size_t>(i - 1));
     });
     zoneGraphique_->setObjectName(QStringLiteral("zoneGraphique"));
@@ -499,6 +500,18 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
         ajouter(serie);
         lignes[k] = serie;
         entrees.append({serie->name(), serie->pen()});
+    }
+
+    // What the shaded bands are, last in the legend.
+    if (std::any_of(bandes.begin(), bandes.end(), [](const QAreaSeries* b) { return b != nullptr; })) {
+        auto* sens = new QAreaSeries(new QLineSeries);
+        sens->setName(tr("± 1 SE"));
+        sens->setBrush(QColor(0x70, 0x70, 0x70, 60));
+        sens->setPen(Qt::NoPen);
+        ajouter(sens);
+        QPen trait(QColor(0x70, 0x70, 0x70, 60), 8);
+        trait.setCapStyle(Qt::FlatCap);
+        entrees.append({sens->name(), trait});
     }
     return entrees;
 }

@@ -263,7 +263,7 @@ private slots:
             QCOMPARE(serie->count(), static_cast<int>(points.size()));
             QCOMPARE(serie->at(10), QPointF(11, points[10].pb));
         }
-        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 6);
+        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 7); // a band per population, and the legend's entry for them
         const auto& bande = *seriesDe<QAreaSeries>(g).first();
         QCOMPARE(bande.upperSeries()->at(10).y(), courbes->points[0][10].pb + courbes->points[0][10].pbErreurType);
         QCOMPARE(bande.lowerSeries()->at(10).y(), courbes->points[0][10].pb - courbes->points[0][10].pbErreurType);
@@ -280,7 +280,7 @@ private slots:
         for (QLegendMarker* m : g->legend()->markers())
             if (m->isVisible())
                 legende.append(m->label());
-        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6"}));
+        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6", "± 1 SE"}));
         const auto titres = [g] {
             QStringList t;
             for (QAbstractAxis* a : g->axes())
@@ -322,7 +322,7 @@ private slots:
             if (m->isVisible())
                 legende.append(m->label());
         QCOMPARE(legende, (QStringList{"n = 10", "Aiguilles Rouges", "Bérarde", "Col du Lautaret", "Écrins", "Gavarnie",
-                                       "Île-de-Sein", "Lac d'Allos", "Mont Aigoual"}));
+                                       "Île-de-Sein", "Lac d'Allos", "Mont Aigoual", "± 1 SE"}));
         QLineSeries* serie = serieNommee(graphique(), "Écrins");
         QVERIFY(serie);
         emit serie->hovered(QPointF(3, 1.5), true);
@@ -345,9 +345,9 @@ private slots:
             noms.append(modele()->index(ligne, ModeleResultats::Nom).data().toString());
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
             bandes.append(a->name());
-        QCOMPARE(legende, (QStringList{"n = 3", "2", "1"}));
+        QCOMPARE(legende, (QStringList{"n = 3", "2", "1", "± 1 SE"}));
         QCOMPARE(noms, (QStringList{"2", "1"}));
-        QCOMPARE(bandes, (QStringList{"2 ± 1 SE", "1 ± 1 SE"}));
+        QCOMPARE(bandes, (QStringList{"2 ± 1 SE", "1 ± 1 SE", "± 1 SE"}));
         QCOMPARE(modele()->headerData(ModeleResultats::Nom, Qt::Horizontal).toString(), QString("Name"));
 
         // Sorted by name, and copied by whole rows: a click selects the row.
@@ -490,7 +490,7 @@ private slots:
         auto* legende = fenetre->findChild<LegendeCourbes*>("legende");
         QVERIFY(legende->isVisible());
         QVERIFY(!graphique()->legend()->isVisible());
-        QCOMPARE(legende->nombreEntrees(), 31);
+        QCOMPARE(legende->nombreEntrees(), 32); // the n line, the populations, what the bands are
         QCOMPARE(legende->entree(0).nom, QString("n = %1").arg(courbes->rarefaction));
         QList<QRect> places;
         for (int i = 0; i < legende->nombreEntrees(); ++i) {
@@ -500,7 +500,7 @@ private slots:
             for (const QRect& autre : places)
                 QVERIFY(!autre.intersects(r));
             places.append(r);
-            if (i > 0) {
+            if (i > 0 && i <= 30) {
                 QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
                 QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
             }
