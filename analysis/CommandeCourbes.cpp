@@ -25,13 +25,31 @@ IssueCourbes IssueDe(const std::string& fichier, const std::function<void(IssueC
     return issue;
 }
 
+namespace {
+
+void calculer(IssueCourbes& issue, std::shared_ptr<DonneesAnalyse> donnees, const Progression& progression)
+{
+    issue.notices = donnees->NoticesLecture;
+    issue.courbes = std::make_shared<const Courbes>(CalculCourbes(*donnees, progression));
+    issue.donnees = std::move(donnees);
+}
+
+} // namespace
+
 IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& options, const Progression& progression)
 {
     return IssueDe(fichier, [&](IssueCourbes& issue) {
         auto donnees = std::make_shared<DonneesAnalyse>();
         LectureEntree(*donnees, fichier, options);
-        issue.notices = donnees->NoticesLecture;
-        issue.courbes = std::make_shared<const Courbes>(CalculCourbes(*donnees, progression));
-        issue.donnees = std::move(donnees);
+        calculer(issue, std::move(donnees), progression);
+    });
+}
+
+IssueCourbes CommandeCourbes(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+{
+    return IssueDe(m.fichier, [&](IssueCourbes& issue) {
+        auto donnees = std::make_shared<DonneesAnalyse>();
+        DonneesDeMatrice(m, n, *donnees);
+        calculer(issue, std::move(donnees), progression);
     });
 }

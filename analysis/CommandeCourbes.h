@@ -23,6 +23,10 @@ struct IssueCourbes {
 // Never raises: a failure comes back in the outcome, with the message the user is to see.
 IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& options, const Progression& progression = {});
 
+// The same from the tallies of a matrix already read, at size n: a front end that kept them after
+// asking n does not read the file again.
+IssueCourbes CommandeCourbes(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {});
+
 // Runs travail, which fills the outcome, and turns whatever it raises into the outcome's message,
 // the same for every front end and every way of computing curves.
 IssueCourbes IssueDe(const std::string& fichier, const std::function<void(IssueCourbes&)>& travail);

@@ -28,6 +28,17 @@ ModeleResultats::ModeleResultats(std::shared_ptr<const Courbes> courbes, QObject
         populations_.push_back(static_cast<int>(k));
 }
 
+void ModeleResultats::remplacer(std::shared_ptr<const Courbes> courbes)
+{
+    beginResetModel();
+    courbes_ = std::move(courbes);
+    populations_.clear();
+    for (std::size_t k = 0; k < courbes_->points.size(); ++k)
+        populations_.push_back(static_cast<int>(k));
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, NbColonnes - 1);
+}
+
 int ModeleResultats::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(populations_.size());

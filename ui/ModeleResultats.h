@@ -22,6 +22,9 @@ public:
 
     explicit ModeleResultats(std::shared_ptr<const Courbes> courbes, QObject* parent = nullptr);
 
+    // The figures of other curves (the same file at another n), rows in population order.
+    void remplacer(std::shared_ptr<const Courbes> courbes);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -191,6 +191,7 @@ struct TFPrincipale::CalculEnCours {
     QFutureWatcher<IssueCourbes> surveillance;
     QTimer minuterie;
     QProgressDialog* dialogue = nullptr; // owned by the window
+    std::shared_ptr<const DecompteMatrice> decompte; // the tallies kept, when the file is unchanged
 };
 
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
@@ -332,8 +333,14 @@ void TFPrincipale::choisirEntree(const QString& choisi)
     ui->BitBtn1->setAccessibleDescription(chemin);
     // The notices of the file chosen before no longer apply.
     effacerNotices();
-    if (matrice)
+    decompte_.reset();
+    if (matrice) {
         ajouterNotice(resumeMatrice(QFileInfo(chemin).fileName(), *matrice, *taille).toStdString());
+        const QFileInfo lu(chemin);
+        decompteDate_ = lu.lastModified();
+        decompteTaille_ = lu.size();
+        decompte_ = std::make_shared<const DecompteMatrice>(std::move(*matrice));
+    }
 }
 
 void TFPrincipale::dragEnterEvent(QDragEnterEvent* evenement)
@@ -494,6 +501,9 @@ void TFPrincipale::BitBtnCourbesClick()
     calcul_ = std::make_unique<CalculEnCours>();
     CalculEnCours& c = *calcul_;
     c.fichier = QString::fromStdString(donnees_.FichierEntree);
+    const QFileInfo fichier(entreeConfirmee_);
+    if (decompte_ && fichier.lastModified() == decompteDate_ && fichier.size() == decompteTaille_)
+        c.decompte = decompte_;
     activerCommandes(false);
     setCursor(Qt::BusyCursor);
 
@@ -521,11 +531,13 @@ void TFPrincipale::BitBtnCourbesClick()
     connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
         [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie, annule = c.annule,
-         avancement = c.avancement] {
+         avancement = c.avancement, decompte = c.decompte] {
             const Progression progression = [annule, avancement](double fait) {
                 *avancement = static_cast<int>(fait * 1000);
                 return !*annule;
             };
+            if (!calculer && decompte)
+                return CommandeCourbes(*decompte, taille, progression);
             if (!calculer)
                 return CommandeCourbes(fichier, {taille}, progression);
             return IssueDe(fichier, [&](IssueCourbes& issue) {
@@ -560,6 +572,7 @@ void TFPrincipale::courbesCalculees()
         ajouterNotice(notice);
     auto* resultats = new TFResultats(issue.courbes, c->fichier, this);
     resultats->definirDonnees(issue.donnees, issue.notices);
+    resultats->definirDecompte(c->decompte);
     resultats->show();
     emit resultatsOuverts(resultats);
 }

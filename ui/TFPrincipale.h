@@ -6,6 +6,7 @@
 #include "Courbes.h"
 #include "LectureMatrice.h"
 
+#include <QDateTime>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
@@ -101,6 +102,11 @@ private:
     CalculDesCourbes calculerCourbes_; // empty: the engine's, at the size chosen
     OuvertureFichier ouvrir_;
     QString entreeConfirmee_;
+    // The tallies of the matrix chosen, kept so that its curves need no second reading unless the
+    // file changed since (its time and size then).
+    std::shared_ptr<const DecompteMatrice> decompte_;
+    QDateTime decompteDate_;
+    qint64 decompteTaille_ = -1;
     QString sortieConfirmee_;
     QPointer<QWidget> focusAvantCommande_;
     std::unique_ptr<CalculEnCours> calcul_;

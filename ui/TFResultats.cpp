@@ -1,6 +1,8 @@
 #include "TFResultats.h"
 
 #include "AffichageErreur.h"
+#include "CommandeCourbes.h"
+#include "TFTaille.h"
 #include "LegendeCourbes.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
@@ -64,6 +66,15 @@ std::optional<QString> dialogueEnregistrement(QWidget* parent, const QString& ti
 }
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// Another rarefaction size for the matrix m, in the size dialog.
+std::optional<int> dialogueTaille(QWidget* parent, const DecompteMatrice& m, int actuelle)
+{
+    TFTaille dialogue(QFileInfo(QString::fromStdString(m.fichier)).fileName(), m, actuelle, parent);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogue.taille();
+}
 
 // The size on paper of a plot to export, and the resolution of a PNG image.
 std::optional<TFResultats::TailleExport> dialogueTailleExport(QWidget* parent, const TFResultats::TailleExport& propose)
@@ -176,7 +187,8 @@ constexpr std::size_t PointsVisiblesJusquA = 400;
 
 TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent)
     : QWidget(parent, Qt::Window), courbes_(std::move(courbes)), fichierEntree_(fichierEntree),
-      choisir_(dialogueEnregistrement), choisirTaille_(dialogueTailleExport), graphique_(new QChart), vue_(new QChartView(graphique_)),
+      choisir_(dialogueEnregistrement), choisirTaille_(dialogueTailleExport),
+ graphique_(new QChart), vue_(new QChartView(graphique_)),
       zoneGraphique_(new QWidget), legende_(new LegendeCourbes), choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -199,6 +211,11 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     resume_->setObjectName(QStringLiteral("resume"));
     resume_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ligneFigure->addWidget(resume_);
+    boutonTaille_ = new QPushButton(tr("Change &n…"));
+    boutonTaille_->setObjectName(QStringLiteral("changerTaille"));
+    boutonTaille_->setToolTip(tr("Redo the figures at another rarefaction size"));
+    boutonTaille_->setVisible(false);
+    ligneFigure->addWidget(boutonTaille_);
 
     // The plot.
     vue_->setObjectName(QStringLiteral("graphique"));
@@ -291,7 +308,14 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     connect(boutonTable, &QPushButton::clicked, this, &TFResultats::enregistrerTableClick);
     connect(boutonCourbes, &QPushButton::clicked, this, &TFResultats::enregistrerCourbesClick);
     connect(boutonLoci, &QPushButton::clicked, this, &TFResultats::enregistrerLociClick);
+    connect(boutonTaille_, &QPushButton::clicked, this, [this] {
+        if (!decompte_)
+            return;
+        if (const std::optional<int> n = choisirN_(this, *decompte_, courbes_->rarefaction))
+            changerTaille(*n);
+    });
 
+    choisirN_ = dialogueTaille;
     masquees_.assign(courbes_->points.size(), false);
     vue_->viewport()->installEventFilter(this);
     creerMenus();
@@ -738,6 +762,34 @@ void TFResultats::enregistrerGraphiqueClick()
 }
 
 void TFResultats::remplacerDialogueTailleExport(ChoixTailleExport choix) { choisirTaille_ = std::move(choix); }
+
+void TFResultats::definirDecompte(std::shared_ptr<const DecompteMatrice> m)
+{
+    decompte_ = std::move(m);
+    boutonTaille_->setVisible(decompte_ != nullptr);
+}
+
+void TFResultats::remplacerDialogueTaille(ChoixTaille choix) { choisirN_ = std::move(choix); }
+
+void TFResultats::changerTaille(int n)
+{
+    if (!decompte_)
+        return;
+    IssueCourbes issue;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        issue = CommandeCourbes(*decompte_, n);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!issue.erreur.empty()) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        return;
+    }
+    courbes_ = issue.courbes;
+    modele_->remplacer(courbes_);
+    afficherFigure(figure_);
+    definirDonnees(issue.donnees, issue.notices);
+}
 
 void TFResultats::enregistrerLociClick()
 {

@@ -4,6 +4,7 @@
 
 #include "Courbes.h"
 #include "LegendeCourbes.h"
+#include "LectureMatrice.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSplitter;
 class QTableView;
 class QAreaSeries;
@@ -48,6 +50,14 @@ public:
     // The data set the curves were computed from, which the per-locus values are written from,
     // and what its reading had to say (loci left out), shown above the plot.
     void definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices);
+
+    // The tallies of the matrix the curves come from: the window can then redo its figures at
+    // another size, asked in the size dialog (replaceable for tests).
+    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const DecompteMatrice& m, int actuelle)>;
+    void definirDecompte(std::shared_ptr<const DecompteMatrice> m);
+    void remplacerDialogueTaille(ChoixTaille choix);
+    // The figures of the same file at size n.
+    void changerTaille(int n);
 
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
@@ -99,6 +109,9 @@ private:
 
     std::shared_ptr<const Courbes> courbes_;
     std::shared_ptr<const DonneesAnalyse> donnees_;
+    std::shared_ptr<const DecompteMatrice> decompte_;
+    ChoixTaille choisirN_;
+    QPushButton* boutonTaille_;
     QLabel* resume_;
     QList<QWidget*> lociSeulement_; // the commands that need the data set
     QString fichierEntree_;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QTableView>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -651,6 +652,27 @@ private slots:
         QVERIFY(cli.waitForFinished());
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(lire(chemin("loci.csv")), lire(chemin("cli-loci.csv")));
+
+        // At another size, asked in the results window: every figure redone, both loci kept.
+        resultats->remplacerDialogueTaille([](QWidget*, const DecompteMatrice& m, int actuelle) {
+            return actuelle == 3 && m.loci() == 2 ? std::optional<int>(2) : std::nullopt;
+        });
+        QTest::mouseClick(resultats->findChild<QPushButton*>("changerTaille"), Qt::LeftButton);
+        QCOMPARE(resultats->findChild<QLabel*>("resume")->text(), QString("n = 2 · 2 loci"));
+        auto* table = resultats->findChild<QTableView*>("table");
+        QCOMPARE(table->model()->headerData(3, Qt::Horizontal).toString(), QString("Pb[2]"));
+
+        // The tallies read when the file was chosen serve the next curves: the file is not read
+        // again (bytes that no reading accepts, under the same time and size, change nothing).
+        const QDateTime date = QFileInfo(chemin("m.csv")).lastModified();
+        ecrire(chemin("m.csv"), QByteArray(lire(chemin("m.csv")).size(), '\x01'));
+        {
+            QFile f(chemin("m.csv"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(date, QFileDevice::FileModificationTime));
+        }
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 2);
     }
 
     void ouvrirLeRapport()
