@@ -245,7 +245,9 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
     // The table at n.
     table_->setObjectName(QStringLiteral("table"));
-    table_->setModel(modele_);
+    auto* tri = new TriResultats(this);
+    tri->setSourceModel(modele_);
+    table_->setModel(tri);
     // A click selects a population's whole row, which is what a copy takes.
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -609,7 +611,7 @@ QString TFResultats::nomPopulation(std::size_t k) const
 
 void TFResultats::copier()
 {
-    const QString texte = modele_->texteTabule(table_->selectionModel()->selectedIndexes());
+    const QString texte = TexteTabule(*table_->model(), table_->selectionModel()->selectedIndexes());
     if (!texte.isEmpty())
         QApplication::clipboard()->setText(texte);
 }
