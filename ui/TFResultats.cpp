@@ -205,12 +205,15 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     auto* ligneFigure = new QHBoxLayout;
     ligneFigure->addWidget(etiquette);
     ligneFigure->addWidget(choixFigure_);
-    ligneFigure->addStretch();
     // The size the figures are at, and what it cost in loci.
     resume_ = new QLabel(tr("n = %1").arg(courbes_->rarefaction));
     resume_->setObjectName(QStringLiteral("resume"));
     resume_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ligneFigure->addWidget(resume_);
+    // Never wider than the window allows: the full text is in the tooltip too.
+    resume_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    resume_->setMinimumWidth(60);
+    ligneFigure->addSpacing(12);
+    ligneFigure->addWidget(resume_, 1);
     boutonTaille_ = new QPushButton(tr("Change &n…"));
     boutonTaille_->setObjectName(QStringLiteral("changerTaille"));
     boutonTaille_->setToolTip(tr("Redo the figures at another rarefaction size"));
@@ -287,7 +290,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
     boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
     boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
-    auto* boutonLoci = new QPushButton(tr("Save per-&locus values…"));
+    auto* boutonLoci = new QPushButton(tr("Save &loci…"));
     boutonLoci->setObjectName(QStringLiteral("enregistrerLoci"));
     boutonLoci->setToolTip(tr("Save every locus's value at n as CSV, as raremark-cli --loci writes it"));
     boutonLoci->setEnabled(false);
@@ -532,9 +535,14 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
     if (std::any_of(bandes.begin(), bandes.end(), [](const QAreaSeries* b) { return b != nullptr; })) {
         auto* sens = new QAreaSeries(new QLineSeries);
         sens->setName(tr("± 1 SE"));
-        sens->setBrush(QColor(0x70, 0x70, 0x70, 60));
+        sens->setBrush(QColor(0x70, 0x70, 0x70, 110));
         sens->setPen(Qt::NoPen);
         ajouter(sens);
+        for (QLegendMarker* marque : graphique->legend()->markers(sens)) {
+            marque->setShape(QLegend::MarkerShapeRectangle);
+            marque->setBrush(sens->brush());
+            marque->setPen(Qt::NoPen);
+        }
         QPen trait(QColor(0x70, 0x70, 0x70, 60), 8);
         trait.setCapStyle(Qt::FlatCap);
         entrees.append({sens->name(), trait});
@@ -811,13 +819,13 @@ void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, 
     QString texte = tr("n = %1").arg(courbes_->rarefaction);
     if (donnees_)
         texte += tr(" · %1 loci").arg(donnees_->loci());
-    resume_->setText(texte);
-    QStringList lignes;
+    QStringList lignes{texte};
     for (const std::string& notice : notices)
         lignes << QString::fromUtf8(notice);
-    resume_->setToolTip(lignes.join(QLatin1Char('\n')));
     if (!notices.empty())
-        resume_->setText(texte + tr(" (some left out: see the notices)"));
+        texte += tr(" (some left out: see the notices)");
+    resume_->setText(texte);
+    resume_->setToolTip(lignes.join(QLatin1Char('\n')));
 }
 
 void TFResultats::enregistrerTableClick()
