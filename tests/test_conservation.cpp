@@ -69,6 +69,27 @@ TEST(Conservation, MatchesADirectCountOfEveryLocusAtEverySize)
     }
 }
 
+TEST(Conservation, AgreesWithTheLociTheDataSetKeeps)
+{
+    // What the size dialog announces is what the analysis then keeps.
+    std::mt19937 alea(7);
+    std::vector<std::int32_t> individus{6, 9, 7};
+    std::vector<std::vector<std::int32_t>> scores(3, std::vector<std::int32_t>(60));
+    for (std::size_t j = 0; j < 3; ++j)
+        for (std::int32_t& s : scores[j])
+            s = individus[j] - static_cast<std::int32_t>(alea() % 4);
+    const DecompteMatrice m = decompte(individus, scores);
+    for (const ConservationLoci& ligne : TableConservation(m)) {
+        DonneesAnalyse d;
+        if (ligne.lociConserves == 0) {
+            EXPECT_THROW(DonneesDeMatrice(m, ligne.n, d), EDonneesRefusees);
+            continue;
+        }
+        DonneesDeMatrice(m, ligne.n, d);
+        EXPECT_EQ(d.loci(), ligne.lociConserves) << "n = " << ligne.n;
+    }
+}
+
 TEST(Conservation, ProposesTheLargestSizeKeepingNineteenLociInTwenty)
 {
     // 20 loci; population 2 has 4 scored at one locus, 3 at another: n = 4 keeps 19, n = 5 keeps 18.
