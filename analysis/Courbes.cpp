@@ -1,5 +1,6 @@
 #include "Courbes.h"
 
+#include "Csv.h"
 #include "Fichier.h"
 
 #include <algorithm>
@@ -498,24 +499,6 @@ void ajouterEntier(std::string& t, long long v)
     t.append(tampon, r.ptr);
 }
 
-// A text field as RFC 4180 has it: quoted, its quotes doubled, when it holds a comma, a quote, a
-// line end or leading or trailing blanks.
-void ajouterChamp(std::string& t, std::string_view champ)
-{
-    const bool blancAuBord = !champ.empty() && (champ.front() == ' ' || champ.back() == ' ');
-    if (champ.find_first_of(",\"\r\n") == std::string_view::npos && !blancAuBord) {
-        t += champ;
-        return;
-    }
-    t += '"';
-    for (const char c : champ) {
-        if (c == '"')
-            t += '"';
-        t += c;
-    }
-    t += '"';
-}
-
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
 // pb,pb_sd,pb_se,plp5,plp1,private
@@ -550,7 +533,7 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
             continue; // nothing computed (no loci)
         ajouterEntier(t, static_cast<long long>(j + 1));
         t += ',';
-        ajouterChamp(t, nomDe(c, j));
+        AjouterChampCsv(t, nomDe(c, j));
         t += ',';
         ajouterNombre(t, c.tailles[j]);
         t += ',';
@@ -568,7 +551,7 @@ void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
     t += "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         std::string nom;
-        ajouterChamp(nom, nomDe(c, j));
+        AjouterChampCsv(nom, nomDe(c, j));
         for (const PointCourbe& p : c.points[j]) {
             ajouterEntier(t, static_cast<long long>(j + 1));
             t += ',';
@@ -626,7 +609,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
         for (std::size_t b = 0; b < nb; ++b) {
             ajouterEntier(t, d.numeroLocus(i0 + b));
             t += ',';
-            ajouterChamp(t, d.nomLocus(i0 + b));
+            AjouterChampCsv(t, d.nomLocus(i0 + b));
             for (std::size_t j = 1; j <= taille(P); ++j)
                 t += textes[j][slots[b * taille(P) + (j - 1)]];
             t += '\n';

@@ -17,6 +17,7 @@ void AfficherErreurParDefaut(QWidget* parent, const QString& message)
 ApplicationRaremark::ApplicationRaremark(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("Raremark");
+    setOrganizationName("Raremark"); // where the last folder used is kept
     setApplicationVersion(RAREMARK_VERSION);
     setDesktopFileName("raremark");
     setWindowIcon(QIcon(":/raremark-128.png"));

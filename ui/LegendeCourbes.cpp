@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,13 +46,15 @@ void LegendeCourbes::marquerVisible(int i, bool visible)
     update(rectangleEntree(i));
 }
 
+// Wide enough for the longest name, up to its first NomAuPlus characters: measured in fractions of
+// a pixel and rounded up, since a name cut to the whole pixels below its width would be elided.
 int LegendeCourbes::largeurEntree() const
 {
-    const QFontMetrics mesure = fontMetrics();
-    int texte = 0;
+    const QFontMetricsF mesure(font());
+    qreal texte = 0;
     for (const Entree& e : entrees_)
-        texte = std::max(texte, mesure.horizontalAdvance(e.nom));
-    return Echantillon + Ecart + std::min(texte, mesure.averageCharWidth() * NomAuPlus) + Gouttiere;
+        texte = std::max(texte, mesure.horizontalAdvance(e.nom.left(NomAuPlus)));
+    return Echantillon + Ecart + static_cast<int>(std::ceil(texte)) + 1 + Gouttiere;
 }
 
 int LegendeCourbes::hauteurEntree() const { return fontMetrics().height() + 4; }
@@ -84,6 +87,12 @@ QRect LegendeCourbes::rectangleEntree(int i) const
     return {Marge + (i / n) * largeurEntree(), Marge + (i % n) * hauteurEntree(), largeurEntree() - Gouttiere, hauteurEntree()};
 }
 
+QRect LegendeCourbes::rectangleNom(int i) const
+{
+    const QRect r = rectangleEntree(i);
+    return {r.left() + Echantillon + Ecart, r.top(), r.width() - Echantillon - Ecart, r.height()};
+}
+
 int LegendeCourbes::entreeEn(const QPoint& point) const
 {
     for (int i = 0; i < nombreEntrees(); ++i)
@@ -101,7 +110,7 @@ void LegendeCourbes::peindre(QPainter& peintre) const
     QFont police = font();
     police.setPixelSize(QFontInfo(font()).pixelSize());
     peintre.setFont(police);
-    const QFontMetrics mesure = fontMetrics();
+    const QFontMetricsF mesure(font());
     for (int i = 0; i < nombreEntrees(); ++i) {
         const Entree& e = entrees_[i];
         const QRect r = rectangleEntree(i);
@@ -112,7 +121,7 @@ void LegendeCourbes::peindre(QPainter& peintre) const
         peintre.setPen(e.stylo);
         peintre.drawLine(r.left() + 1, milieu, r.left() + Echantillon - 1, milieu);
         peintre.setPen(palette().color(QPalette::WindowText));
-        const QRect texte(r.left() + Echantillon + Ecart, r.top(), r.width() - Echantillon - Ecart, r.height());
+        const QRect texte = rectangleNom(i);
         peintre.drawText(texte, Qt::AlignLeft | Qt::AlignVCenter, mesure.elidedText(e.nom, Qt::ElideRight, texte.width()));
     }
     peintre.restore();

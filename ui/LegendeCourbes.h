@@ -29,6 +29,8 @@ public:
     const Entree& entree(int i) const { return entrees_[i]; }
     // Where entry i lies in the widget.
     QRect rectangleEntree(int i) const;
+    // Where its name is written: wide enough for names of up to 28 characters, longer ones elided.
+    QRect rectangleNom(int i) const;
     // Draws every entry at the widget's size with the painter's current transformation: on screen
     // and into the exports of the plot.
     void peindre(QPainter& peintre) const;

@@ -24,20 +24,26 @@ QString pleinePrecision(double v) { return QString::number(v, 'g', QLocale::Floa
 ModeleResultats::ModeleResultats(std::shared_ptr<const Courbes> courbes, QObject* parent)
     : QAbstractTableModel(parent), courbes_(std::move(courbes))
 {
-    for (std::size_t k = 0; k < courbes_->points.size(); ++k)
-        populations_.push_back(static_cast<int>(k));
+}
+
+void ModeleResultats::remplacer(std::shared_ptr<const Courbes> courbes)
+{
+    beginResetModel();
+    courbes_ = std::move(courbes);
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, NbColonnes - 1);
 }
 
 int ModeleResultats::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(populations_.size());
+    return parent.isValid() ? 0 : static_cast<int>(courbes_->points.size());
 }
 
 int ModeleResultats::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : NbColonnes; }
 
 std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
 {
-    const int k = populations_[static_cast<std::size_t>(ligne)];
+    const int k = ligne; // a row per population, in the file's order
     if (colonne == Population)
         return k + 1;
     if (colonne == Taille)
@@ -63,10 +69,25 @@ std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
     }
 }
 
+QString ModeleResultats::nom(int ligne) const
+{
+    const auto k = static_cast<std::size_t>(ligne);
+    if (courbes_->nomsDuFichier && k < courbes_->noms.size())
+        return QString::fromStdString(courbes_->noms[k]);
+    return tr("Pop %1").arg(k + 1); // as the legend names a population the file gives no name
+}
+
 QVariant ModeleResultats::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= NbColonnes)
         return {};
+    if (index.column() == Nom) {
+        if (role == Qt::DisplayRole || role == RoleValeur)
+            return nom(index.row());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return {};
+    }
     const std::optional<double> v = valeur(index.row(), index.column());
     switch (role) {
     case RoleValeur:
@@ -107,6 +128,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::DisplayRole) {
         switch (section) {
         case Population: return tr("Population");
+        case Nom: return tr("Name");
         case Taille: return tr("Sample size");
         case Pb: return tr("Pb[%1]").arg(n);
         case PbEcartType: return tr("Pb SD");
@@ -119,6 +141,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::ToolTipRole) {
         switch (section) {
         case Population: return tr("Population number, in file order");
+        case Nom: return tr("Population name, as the data file gives it");
         case Taille: return tr("Individuals sampled (N)");
         case Pb: return tr("Expected number of band classes per locus in a subsample of %1 (1 to 2)").arg(n);
         case PbEcartType: return tr("Standard deviation of the per-locus values across loci");
@@ -131,60 +154,54 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void ModeleResultats::sort(int colonne, Qt::SortOrder ordre)
+TriResultats::TriResultats(QObject* parent) : QSortFilterProxyModel(parent)
 {
-    if (colonne < 0 || colonne >= NbColonnes)
-        return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList avant = persistentIndexList();
-    std::vector<int> populationsAvant = populations_;
-    // The keys are read once, by population, so that the comparison does not depend on the order
-    // being rearranged.
-    std::vector<std::optional<double>> cles(courbes_->points.size());
-    for (std::size_t ligne = 0; ligne < populations_.size(); ++ligne)
-        cles[static_cast<std::size_t>(populations_[ligne])] = valeur(static_cast<int>(ligne), colonne);
-    std::sort(populations_.begin(), populations_.end(), [&](int a, int b) {
-        const auto& va = cles[static_cast<std::size_t>(a)];
-        const auto& vb = cles[static_cast<std::size_t>(b)];
-        if (va.has_value() != vb.has_value())
-            return va.has_value();
-        if (!va || *va == *vb)
-            return a < b; // ties in population order
-        return ordre == Qt::AscendingOrder ? *va < *vb : *va > *vb;
-    });
-    QModelIndexList apres;
-    for (const QModelIndex& index : avant) {
-        const int population = populationsAvant[static_cast<std::size_t>(index.row())];
-        const auto ligne = std::find(populations_.begin(), populations_.end(), population) - populations_.begin();
-        apres.append(this->index(static_cast<int>(ligne), index.column()));
-    }
-    changePersistentIndexList(avant, apres);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    setSortRole(ModeleResultats::RoleValeur);
+    setSortLocaleAware(true);
 }
 
-QString ModeleResultats::texteTabule(const QModelIndexList& selection) const
+bool TriResultats::lessThan(const QModelIndex& gauche, const QModelIndex& droite) const
+{
+    const QVariant a = gauche.data(sortRole()), b = droite.data(sortRole());
+    // The view reverses the comparison for a descending order: an undefined value is "greater"
+    // then, so that it stays last.
+    if (a.isValid() != b.isValid())
+        return a.isValid() == (sortOrder() == Qt::AscendingOrder);
+    if (!a.isValid())
+        return false;
+    if (a.typeId() == QMetaType::QString)
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    return a.toDouble() < b.toDouble();
+}
+
+QString TexteTabule(const QAbstractItemModel& modele, const QModelIndexList& selection)
 {
     if (selection.isEmpty())
         return {};
-    int haut = rowCount(), bas = -1, gauche = NbColonnes, droite = -1;
+    const int colonnes = modele.columnCount();
+    int haut = modele.rowCount(), bas = -1, gauche = colonnes, droite = -1;
     for (const QModelIndex& i : selection) {
         haut = std::min(haut, i.row());
         bas = std::max(bas, i.row());
         gauche = std::min(gauche, i.column());
         droite = std::max(droite, i.column());
     }
-    const auto choisie = [&](int ligne, int colonne) { return selection.contains(index(ligne, colonne)); };
+    const auto choisie = [&](int ligne, int colonne) { return selection.contains(modele.index(ligne, colonne)); };
     QString texte;
-    if (haut == 0 && bas == rowCount() - 1) {
+    if (haut == 0 && bas == modele.rowCount() - 1) {
         for (int colonne = gauche; colonne <= droite; ++colonne)
-            texte += headerData(colonne, Qt::Horizontal).toString() + (colonne < droite ? QStringLiteral("\t") : QStringLiteral("\n"));
+            texte += modele.headerData(colonne, Qt::Horizontal).toString() + (colonne < droite ? QStringLiteral("\t") : QStringLiteral("\n"));
     }
     for (int ligne = haut; ligne <= bas; ++ligne) {
         for (int colonne = gauche; colonne <= droite; ++colonne) {
             if (choisie(ligne, colonne)) {
-                const std::optional<double> v = valeur(ligne, colonne);
-                if (v)
-                    texte += colonne == Population ? QString::number(static_cast<int>(*v)) : pleinePrecision(*v);
+                const QVariant v = modele.index(ligne, colonne).data(ModeleResultats::RoleValeur);
+                if (v.typeId() == QMetaType::QString)
+                    texte += v.toString();
+                else if (colonne == ModeleResultats::Population && v.isValid())
+                    texte += QString::number(v.toInt());
+                else if (v.isValid())
+                    texte += pleinePrecision(v.toDouble());
             }
             texte += colonne < droite ? QStringLiteral("\t") : QStringLiteral("\n");
         }

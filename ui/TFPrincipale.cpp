@@ -2,13 +2,22 @@
 #include "ui_FPrincipale.h"
 
 #include "AffichageErreur.h"
+#include "CommandeCourbes.h"
 #include "Interruption.h"
 #include "LectureMatrice.h"
 #include "Placement.h"
 #include "TFResultats.h"
+#include "TFTaille.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSettings>
+#include <QShortcut>
+#include <QUrl>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -17,10 +26,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -31,9 +39,16 @@
 
 namespace {
 
+// The folder a file dialog opens in when it has no path of its own yet: the one last used, the
+// program's only stored setting.
+QString dossierMemorise() { return QSettings().value(QStringLiteral("dernierDossier")).toString(); }
+void memoriserDossier(const QString& chemin) { QSettings().setValue(QStringLiteral("dernierDossier"), QFileInfo(chemin).absolutePath()); }
+
 std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialogue(parent);
+    if (precedent.isEmpty() && !dossierMemorise().isEmpty())
+        dialogue.setDirectory(dossierMemorise());
     dialogue.setAcceptMode(mode);
     dialogue.setFileMode(QFileDialog::AnyFile); // a name of a file yet to exist is accepted
     // Reports are appended, so choosing an existing file asks nothing.
@@ -47,35 +62,39 @@ std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
-// The rarefaction size of a 0/1 matrix, in a small dialog; the spin box takes nothing outside 1 .. maximum.
-std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, int defaut, int maximum)
+// The rarefaction size of a 0/1 matrix, in its dialog.
+std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)
 {
-    QDialog dialogue(parent);
-    dialogue.setObjectName(QStringLiteral("dialogueTaille"));
-    dialogue.setWindowTitle(QObject::tr("Rarefaction size"));
-    auto* texte = new QLabel(QObject::tr("%1 is a matrix of scored individuals. To how many individuals should every "
-                                         "population be rarefied? From 1 to %2, its smallest population.\n\n"
-                                         "A locus where some population has fewer individuals scored is left out, "
-                                         "and the notices say which.")
-                                 .arg(fichier)
-                                 .arg(maximum),
-                             &dialogue);
-    texte->setWordWrap(true);
-    auto* taille = new QSpinBox(&dialogue);
-    taille->setObjectName(QStringLiteral("tailleRarefaction"));
-    taille->setRange(1, maximum);
-    taille->setValue(defaut);
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
-    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
-    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
-    auto* disposition = new QVBoxLayout(&dialogue);
-    disposition->addWidget(texte);
-    disposition->addWidget(taille);
-    disposition->addWidget(boutons);
-    dialogue.setMinimumWidth(360);
+    TFTaille dialogue(fichier, m, propose, parent);
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
-    return taille->value();
+    return dialogue.taille();
+}
+
+// One line on a matrix just chosen: its format, loci, populations with their sizes, missing
+// scores, and the loci kept at the size chosen.
+QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
+{
+    constexpr std::size_t PopulationsNommees = 8;
+    QStringList populations;
+    for (std::size_t j = 0; j < m.populations() && j < PopulationsNommees; ++j)
+        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j])).arg(m.individus[j]);
+    if (m.populations() > PopulationsNommees)
+        populations << QStringLiteral("…");
+    double cellules = 0;
+    for (const std::int32_t individus : m.individus)
+        cellules += static_cast<double>(individus) * static_cast<double>(m.loci());
+    const double manquants = cellules > 0 ? 100.0 * static_cast<double>(m.nbManquants) / cellules : 0.0;
+    const std::vector<ConservationLoci> table = TableConservation(m);
+    const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
+    return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6\u00a0% scores missing; n = %7 keeps %8 of %3 loci")
+        .arg(fichier, QString::fromUtf8(NomFormat(m.format)))
+        .arg(m.loci())
+        .arg(m.populations())
+        .arg(populations.join(QStringLiteral(", ")))
+        .arg(manquants, 0, 'f', 1)
+        .arg(n)
+        .arg(gardes);
 }
 
 // A label sized to its text, centred where its box was centred.
@@ -132,12 +151,6 @@ private:
     std::optional<Qt::CursorShape> forme_;
 };
 
-// What the computation of the curves hands back to the user-interface thread.
-struct ResultatCourbes {
-    std::shared_ptr<const Courbes> courbes;
-    std::exception_ptr erreur;
-};
-
 constexpr int DelaiAvantProgression = 500; // ms: shorter work shows no progress dialog
 
 } // namespace
@@ -178,11 +191,10 @@ struct TFPrincipale::CalculEnCours {
     QString fichier;
     std::shared_ptr<std::atomic<bool>> annule = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
-    QFutureWatcher<ResultatCourbes> surveillance;
+    QFutureWatcher<IssueCourbes> surveillance;
     QTimer minuterie;
-    QDialog* dialogue = nullptr; // owned by the window
-    QLabel* texte = nullptr;
-    QProgressBar* barre = nullptr;
+    QProgressDialog* dialogue = nullptr; // owned by the window
+    std::shared_ptr<const DecompteMatrice> decompte; // the tallies kept, when the file is unchanged
 };
 
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
@@ -190,7 +202,8 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
       defilement_(new QScrollArea(this)), donnees_(donnees),
       choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
       choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); }),
-      choisirTaille_(dialogueTaille)
+      choisirTaille_(dialogueTaille),
+      ouvrir_([](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); })
 {
     // The window's font, 8 points; the platform's sans-serif stands in where it is missing.
     QFont police(QStringLiteral("MS Sans Serif"));
@@ -229,6 +242,25 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFPrincipale::BitBtn2Click);
     connect(ui->BitBtnAnalyse, &QPushButton::clicked, this, &TFPrincipale::BitBtnAnalyseClick);
     connect(ui->BitBtnCourbes, &QPushButton::clicked, this, &TFPrincipale::BitBtnCourbesClick);
+    connect(ui->BitBtnRapport, &QPushButton::clicked, this, &TFPrincipale::BitBtnRapportClick);
+
+    // No menu bar on this window: its commands have shortcuts of their own.
+    const auto raccourci = [this](const QKeySequence& touches, auto action) {
+        auto* r = new QShortcut(touches, this);
+        connect(r, &QShortcut::activated, this, action);
+    };
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ui->BitBtn1->click(); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    raccourci(QKeySequence(Qt::Key_F1), [this] { afficherAide(); });
+    setAcceptDrops(true);
+
+    // What a screen reader says of the controls that have no text of their own.
+    ui->MemoRapport->setAccessibleName(tr("Notices"));
+    ui->LabelInput->setAccessibleName(tr("Input file"));
+    ui->LabelOUtput->setAccessibleName(tr("Output file"));
+    ui->BitBtn1->setAccessibleDescription(ui->LabelInput->text());
+    ui->BitBtn2->setAccessibleDescription(ui->LabelOUtput->text());
+    ui->BitBtnRapport->setEnabled(false);
 
     ui->BitBtnAnalyse->setFocus();
     placer();
@@ -251,6 +283,8 @@ void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
 void TFPrincipale::remplacerDialogueTaille(ChoixTaille taille) { choisirTaille_ = std::move(taille); }
 
 void TFPrincipale::remplacerCalculDesCourbes(CalculDesCourbes calcul) { calculerCourbes_ = std::move(calcul); }
+
+void TFPrincipale::remplacerOuverture(OuvertureFichier ouvrir) { ouvrir_ = std::move(ouvrir); }
 
 // Centres the window's frame on the free area of its screen, shrunk to that area where the window
 // is larger. Before the window is first shown its frame is estimated; it is placed again once the
@@ -299,21 +333,55 @@ void TFPrincipale::closeEvent(QCloseEvent* evenement)
 // its smallest population. Cancelling that cancels the choice of the file.
 void TFPrincipale::BitBtn1Click()
 {
-    const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_);
-    if (!chemin)
-        return;
-    const std::optional<int> taille = tailleDeMatrice(*chemin);
+    if (const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_))
+        choisirEntree(*chemin);
+}
+
+void TFPrincipale::choisirEntree(const QString& choisi)
+{
+    const QString chemin = QFileInfo(choisi).absoluteFilePath();
+    std::optional<DecompteMatrice> matrice;
+    const std::optional<int> taille = tailleDeMatrice(chemin, matrice);
     if (!taille)
         return;
     donnees_.TailleChoisie = *taille;
-    confirmerFichier(*chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    confirmerFichier(chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
+    ui->BitBtn1->setAccessibleDescription(chemin);
+    // The notices of the file chosen before no longer apply.
+    effacerNotices();
+    decompte_.reset();
+    if (matrice) {
+        ajouterNotice(resumeMatrice(QFileInfo(chemin).fileName(), *matrice, *taille).toStdString());
+        const QFileInfo lu(chemin);
+        decompteDate_ = lu.lastModified();
+        decompteTaille_ = lu.size();
+        decompte_ = std::make_shared<const DecompteMatrice>(std::move(*matrice));
+    }
 }
 
-// The size chosen for the matrix at chemin; 0 for another file (a counts file, one that cannot be
-// read: the analysis says why); nothing when the user cancels.
-std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin)
+void TFPrincipale::dragEnterEvent(QDragEnterEvent* evenement)
 {
-    std::optional<DecompteMatrice> matrice;
+    if (evenement->mimeData()->hasUrls() && evenement->mimeData()->urls().size() == 1 &&
+        evenement->mimeData()->urls().constFirst().isLocalFile() && ui->BitBtn1->isEnabled())
+        evenement->acceptProposedAction();
+}
+
+// A data file dropped on the window becomes the input, as if chosen with "Input File".
+void TFPrincipale::dropEvent(QDropEvent* evenement)
+{
+    const QList<QUrl> liens = evenement->mimeData()->urls();
+    if (liens.size() != 1 || !liens.constFirst().isLocalFile() || !ui->BitBtn1->isEnabled())
+        return;
+    evenement->acceptProposedAction();
+    const QString chemin = liens.constFirst().toLocalFile();
+    // The drop ends before the file is read: a matrix's size dialog is not run inside the drag.
+    QTimer::singleShot(0, this, [this, chemin] { choisirEntree(chemin); });
+}
+
+// The size chosen for the matrix at chemin, whose tallies are left in matrice; 0 for another file
+// (a counts file, one that cannot be read: the analysis says why); nothing when the user cancels.
+std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice)
+{
     std::optional<QString> erreur;
     {
         CommandeEnCours commande(*this);
@@ -328,13 +396,44 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin)
         AfficherErreurParDefaut(this, *erreur);
     if (!matrice)
         return 0;
-    const int plusPetite = matrice->plusPetitePopulation();
-    return choisirTaille_(this, QFileInfo(chemin).fileName(), plusPetite, plusPetite);
+    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, TailleProposee(TableConservation(*matrice)));
 }
 
 void TFPrincipale::BitBtn2Click()
 {
     choisirFichier(choisirSortie_, sortieConfirmee_, donnees_.FichierSortie, ui->LabelOUtput);
+    ui->BitBtn2->setAccessibleDescription(sortieConfirmee_);
+    ui->BitBtnRapport->setEnabled(QFileInfo::exists(sortieConfirmee_));
+}
+
+// The report file in the desktop's viewer for text.
+void TFPrincipale::BitBtnRapportClick()
+{
+    if (sortieConfirmee_.isEmpty() || !QFileInfo::exists(sortieConfirmee_)) {
+        messageErreur(tr("There is no report yet: choose an output file and run the analysis first.").toStdString());
+        return;
+    }
+    if (!ouvrir_(sortieConfirmee_))
+        messageErreur(tr("No program of this desktop could open %1.").arg(sortieConfirmee_).toStdString());
+}
+
+// F1: what the window is for and how to use it, with the version and the licence.
+void TFPrincipale::afficherAide()
+{
+    const CurseurOrdinaire curseur;
+    QMessageBox boite(QMessageBox::Information, tr("Raremark"),
+                      tr("<p><b>Raremark</b> %1 — rarefied band richness of dominant markers.</p>"
+                         "<ol><li><b>Input File</b> (Ctrl+O, or drop a file on the window): a counts file, or a "
+                         "scored 0/1 matrix, which asks the size n to rarefy to and shows what each size costs in "
+                         "loci.</li>"
+                         "<li><b>Output File</b>: the report is appended to it, never overwritten.</li>"
+                         "<li><b>Analysis of data</b> appends the report; <b>Open report</b> shows it; "
+                         "<b>Curves and table</b> plots the rarefaction curves.</li></ol>"
+                         "<p>MIT licence. Ctrl+Q quits.</p>")
+                          .arg(QStringLiteral(RAREMARK_VERSION)),
+                      QMessageBox::Ok, this);
+    boite.setObjectName(QStringLiteral("aide"));
+    boite.exec();
 }
 
 // Runs a file dialog; a confirmed path goes into the data set's field and the label, and is the
@@ -349,6 +448,7 @@ void TFPrincipale::confirmerFichier(const QString& chemin, QString& confirme, st
 {
     confirme = chemin;
     champ = cheminSysteme(chemin);
+    memoriserDossier(chemin);
     label->setToolTip(chemin);
     afficherChemins();
 }
@@ -382,6 +482,7 @@ void TFPrincipale::activerCommandes(bool actives)
         focusAvantCommande_ = QApplication::focusWidget();
     for (QPushButton* bouton : {ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
         bouton->setEnabled(actives);
+    ui->BitBtnRapport->setEnabled(actives && QFileInfo::exists(sortieConfirmee_));
     if (actives && focusAvantCommande_)
         focusAvantCommande_->setFocus();
 }
@@ -442,87 +543,78 @@ void TFPrincipale::BitBtnCourbesClick()
     calcul_ = std::make_unique<CalculEnCours>();
     CalculEnCours& c = *calcul_;
     c.fichier = QString::fromStdString(donnees_.FichierEntree);
+    const QFileInfo fichier(entreeConfirmee_);
+    if (decompte_ && fichier.lastModified() == decompteDate_ && fichier.size() == decompteTaille_)
+        c.decompte = decompte_;
     activerCommandes(false);
     setCursor(Qt::BusyCursor);
 
-    c.dialogue = new QDialog(this);
+    // Qt's progress dialog shows itself once the work has lasted half a second.
+    c.dialogue = new QProgressDialog(tr("Reading %1…").arg(QFileInfo(c.fichier).fileName()), tr("Cancel"), 0, 0, this);
     c.dialogue->setObjectName(QStringLiteral("progressionCourbes"));
     c.dialogue->setWindowTitle(tr("Raremark"));
     c.dialogue->setWindowModality(Qt::WindowModal);
-    c.texte = new QLabel(tr("Reading %1…").arg(QFileInfo(c.fichier).fileName()), c.dialogue);
-    c.barre = new QProgressBar(c.dialogue);
-    c.barre->setRange(0, 0); // busy until the curves report their progress
-    c.barre->setMinimumWidth(320);
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Cancel, c.dialogue);
-    auto* disposition = new QVBoxLayout(c.dialogue);
-    disposition->addWidget(c.texte);
-    disposition->addWidget(c.barre);
-    disposition->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::rejected, c.dialogue, &QDialog::reject);
-    connect(c.dialogue, &QDialog::rejected, this, [annule = c.annule] { *annule = true; });
+    c.dialogue->setMinimumDuration(DelaiAvantProgression);
+    c.dialogue->setAutoClose(false);
+    c.dialogue->setAutoReset(false);
+    c.dialogue->setMinimumWidth(360);
+    connect(c.dialogue, &QProgressDialog::canceled, this, [annule = c.annule] { *annule = true; });
 
     connect(&c.minuterie, &QTimer::timeout, this, [this] {
         CalculEnCours& e = *calcul_;
-        if (const int fait = *e.avancement; fait >= 0) {
-            e.texte->setText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
-            e.barre->setRange(0, 1000);
-            e.barre->setValue(fait);
+        if (const int fait = *e.avancement; fait >= 0 && !*e.annule) {
+            e.dialogue->setLabelText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
+            e.dialogue->setMaximum(1000);
+            e.dialogue->setValue(fait);
         }
     });
     c.minuterie.start(50);
-    QTimer::singleShot(DelaiAvantProgression, c.dialogue, [d = c.dialogue, annule = c.annule] {
-        if (!*annule)
-            d->show();
-    });
 
-    connect(&c.surveillance, &QFutureWatcher<ResultatCourbes>::finished, this, &TFPrincipale::courbesCalculees);
+    connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
         [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie, annule = c.annule,
-         avancement = c.avancement] {
-            ResultatCourbes r;
-            try {
-                const Progression progression = [annule, avancement](double fait) {
-                    *avancement = static_cast<int>(fait * 1000);
-                    return !*annule;
-                };
-                if (calculer) {
-                    r.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
-                } else {
-                    DonneesAnalyse d;
-                    LectureEntree(d, fichier, {taille});
-                    r.courbes = std::make_shared<const Courbes>(CalculCourbes(d, progression));
-                }
-            } catch (...) {
-                r.erreur = std::current_exception();
-            }
-            return r;
+         avancement = c.avancement, decompte = c.decompte] {
+            const Progression progression = [annule, avancement](double fait) {
+                *avancement = static_cast<int>(fait * 1000);
+                return !*annule;
+            };
+            if (!calculer && decompte)
+                return CommandeCourbes(*decompte, taille, progression);
+            if (!calculer)
+                return CommandeCourbes(fichier, {taille}, progression);
+            return IssueDe(fichier, [&](IssueCourbes& issue) {
+                issue.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+            });
         }));
 }
 
 void TFPrincipale::courbesCalculees()
 {
     const std::unique_ptr<CalculEnCours> c = std::move(calcul_);
-    const ResultatCourbes resultat = c->surveillance.result();
+    const IssueCourbes issue = c->surveillance.result();
     c->minuterie.stop();
     delete c->dialogue;
     unsetCursor();
     activerCommandes(true);
-
-    if (resultat.erreur) {
-        // The refusals are those of the analysis, shown the same way.
-        try {
-            std::rethrow_exception(resultat.erreur);
-        } catch (const EAnnule&) {
-        } catch (const EFichierEntreeEronne&) {
-            messageErreur(MessageEntreeIntrouvable);
-        } catch (const std::bad_alloc&) {
-            AfficherErreurParDefaut(this, tr("Not enough memory to read the data file %1").arg(c->fichier));
-        } catch (const std::exception& e) {
-            AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
-        }
+    // Cancelled as the computation was ending: the user asked for no window, and gets none.
+    if (*c->annule || issue.annule)
+        return;
+    if (issue.entreeIntrouvable) {
+        messageErreur(issue.erreur);
         return;
     }
-    auto* resultats = new TFResultats(resultat.courbes, c->fichier, this);
+    if (!issue.erreur.empty()) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        return;
+    }
+    // What the reading had to say (loci left out), here as after an analysis.
+    if (!issue.notices.empty())
+        effacerNotices();
+    for (const std::string& notice : issue.notices)
+        ajouterNotice(notice);
+    auto* resultats = new TFResultats(issue.courbes, c->fichier, this);
+    resultats->definirDonnees(issue.donnees, issue.notices);
+    resultats->definirDecompte(c->decompte);
     resultats->protegerRapport([this] { return donnees_.FichierSortie; });
     resultats->show();
     emit resultatsOuverts(resultats);

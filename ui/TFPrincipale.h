@@ -4,7 +4,9 @@
 
 #include "Analyse.h"
 #include "Courbes.h"
+#include "LectureMatrice.h"
 
+#include <QDateTime>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
@@ -33,9 +35,12 @@ public:
     // Asks the user for a file, the dialog pre-filled with the path last confirmed in it; the full
     // path chosen, or nothing when the user cancels.
     using ChoixFichier = std::function<std::optional<QString>(QWidget* parent, const QString& precedent)>;
-    // Asks the rarefaction size of a 0/1 matrix, which has none of its own, offering 1 .. maximum
-    // (the smallest population) and starting at defaut; nothing when the user cancels.
-    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const QString& fichier, int defaut, int maximum)>;
+    // Asks the rarefaction size of the 0/1 matrix m, which has none of its own, offering 1 .. its
+    // smallest population and starting at propose; nothing when the user cancels.
+    using ChoixTaille =
+        std::function<std::optional<int>(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)>;
+    // Opens a file with the desktop's viewer for its kind; false when none could.
+    using OuvertureFichier = std::function<bool(const QString& chemin)>;
     // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
     using CalculDesCourbes = std::function<Courbes(const std::string& fichier, const Progression& progression)>;
 
@@ -46,6 +51,11 @@ public:
     void remplacerDialogues(ChoixFichier entree, ChoixFichier sortie);
     void remplacerDialogueTaille(ChoixTaille taille);
     void remplacerCalculDesCourbes(CalculDesCourbes calcul);
+    void remplacerOuverture(OuvertureFichier ouvrir);
+
+    // Takes chemin as the data file, as if chosen in the input dialog (a matrix asks its size):
+    // the file named on the command line or dropped on the window.
+    void choisirEntree(const QString& chemin);
 
     // What the analysis shows the user.
     void messageErreur(const std::string& message) override;
@@ -58,6 +68,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
 
@@ -66,6 +78,8 @@ private slots:
     void BitBtn2Click();
     void BitBtnAnalyseClick();
     void BitBtnCourbesClick();
+    void BitBtnRapportClick();
+    void afficherAide();
 
 private:
     class CommandeEnCours;
@@ -73,7 +87,7 @@ private:
 
     void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
     void confirmerFichier(const QString& chemin, QString& confirme, std::string& champ, QLabel* label);
-    std::optional<int> tailleDeMatrice(const QString& chemin);
+    std::optional<int> tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice);
     void afficherChemins();
     void placer();
     void activerCommandes(bool actives);
@@ -87,7 +101,13 @@ private:
     ChoixFichier choisirSortie_;
     ChoixTaille choisirTaille_;
     CalculDesCourbes calculerCourbes_; // empty: the engine's, at the size chosen
+    OuvertureFichier ouvrir_;
     QString entreeConfirmee_;
+    // The tallies of the matrix chosen, kept so that its curves need no second reading unless the
+    // file changed since (its time and size then).
+    std::shared_ptr<const DecompteMatrice> decompte_;
+    QDateTime decompteDate_;
+    qint64 decompteTaille_ = -1;
     QString sortieConfirmee_;
     QPointer<QWidget> focusAvantCommande_;
     std::unique_ptr<CalculEnCours> calcul_;

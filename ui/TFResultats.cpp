@@ -1,6 +1,8 @@
 #include "TFResultats.h"
 
 #include "AffichageErreur.h"
+#include "CommandeCourbes.h"
+#include "TFTaille.h"
 #include "LegendeCourbes.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
@@ -17,7 +19,18 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QSpinBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QActionGroup>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -54,6 +67,52 @@ std::optional<QString> dialogueEnregistrement(QWidget* parent, const QString& ti
 }
 
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+// Another rarefaction size for the matrix m, in the size dialog.
+std::optional<int> dialogueTaille(QWidget* parent, const DecompteMatrice& m, int actuelle)
+{
+    TFTaille dialogue(QFileInfo(QString::fromStdString(m.fichier)).fileName(), m, actuelle, parent);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialogue.taille();
+}
+
+// The size on paper of a plot to export, and the resolution of a PNG image.
+std::optional<TFResultats::TailleExport> dialogueTailleExport(QWidget* parent, const TFResultats::TailleExport& propose)
+{
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("dialogueTailleExport"));
+    dialogue.setWindowTitle(QObject::tr("Plot size"));
+    const auto centimetres = [&](double valeur, const QString& nom) {
+        auto* champ = new QDoubleSpinBox(&dialogue);
+        champ->setObjectName(nom);
+        champ->setRange(4, 100);
+        champ->setDecimals(1);
+        champ->setSuffix(QObject::tr(" cm"));
+        champ->setValue(valeur);
+        return champ;
+    };
+    QDoubleSpinBox* largeur = centimetres(propose.largeurCm, QStringLiteral("largeur"));
+    QDoubleSpinBox* hauteur = centimetres(propose.hauteurCm, QStringLiteral("hauteur"));
+    auto* resolution = new QSpinBox(&dialogue);
+    resolution->setObjectName(QStringLiteral("resolution"));
+    resolution->setRange(72, 1200);
+    resolution->setSuffix(QObject::tr(" dpi"));
+    resolution->setValue(propose.pointsParPouce);
+    auto* formulaire = new QFormLayout;
+    formulaire->addRow(QObject::tr("&Width:"), largeur);
+    formulaire->addRow(QObject::tr("&Height:"), hauteur);
+    formulaire->addRow(QObject::tr("&Resolution (PNG):"), resolution);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return TFResultats::TailleExport{largeur->value(), hauteur->value(), resolution->value()};
+}
 
 // Line colours told apart with the common forms of colour blindness (Okabe & Ito 2008); beyond eight
 // populations the colours come back with another dash pattern.
@@ -129,7 +188,8 @@ constexpr std::size_t PointsVisiblesJusquA = 400;
 
 TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent)
     : QWidget(parent, Qt::Window), courbes_(std::move(courbes)), fichierEntree_(fichierEntree),
-      choisir_(dialogueEnregistrement), graphique_(new QChart), vue_(new QChartView(graphique_)),
+      choisir_(dialogueEnregistrement), choisirTaille_(dialogueTailleExport),
+ graphique_(new QChart), vue_(new QChartView(graphique_)),
       zoneGraphique_(new QWidget), legende_(new LegendeCourbes), choixFigure_(new QComboBox), modele_(new ModeleResultats(courbes_, this)), table_(new QTableView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -146,7 +206,20 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     auto* ligneFigure = new QHBoxLayout;
     ligneFigure->addWidget(etiquette);
     ligneFigure->addWidget(choixFigure_);
-    ligneFigure->addStretch();
+    // The size the figures are at, and what it cost in loci.
+    resume_ = new QLabel(tr("n = %1").arg(courbes_->rarefaction));
+    resume_->setObjectName(QStringLiteral("resume"));
+    resume_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Never wider than the window allows: the full text is in the tooltip too.
+    resume_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    resume_->setMinimumWidth(60);
+    ligneFigure->addSpacing(12);
+    ligneFigure->addWidget(resume_, 1);
+    boutonTaille_ = new QPushButton(tr("Change &n…"));
+    boutonTaille_->setObjectName(QStringLiteral("changerTaille"));
+    boutonTaille_->setToolTip(tr("Redo the figures at another rarefaction size"));
+    boutonTaille_->setVisible(false);
+    ligneFigure->addWidget(boutonTaille_);
 
     // The plot.
     vue_->setObjectName(QStringLiteral("graphique"));
@@ -163,7 +236,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     legende_->setVisible(legendeEnColonnes);
     legende_->setFont(graphique_->legend()->font());
     connect(legende_, &LegendeCourbes::entreeCliquee, this, [this](int i) {
-        if (i > 0) // the first entry is the line at n
+        // The first entry is the line at n, the last may say what the bands are.
+        if (i > 0 && static_cast<std::size_t>(i) <= courbes_->points.size())
             basculer(static_cast<std::size_t>(i - 1));
     });
     zoneGraphique_->setObjectName(QStringLiteral("zoneGraphique"));
@@ -175,15 +249,18 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
     // The table at n.
     table_->setObjectName(QStringLiteral("table"));
-    table_->setModel(modele_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    auto* tri = new TriResultats(this);
+    tri->setSourceModel(modele_);
+    table_->setModel(tri);
+    // A click selects a population's whole row, which is what a copy takes.
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSortIndicator(ModeleResultats::Population, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-    table_->setMinimumHeight(90);
+    table_->setMinimumHeight(70);
     auto* copie = new QAction(tr("&Copy"), table_);
     copie->setShortcut(QKeySequence::Copy);
     copie->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -214,11 +291,17 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
     boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
     boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
+    auto* boutonLoci = new QPushButton(tr("Save &loci…"));
+    boutonLoci->setObjectName(QStringLiteral("enregistrerLoci"));
+    boutonLoci->setToolTip(tr("Save every locus's value at n as CSV, as raremark-cli --loci writes it"));
+    boutonLoci->setEnabled(false);
+    lociSeulement_.append(boutonLoci);
     auto* ligneBoutons = new QHBoxLayout;
     ligneBoutons->addStretch();
     ligneBoutons->addWidget(boutonGraphique);
     ligneBoutons->addWidget(boutonTable);
     ligneBoutons->addWidget(boutonCourbes);
+    ligneBoutons->addWidget(boutonLoci);
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addLayout(ligneFigure);
@@ -230,13 +313,67 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     connect(boutonGraphique, &QPushButton::clicked, this, &TFResultats::enregistrerGraphiqueClick);
     connect(boutonTable, &QPushButton::clicked, this, &TFResultats::enregistrerTableClick);
     connect(boutonCourbes, &QPushButton::clicked, this, &TFResultats::enregistrerCourbesClick);
+    connect(boutonLoci, &QPushButton::clicked, this, &TFResultats::enregistrerLociClick);
+    connect(boutonTaille_, &QPushButton::clicked, this, [this] {
+        if (!decompte_)
+            return;
+        if (const std::optional<int> n = choisirN_(this, *decompte_, courbes_->rarefaction))
+            changerTaille(*n);
+    });
 
+    choisirN_ = dialogueTaille;
+    masquees_.assign(courbes_->points.size(), false);
+    vue_->viewport()->installEventFilter(this);
+    creerMenus();
     afficherFigure(Figure::Pb);
     if (const QScreen* ecran = screen())
         setGeometry(placerFenetre(ecran->availableGeometry(), QSize(960, 720), cadreEstime(this)));
 }
 
 TFResultats::~TFResultats() = default;
+
+// File (the exports, close), View (the figure) and Help; Escape closes the window too.
+void TFResultats::creerMenus()
+{
+    auto* barre = new QMenuBar(this);
+    barre->setObjectName(QStringLiteral("menus"));
+    QMenu* fichier = barre->addMenu(tr("&File"));
+    fichier->addAction(tr("Save &plot…"), QKeySequence::Save, this, &TFResultats::enregistrerGraphiqueClick);
+    fichier->addAction(tr("Save &table…"), this, &TFResultats::enregistrerTableClick);
+    fichier->addAction(tr("Save &curves…"), this, &TFResultats::enregistrerCourbesClick);
+    QAction* loci = fichier->addAction(tr("Save per-&locus values…"), this, &TFResultats::enregistrerLociClick);
+    loci->setEnabled(false);
+    loci->setObjectName(QStringLiteral("actionLoci"));
+    fichier->addSeparator();
+    QAction* fermer = fichier->addAction(tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &QWidget::close);
+    fermer->setObjectName(QStringLiteral("fermer"));
+
+    QMenu* vue = barre->addMenu(tr("&View"));
+    auto* figures = new QActionGroup(this);
+    int rang = 0;
+    for (const DescriptionFigure& d : Figures) {
+        QAction* a = vue->addAction(tr(d.choix));
+        a->setCheckable(true);
+        a->setChecked(d.figure == figure_);
+        a->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + rang++)));
+        figures->addAction(a);
+        connect(a, &QAction::triggered, this, [this, f = d.figure] { afficherFigure(f); });
+        connect(choixFigure_, &QComboBox::currentIndexChanged, a,
+                [this, a, f = d.figure] { a->setChecked(choixFigure_->currentData().toInt() == static_cast<int>(f)); });
+    }
+
+    QMenu* aide = barre->addMenu(tr("&Help"));
+    aide->addAction(tr("&About Raremark"), this, [this] {
+        QMessageBox::about(this, tr("About Raremark"),
+                           tr("<p><b>Raremark</b> %1</p><p>Rarefied band richness and polymorphism of dominant markers.</p>"
+                              "<p>MIT licence.</p>")
+                               .arg(QStringLiteral(RAREMARK_VERSION)));
+    });
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(barre);
+
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(echap, &QShortcut::activated, this, &QWidget::close);
+}
 
 void TFResultats::showEvent(QShowEvent* evenement)
 {
@@ -267,12 +404,29 @@ void TFResultats::afficherFigure(Figure figure)
         graphique_->removeAxis(axe);
         delete axe;
     }
+    legende_->definir(remplirGraphique(graphique_, figure, false, lignes_, bandes_));
+    for (std::size_t k = 0; k < lignes_.size(); ++k) {
+        QLineSeries* serie = lignes_[k];
+        connect(serie, &QLineSeries::hovered, this,
+                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
+        // A click on a population in the legend hides or shows its curve and its band.
+        for (QLegendMarker* marque : graphique_->legend()->markers(serie))
+            connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
+        if (masquees_[k])
+            appliquerVisibilite(k);
+    }
+}
 
+QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, Figure figure, bool sansMasquees,
+                                                            std::vector<QLineSeries*>& lignes,
+                                                            std::vector<QAreaSeries*>& bandes) const
+{
     // The points, and the extent of the axes.
     struct Trace {
         QList<QPointF> ligne, dessus, dessous;
     };
     const std::size_t nbPop = courbes_->points.size();
+    const auto montree = [&](std::size_t k) { return !sansMasquees || !masquees_[k]; };
     std::vector<Trace> traces(nbPop);
     double bas = std::numeric_limits<double>::infinity(), haut = -bas;
     std::size_t gMax = 1, nbPoints = 0;
@@ -293,7 +447,8 @@ void TFResultats::afficherFigure(Figure figure)
                 haut = std::max(haut, *v + p.pbErreurType);
             }
         }
-        gMax = std::max(gMax, courbes_->points[k].size());
+        if (!t.ligne.isEmpty())
+            gMax = std::max(gMax, static_cast<std::size_t>(t.ligne.last().x()));
         nbPoints += static_cast<std::size_t>(t.ligne.size());
     }
     if (!std::isfinite(bas)) {
@@ -312,8 +467,9 @@ void TFResultats::afficherFigure(Figure figure)
     auto* axeX = new QValueAxis;
     axeX->setTitleText(tr("Individuals sampled (g)"));
     axeX->setLabelFormat(QStringLiteral("%d"));
-    // Ticks at round sizes, the axis ending at the largest sample.
-    axeX->setRange(0, static_cast<double>(gMax));
+    // Ticks at round sizes, the axis ending just beyond the last point plotted, so that no point is
+    // cut at the edge.
+    axeX->setRange(0, static_cast<double>(gMax) * 1.02 + 0.2);
     axeX->setTickType(QValueAxis::TicksDynamic);
     axeX->setTickAnchor(0);
     axeX->setTickInterval(pasRond(static_cast<double>(gMax) / 6));
@@ -322,10 +478,10 @@ void TFResultats::afficherFigure(Figure figure)
     axeY->setTitleText(tr(description(figure).axe));
     axeY->setRange(bas, haut);
     axeY->applyNiceNumbers();
-    graphique_->addAxis(axeX, Qt::AlignBottom);
-    graphique_->addAxis(axeY, Qt::AlignLeft);
+    graphique->addAxis(axeX, Qt::AlignBottom);
+    graphique->addAxis(axeY, Qt::AlignLeft);
     const auto ajouter = [&](QAbstractSeries* serie) {
-        graphique_->addSeries(serie);
+        graphique->addSeries(serie);
         serie->attachAxis(axeX);
         serie->attachAxis(axeY);
     };
@@ -339,11 +495,11 @@ void TFResultats::afficherFigure(Figure figure)
 
     // The bands under every line, fainter as they pile up.
     const int opacite = std::clamp(static_cast<int>(240 / std::max<std::size_t>(nbPop, 1)), 12, 40);
-    bandes_.assign(nbPop, nullptr);
-    lignes_.assign(nbPop, nullptr);
+    bandes.assign(nbPop, nullptr);
+    lignes.assign(nbPop, nullptr);
     QList<LegendeCourbes::Entree> entrees{{ligneN->name(), ligneN->pen()}};
     for (std::size_t k = 0; k < nbPop; ++k) {
-        if (traces[k].dessus.isEmpty())
+        if (traces[k].dessus.isEmpty() || !montree(k))
             continue;
         auto* bande = new QAreaSeries;
         auto* limiteHaute = new QLineSeries(bande);
@@ -352,41 +508,59 @@ void TFResultats::afficherFigure(Figure figure)
         limiteBasse->replace(traces[k].dessous);
         bande->setUpperSeries(limiteHaute);
         bande->setLowerSeries(limiteBasse);
-        bande->setName(tr("Pop %1 ± SE").arg(k + 1));
+        bande->setName(tr("%1 ± 1 SE").arg(nomPopulation(k)));
         QColor teinte = styloPopulation(k).color();
         teinte.setAlpha(opacite);
         bande->setBrush(teinte);
         bande->setPen(Qt::NoPen);
         ajouter(bande);
-        for (QLegendMarker* marque : graphique_->legend()->markers(bande))
+        for (QLegendMarker* marque : graphique->legend()->markers(bande))
             marque->setVisible(false);
-        bandes_[k] = bande;
+        bandes[k] = bande;
     }
 
     for (std::size_t k = 0; k < nbPop; ++k) {
+        if (!montree(k))
+            continue;
         auto* serie = new QLineSeries;
-        serie->setName(nomMatrice(k).isEmpty() ? tr("Pop %1").arg(k + 1) : nomMatrice(k));
+        serie->setName(nomPopulation(k));
         serie->setPen(styloPopulation(k));
         serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
         ajouter(serie);
-        connect(serie, &QLineSeries::hovered, this,
-                [this, k](const QPointF& point, bool dessus) { survol(static_cast<int>(k), point, dessus); });
-
-        lignes_[k] = serie;
+        lignes[k] = serie;
         entrees.append({serie->name(), serie->pen()});
-
-        // A click on a population in the legend hides or shows its curve and its band.
-        for (QLegendMarker* marque : graphique_->legend()->markers(serie))
-            connect(marque, &QLegendMarker::clicked, this, [this, k] { basculer(k); });
     }
-    legende_->definir(entrees);
+
+    // What the shaded bands are, last in the legend.
+    if (std::any_of(bandes.begin(), bandes.end(), [](const QAreaSeries* b) { return b != nullptr; })) {
+        auto* sens = new QAreaSeries(new QLineSeries);
+        sens->setName(tr("± 1 SE"));
+        sens->setBrush(QColor(0x70, 0x70, 0x70, 110));
+        sens->setPen(Qt::NoPen);
+        ajouter(sens);
+        for (QLegendMarker* marque : graphique->legend()->markers(sens)) {
+            marque->setShape(QLegend::MarkerShapeRectangle);
+            marque->setBrush(sens->brush());
+            marque->setPen(Qt::NoPen);
+        }
+        QPen trait(QColor(0x70, 0x70, 0x70, 60), 8);
+        trait.setCapStyle(Qt::FlatCap);
+        entrees.append({sens->name(), trait});
+    }
+    return entrees;
 }
 
 void TFResultats::basculer(std::size_t k)
 {
+    masquees_[k] = !masquees_[k];
+    appliquerVisibilite(k);
+}
+
+void TFResultats::appliquerVisibilite(std::size_t k)
+{
     QLineSeries* serie = lignes_[k];
-    const bool visible = !serie->isVisible();
+    const bool visible = !masquees_[k];
     serie->setVisible(visible);
     if (QAreaSeries* bande = bandes_[k]) {
         bande->setVisible(visible);
@@ -406,6 +580,7 @@ void TFResultats::basculer(std::size_t k)
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
 {
     const auto& points = courbes_->points[static_cast<std::size_t>(population)];
+    surPoint_ = false;
     if (!dessus || points.empty()) {
         QToolTip::hideText();
         return;
@@ -417,25 +592,35 @@ void TFResultats::survol(int population, const QPointF& point, bool dessus)
         QToolTip::hideText();
         return;
     }
-    const QString nom = nomMatrice(static_cast<std::size_t>(population));
-    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(nom.isEmpty() ? QString::number(population + 1) : tr("%1 (%2)").arg(population + 1).arg(nom)).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
+    const auto k = static_cast<std::size_t>(population);
+    QString texte = tr("Population %1\ng = %2\n%3 = %4").arg(courbes_->nomsDuFichier ? tr("%1 (%2)").arg(population + 1).arg(nomPopulation(k)) : QString::number(population + 1)).arg(g).arg(tr(description(figure_).nom)).arg(*v, 0, 'f', 3);
     if (figure_ == Figure::Pb && p.ecartTypeDefini)
         texte += tr(" ± %1 (SE)").arg(p.pbErreurType, 0, 'f', 4);
     QToolTip::showText(QCursor::pos(), texte, vue_);
+    surPoint_ = true;
 }
 
-// The name a matrix gives population k (0-based); empty for a counts file, whose populations are
-// their numbers.
-QString TFResultats::nomMatrice(std::size_t k) const
+// While the pointer rests on a point, the plot's own tooltip (it has none, and would hide the
+// point's after the tooltip delay) stays out of the way.
+bool TFResultats::eventFilter(QObject* objet, QEvent* evenement)
 {
-    if (k >= courbes_->noms.size() || courbes_->noms[k] == std::to_string(k + 1))
-        return {};
-    return QString::fromStdString(courbes_->noms[k]);
+    if (objet == vue_->viewport() && evenement->type() == QEvent::ToolTip && surPoint_ && QToolTip::isVisible())
+        return true;
+    return QWidget::eventFilter(objet, evenement);
+}
+
+// Population k (0-based) as the legend and the table name it: the file's name for it, or its
+// number where the file gives none (a counts file).
+QString TFResultats::nomPopulation(std::size_t k) const
+{
+    if (courbes_->nomsDuFichier && k < courbes_->noms.size())
+        return QString::fromStdString(courbes_->noms[k]);
+    return tr("Pop %1").arg(k + 1);
 }
 
 void TFResultats::copier()
 {
-    const QString texte = modele_->texteTabule(table_->selectionModel()->selectedIndexes());
+    const QString texte = TexteTabule(*table_->model(), table_->selectionModel()->selectedIndexes());
     if (!texte.isEmpty())
         QApplication::clipboard()->setText(texte);
 }
@@ -452,45 +637,98 @@ std::optional<QString> TFResultats::demanderFichier(const QString& titre, const 
     return chemin;
 }
 
-void TFResultats::enregistrerGraphique(const QString& chemin) const
+// The format of a plot file, from its name: png, svg or pdf. Raises Erreur for any other name.
+QString TFResultats::formatGraphique(const QString& chemin)
 {
     const QString format = QFileInfo(chemin).suffix().toLower();
     if (format != QLatin1String("png") && format != QLatin1String("svg") && format != QLatin1String("pdf"))
         throw Erreur(tr("The plot cannot be saved as \"%1\": choose a name ending in .png, .svg or .pdf")
                          .arg(QFileInfo(chemin).fileName()).toStdString());
+    return format;
+}
+
+void TFResultats::enregistrerGraphique(const QString& chemin, const TailleExport& taille) const
+{
+    const QString format = formatGraphique(chemin);
+
+    // The figure is laid out anew on a page of its own, in units of 1/96 inch with fonts of fixed
+    // sizes, so that the window's size and the screen's scale change nothing in it.
+    constexpr double UnitesParPouce = 96, CmParPouce = 2.54;
+    const QSizeF page(taille.largeurCm / CmParPouce * UnitesParPouce, taille.hauteurCm / CmParPouce * UnitesParPouce);
+    QFont texte(font());
+    texte.setPixelSize(11); // 8.25 points on paper
+    QFont titre(texte);
+    titre.setPixelSize(12);
+
+    QGraphicsScene scene;
+    auto* graphique = new QChart; // owned by the scene
+    scene.addItem(graphique);
+    graphique->setBackgroundRoundness(0);
+    graphique->setMargins(QMargins(4, 4, 4, 4));
+    graphique->legend()->setAlignment(Qt::AlignRight);
+    graphique->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    graphique->legend()->setFont(texte);
+    std::vector<QLineSeries*> lignes;
+    std::vector<QAreaSeries*> bandes;
+    const QList<LegendeCourbes::Entree> entrees = remplirGraphique(graphique, figure_, true, lignes, bandes);
+    for (QAbstractAxis* axe : graphique->axes()) {
+        axe->setLabelsFont(texte);
+        axe->setTitleFont(titre);
+    }
+    // Beyond the populations a chart's legend can list, the legend of several columns below the
+    // plot, as in the window: the page grows downwards where the plot would keep less than half.
+    LegendeCourbes legende;
+    legende.setFont(texte);
+    const bool legendeEnColonnes = entrees.size() - 1 > static_cast<qsizetype>(LegendeDuGraphiqueJusquA);
+    graphique->legend()->setVisible(!legendeEnColonnes);
+    double hauteurLegende = 0;
+    if (legendeEnColonnes) {
+        legende.definir(entrees);
+        const int largeur = static_cast<int>(page.width());
+        hauteurLegende = legende.heightForWidth(largeur);
+        legende.resize(largeur, static_cast<int>(hauteurLegende));
+    }
+    const double hauteurGraphique = std::max(page.height() - hauteurLegende, page.height() / 2);
+    const QSizeF tout(page.width(), hauteurGraphique + hauteurLegende);
+    graphique->setGeometry(QRectF(QPointF(0, 0), QSizeF(page.width(), hauteurGraphique)));
+    scene.setSceneRect(QRectF(QPointF(0, 0), tout));
+
+    const auto dessiner = [&](QPainter& peintre) {
+        peintre.setRenderHint(QPainter::Antialiasing);
+        peintre.fillRect(QRectF(QPointF(0, 0), tout), Qt::white);
+        scene.render(&peintre, QRectF(0, 0, page.width(), hauteurGraphique), QRectF(0, 0, page.width(), hauteurGraphique));
+        if (legendeEnColonnes) {
+            peintre.save();
+            peintre.translate(0, hauteurGraphique);
+            legende.peindre(peintre);
+            peintre.restore();
+        }
+    };
+
     // Written beside the file and put in its place only once complete.
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly))
         throw Erreur(tr("Cannot write the plot to %1: %2").arg(chemin, fichier.errorString()).toStdString());
-    // The plot and the legend below it when there is one, where the window shows them.
-    const QSize taille = zoneGraphique_->size();
-    const auto dessiner = [this](QPainter& peintre) {
-        vue_->render(&peintre, QRectF(vue_->geometry()));
-        if (!legende_->isHidden()) {
-            peintre.save();
-            peintre.translate(legende_->pos());
-            peintre.fillRect(QRect(QPoint(0, 0), legende_->size()), Qt::white);
-            legende_->peindre(peintre);
-            peintre.restore();
-        }
-    };
     bool ecrit = true;
     if (format == QLatin1String("png")) {
-        // Twice the window's resolution, sharp enough for a slide or a page.
-        QImage image(taille * 2, QImage::Format_ARGB32);
-        image.setDevicePixelRatio(2);
+        const double echelle = taille.pointsParPouce / UnitesParPouce;
+        QImage image((tout * echelle).toSize(), QImage::Format_ARGB32);
+        const int pointsParMetre = static_cast<int>(std::lround(taille.pointsParPouce / 0.0254));
+        image.setDotsPerMeterX(pointsParMetre);
+        image.setDotsPerMeterY(pointsParMetre);
         image.fill(Qt::white);
         {
             QPainter peintre(&image);
-            peintre.setRenderHint(QPainter::Antialiasing);
+            peintre.scale(echelle, echelle);
             dessiner(peintre);
         }
         ecrit = image.save(&fichier, "PNG");
     } else if (format == QLatin1String("svg")) {
         QSvgGenerator svg;
         svg.setOutputDevice(&fichier);
-        svg.setSize(taille);
-        svg.setViewBox(QRect(QPoint(0, 0), taille));
+        svg.setResolution(static_cast<int>(UnitesParPouce)); // the size on paper: units / 96 inches
+        svg.setSize(tout.toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), tout));
         svg.setTitle(windowTitle());
         QPainter peintre(&svg);
         dessiner(peintre);
@@ -498,11 +736,10 @@ void TFResultats::enregistrerGraphique(const QString& chemin) const
         QPdfWriter pdf(&fichier);
         pdf.setTitle(windowTitle());
         pdf.setCreator(QStringLiteral("Raremark"));
-        // One page the plot's size, at 72 points per inch of the window's 96 pixels.
-        pdf.setPageSize(QPageSize(QSizeF(taille) * 0.75, QPageSize::Point));
+        pdf.setPageSize(QPageSize(tout / UnitesParPouce * 72, QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter peintre(&pdf);
-        peintre.scale(pdf.width() / static_cast<qreal>(taille.width()), pdf.height() / static_cast<qreal>(taille.height()));
+        peintre.scale(pdf.width() / tout.width(), pdf.height() / tout.height());
         dessiner(peintre);
     }
     if (!ecrit || !fichier.commit())
@@ -525,7 +762,71 @@ void TFResultats::exporter(const QString& titre, const QString& filtres, const Q
 void TFResultats::enregistrerGraphiqueClick()
 {
     exporter(tr("Save plot"), tr("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"), QStringLiteral("-plot"),
-             QStringLiteral("png"), [this](const QString& chemin) { enregistrerGraphique(chemin); });
+             QStringLiteral("png"), [this](const QString& chemin) {
+                 formatGraphique(chemin); // a name refused before the size is asked
+                 const std::optional<TailleExport> taille = choisirTaille_(this, tailleExport_);
+                 if (!taille)
+                     return;
+                 tailleExport_ = *taille;
+                 enregistrerGraphique(chemin, *taille);
+             });
+}
+
+void TFResultats::remplacerDialogueTailleExport(ChoixTailleExport choix) { choisirTaille_ = std::move(choix); }
+
+void TFResultats::definirDecompte(std::shared_ptr<const DecompteMatrice> m)
+{
+    decompte_ = std::move(m);
+    boutonTaille_->setVisible(decompte_ != nullptr);
+}
+
+void TFResultats::remplacerDialogueTaille(ChoixTaille choix) { choisirN_ = std::move(choix); }
+
+void TFResultats::changerTaille(int n)
+{
+    if (!decompte_)
+        return;
+    IssueCourbes issue;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        issue = CommandeCourbes(*decompte_, n);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!issue.erreur.empty()) {
+        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        return;
+    }
+    courbes_ = issue.courbes;
+    modele_->remplacer(courbes_);
+    afficherFigure(figure_);
+    definirDonnees(issue.donnees, issue.notices);
+}
+
+void TFResultats::enregistrerLociClick()
+{
+    if (!donnees_)
+        return;
+    exporter(tr("Save per-locus values"), tr("CSV file (*.csv)"), QStringLiteral("-loci"), QStringLiteral("csv"),
+             [this](const QString& chemin) { EcrireCsvLoci(*donnees_, cheminSysteme(chemin)); });
+}
+
+void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices)
+{
+    donnees_ = std::move(donnees);
+    for (QWidget* w : lociSeulement_)
+        w->setEnabled(donnees_ != nullptr);
+    if (auto* action = findChild<QAction*>(QStringLiteral("actionLoci")))
+        action->setEnabled(donnees_ != nullptr);
+    QString texte = tr("n = %1").arg(courbes_->rarefaction);
+    if (donnees_)
+        texte += tr(" · %1 loci").arg(donnees_->loci());
+    QStringList lignes{texte};
+    for (const std::string& notice : notices)
+        lignes << QString::fromUtf8(notice);
+    if (!notices.empty())
+        texte += tr(" (some left out: see the notices)");
+    resume_->setText(texte);
+    resume_->setToolTip(lignes.join(QLatin1Char('\n')));
 }
 
 void TFResultats::protegerRapport(std::function<std::string()> rapport) { rapport_ = std::move(rapport); }

@@ -3,6 +3,8 @@
 // and the exports of both.
 
 #include "Courbes.h"
+#include "LegendeCourbes.h"
+#include "LectureMatrice.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,12 +17,20 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QLabel;
+class QPushButton;
 class QSplitter;
 class QTableView;
 class QAreaSeries;
 class QLineSeries;
-class LegendeCourbes;
 class ModeleResultats;
+
+// The size of an exported plot on paper, and the resolution of a PNG image.
+struct TailleGraphiqueExporte {
+    double largeurCm = 17;
+    double hauteurCm = 11;
+    int pointsParPouce = 300;
+};
 
 class TFResultats : public QWidget {
     Q_OBJECT
@@ -37,24 +47,47 @@ public:
     TFResultats(std::shared_ptr<const Courbes> courbes, const QString& fichierEntree, QWidget* parent = nullptr);
     ~TFResultats() override;
 
+    // The data set the curves were computed from, which the per-locus values are written from,
+    // and what its reading had to say (loci left out), shown above the plot.
+    void definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices);
+
+    // The tallies of the matrix the curves come from: the window can then redo its figures at
+    // another size, asked in the size dialog (replaceable for tests).
+    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const DecompteMatrice& m, int actuelle)>;
+    void definirDecompte(std::shared_ptr<const DecompteMatrice> m);
+    void remplacerDialogueTaille(ChoixTaille choix);
+    // The figures of the same file at size n.
+    void changerTaille(int n);
+
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
     // The report file of the main window at the moment of an export (empty: none), which a CSV
     // export refuses to replace, as it refuses the data file.
     void protegerRapport(std::function<std::string()> rapport);
 
+    using TailleExport = TailleGraphiqueExporte;
+    // Asks the size of the plot to export; nothing when the user cancels.
+    using ChoixTailleExport = std::function<std::optional<TailleExport>(QWidget* parent, const TailleExport& propose)>;
+
+    void remplacerDialogueTailleExport(ChoixTailleExport choix);
+
     void afficherFigure(Figure figure);
-    // Writes the plot as PNG, SVG or PDF, from the name's extension; completely or not at all.
-    // Raises Erreur when the file cannot be written or its extension names no such format.
-    void enregistrerGraphique(const QString& chemin) const;
+    // Writes the figure shown as PNG, SVG or PDF, from the name's extension, at the size given on
+    // paper (a PNG at its resolution, which it records), laid out for that size whatever the
+    // window's size or the screen's scale, without the populations hidden in the window;
+    // completely or not at all. Raises Erreur when the file cannot be written or its extension
+    // names no such format.
+    void enregistrerGraphique(const QString& chemin, const TailleExport& taille = {}) const;
 
 protected:
     void showEvent(QShowEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private slots:
     void enregistrerGraphiqueClick();
     void enregistrerTableClick();
     void enregistrerCourbesClick();
+    void enregistrerLociClick();
     void copier();
 
 private:
@@ -65,16 +98,33 @@ private:
     void ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const;
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
-    QString nomMatrice(std::size_t k) const;
+    QString nomPopulation(std::size_t k) const;
+    static QString formatGraphique(const QString& chemin);
     void survol(int population, const QPointF& point, bool dessus);
     // Hides population k's curve and band (0-based) when shown, shows them when hidden.
     void basculer(std::size_t k);
+    // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
+    void appliquerVisibilite(std::size_t k);
+    void creerMenus();
+    // Fills graphique with the axes and curves of a figure (without the hidden populations when
+    // sansMasquees); the series of each population in lignes and bandes (null where none); the
+    // entries of its legend.
+    QList<LegendeCourbes::Entree> remplirGraphique(QChart* graphique, Figure figure, bool sansMasquees,
+                                                   std::vector<QLineSeries*>& lignes, std::vector<QAreaSeries*>& bandes) const;
 
     std::shared_ptr<const Courbes> courbes_;
+    std::shared_ptr<const DonneesAnalyse> donnees_;
+    std::shared_ptr<const DecompteMatrice> decompte_;
+    ChoixTaille choisirN_;
+    QPushButton* boutonTaille_;
+    QLabel* resume_;
+    QList<QWidget*> lociSeulement_; // the commands that need the data set
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
     ChoixEnregistrement choisir_;
     std::function<std::string()> rapport_;
+    ChoixTailleExport choisirTaille_;
+    TailleExport tailleExport_;
     QChart* graphique_;
     QChartView* vue_;
     // The plot and, beyond the populations the chart's own legend can list, a legend of several
@@ -88,4 +138,6 @@ private:
     QTableView* table_;
     QSplitter* partage_ = nullptr;
     bool partageFait_ = false;
+    std::vector<bool> masquees_;  // per population: hidden by the user, in every figure and export
+    bool surPoint_ = false;       // a point's tooltip is showing
 };

@@ -20,7 +20,13 @@
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QTableView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -79,6 +85,7 @@ private slots:
         QTest::newRow("BitBtn1") << "BitBtn1" << "QPushButton" << QRect(24, 112, 75, 25) << "Input File";
         QTest::newRow("BitBtn2") << "BitBtn2" << "QPushButton" << QRect(24, 152, 75, 25) << "Output File";
         QTest::newRow("BitBtnCourbes") << "BitBtnCourbes" << "QPushButton" << QRect(152, 192, 113, 25) << "Curves and table";
+        QTest::newRow("BitBtnRapport") << "BitBtnRapport" << "QPushButton" << QRect(280, 192, 113, 25) << "Open report";
     }
 
     void controles()
@@ -136,7 +143,7 @@ private slots:
         auto* contenu = controle<QWidget>("contenu");
         const QRect client = fenetre->rect();
         const QList<QWidget*> enfants = contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(enfants.size(), 10); // four buttons, five labels, the notice area
+        QCOMPARE(enfants.size(), 11); // five buttons, five labels, the notice area
         for (QWidget* w : enfants) {
             const QRect dansLaFenetre(w->mapTo(fenetre.get(), QPoint(0, 0)), w->size());
             QVERIFY2(client.contains(dansLaFenetre),
@@ -350,25 +357,29 @@ private slots:
 
     void matriceDemandeLaTaille()
     {
-        // Choosing a matrix asks for n, offering 1 .. the smallest population (3 here); the notice
-        // about the locus left out comes before "Analysis Complete", and the report is that of the
-        // kept locus at the size given.
+        // Choosing a matrix asks for n, offering 1 .. the smallest population (3 here) and proposing
+        // 2, the largest size that keeps both loci; a line sums the file up. The notice about the
+        // locus left out comes before "Analysis Complete", and the report is that of the kept locus
+        // at the size given.
         ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
         struct Question {
             QString fichier;
             int defaut = 0, maximum = 0;
         } question;
         std::optional<int> reponse = 3;
-        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, int defaut, int maximum) {
-            question = {f, defaut, maximum};
+        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, const DecompteMatrice& m, int propose) {
+            question = {f, propose, m.plusPetitePopulation()};
             return reponse;
         });
         QFile::remove(chemin("out.txt"));
         choisir(chemin("m.csv"), chemin("out.txt"));
         QCOMPARE(question.fichier, QString("m.csv"));
-        QCOMPARE(question.defaut, 3);
+        QCOMPARE(question.defaut, 2);
         QCOMPARE(question.maximum, 3);
         QCOMPARE(donnees.TailleChoisie, 3);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
+                 QString("m.csv: delimited matrix, 2 loci, 2 populations (Nord 3, Sud 3), 8.3 % scores missing; "
+                         "n = 3 keeps 1 of 2 loci"));
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
                  QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
@@ -384,43 +395,81 @@ private slots:
         QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
         QCOMPARE(donnees.TailleChoisie, 3);
 
-        // A counts file asks nothing and keeps its own n.
+        // A counts file asks nothing and keeps its own n; the notices of the matrix go.
         ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
         question = {};
         reponseEntree = chemin("data.txt");
         QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(question.fichier, QString());
         QCOMPARE(donnees.TailleChoisie, 0);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString());
+    }
+
+    void dialogueDeTaille_data()
+    {
+        // Typed into the real dialog for a matrix whose smallest population has 4 individuals; the
+        // size accepted by Enter, or none when OK must stay disabled.
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<int>("accepte");
+        QTest::newRow("beyond the smallest population") << "11" << 0;
+        QTest::newRow("five, one beyond") << "5" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("no locus kept") << "4" << 0;
+        QTest::newRow("valid") << "3" << 3;
+        QTest::newRow("one") << "1" << 1;
     }
 
     void dialogueDeTaille()
     {
-        // The real dialog: a spin box from 1 to the smallest population, starting there.
-        ecrire(chemin("m.csv"), "id,pop,L1\n1,Nord,1\n2,Nord,0\n3,Nord,0\n4,Sud,1\n5,Sud,0\n");
+        // The real dialog: it proposes the largest size that keeps nineteen loci in twenty (2 here:
+        // at 3 Nord has 2 individuals scored at L2, at 4 also 3 at L1), shows what the size typed
+        // costs, and never accepts a size it does not show.
+        QFETCH(QString, tape);
+        QFETCH(int, accepte);
+        ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,1\n3,Nord,0,NA\n4,Nord,NA,NA\n"
+                                "5,Sud,1,1\n6,Sud,0,0\n7,Sud,1,1\n8,Sud,0,-\n9,Sud,1,1\n");
         fenetre.reset();
+        donnees.TailleChoisie = 0;
+        donnees.FichierEntree.clear();
         fenetre = std::make_unique<TFPrincipale>(donnees);
         fenetre->remplacerDialogues([this](QWidget*, const QString&) { return reponseEntree; },
                                     [this](QWidget*, const QString&) { return reponseSortie; });
         fenetre->show();
-        int minimum = -1, maximum = -1, valeur = -1;
+        QString propose, coutPropose, cout;
+        bool okActif = true, ouvertApresEntree = false;
         QTimer::singleShot(50, [&] {
             auto* dialogue = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialogue);
             QCOMPARE(dialogue->objectName(), QString("dialogueTaille"));
-            auto* taille = dialogue->findChild<QSpinBox*>("tailleRarefaction");
-            minimum = taille->minimum();
-            maximum = taille->maximum();
-            valeur = taille->value();
-            taille->setValue(0); // refused: stays at 1
-            dialogue->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            auto* champ = dialogue->findChild<QLineEdit*>("tailleRarefaction");
+            propose = champ->text();
+            coutPropose = dialogue->findChild<QLabel*>("coutTaille")->text();
+            champ->selectAll();
+            QTest::keyClicks(champ, tape);
+            if (tape.isEmpty())
+                QTest::keyClick(champ, Qt::Key_Backspace);
+            QCOMPARE(champ->text(), tape); // the field shows what was typed, unchanged
+            okActif = dialogue->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+            cout = dialogue->findChild<QLabel*>("coutTaille")->text();
+            QTest::keyClick(champ, Qt::Key_Return);
+            ouvertApresEntree = dialogue->isVisible();
+            if (ouvertApresEntree)
+                dialogue->reject();
         });
         reponseEntree = chemin("m.csv");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
-        QCOMPARE(minimum, 1);
-        QCOMPARE(maximum, 2);
-        QCOMPARE(valeur, 2);
-        QCOMPARE(donnees.TailleChoisie, 1);
-        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
+        QCOMPARE(propose, QString("2"));
+        QCOMPARE(coutPropose, QString("At n = 2 every locus is kept (2)."));
+        QCOMPARE(okActif, accepte != 0);
+        QCOMPARE(ouvertApresEntree, accepte == 0);
+        if (accepte) {
+            QCOMPARE(donnees.TailleChoisie, accepte);
+            QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
+        } else {
+            QVERIFY(!cout.isEmpty());
+            QVERIFY(donnees.FichierEntree.empty());
+        }
     }
 
     void erreurQuiEchappeAUnGestionnaire()
@@ -543,13 +592,28 @@ private slots:
         QVERIFY(!progression->isVisible()); // not for work shorter than half a second
         QTRY_VERIFY(progression->isVisible());
         QTRY_COMPARE(progression->findChild<QProgressBar*>()->value(), 250);
-        progression->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        progression->findChild<QPushButton*>()->click();
 
         QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
         QVERIFY(annuleVu);
         QVERIFY(!fenetre->findChild<QDialog*>("progressionCourbes"));
         QCOMPARE(ouvertes.size(), 0);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // Cancelled just as it ends (the computation had no more chance to see it): no window either.
+        fenetre->remplacerCalculDesCourbes([](const std::string& fichier, const Progression& p) {
+            while (p(0.9))
+                QThread::msleep(5);
+            DonneesAnalyse lues;
+            LectureDonnees(lues, fichier);
+            return CalculCourbes(lues);
+        });
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_VERIFY(fenetre->findChild<QDialog*>("progressionCourbes")->isVisible());
+        fenetre->findChild<QDialog*>("progressionCourbes")->findChild<QPushButton*>()->click();
+        QTRY_VERIFY(controle<QPushButton>("BitBtnCourbes")->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(ouvertes.size(), 0);
 
         // And the window is usable: the analysis runs, the curves open.
         fenetre->remplacerCalculDesCourbes([](const std::string& fichier, const Progression& p) {
@@ -601,6 +665,123 @@ private slots:
         QVERIFY(!controle<QPlainTextEdit>("MemoRapport")->toPlainText().contains("Analysis Complete"));
     }
 
+    void courbesDUneMatriceDisentLesLociLaisses()
+    {
+        // "Curves and table" on a matrix at a size that leaves a locus out says so, in the notices
+        // and in the results window, which also writes the per-locus values as raremark-cli does.
+        ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 3; });
+        reponseEntree = chemin("m.csv");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 1);
+        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
+                 QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)"));
+        auto* resultats = fenetre->findChildren<TFResultats*>().constLast();
+        const QString resume = resultats->findChild<QLabel*>("resume")->text();
+        QVERIFY2(resume.startsWith("n = 3 · 1 loci") && resume.contains("left out"), qPrintable(resume));
+
+        resultats->remplacerDialogue([this](QWidget*, const QString&, const QString&, const QString&) { return chemin("loci.csv"); });
+        QTest::mouseClick(resultats->findChild<QPushButton*>("enregistrerLoci"), Qt::LeftButton);
+        QProcess cli;
+        cli.start(QStringLiteral(RAREMARK_CLI), {chemin("m.csv"), "--size", "3", "--loci", chemin("cli-loci.csv")});
+        QVERIFY(cli.waitForFinished());
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(lire(chemin("loci.csv")), lire(chemin("cli-loci.csv")));
+
+        // At another size, asked in the results window: every figure redone, both loci kept.
+        resultats->remplacerDialogueTaille([](QWidget*, const DecompteMatrice& m, int actuelle) {
+            return actuelle == 3 && m.loci() == 2 ? std::optional<int>(2) : std::nullopt;
+        });
+        QTest::mouseClick(resultats->findChild<QPushButton*>("changerTaille"), Qt::LeftButton);
+        QCOMPARE(resultats->findChild<QLabel*>("resume")->text(), QString("n = 2 · 2 loci"));
+        auto* table = resultats->findChild<QTableView*>("table");
+        QCOMPARE(table->model()->headerData(3, Qt::Horizontal).toString(), QString("Pb[2]"));
+
+        // The tallies read when the file was chosen serve the next curves: the file is not read
+        // again (bytes that no reading accepts, under the same time and size, change nothing).
+        const QDateTime date = QFileInfo(chemin("m.csv")).lastModified();
+        ecrire(chemin("m.csv"), QByteArray(lire(chemin("m.csv")).size(), '\x01'));
+        {
+            QFile f(chemin("m.csv"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(date, QFileDevice::FileModificationTime));
+        }
+        QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
+        QTRY_COMPARE(ouvertes.size(), 2);
+    }
+
+    void ouvrirLeRapport()
+    {
+        // "Open report" opens the report with the desktop's viewer, once there is one; the tab
+        // order reaches it after "Curves and table".
+        QStringList ouverts;
+        bool ouvre = true;
+        fenetre->remplacerOuverture([&](const QString& c) {
+            ouverts << c;
+            return ouvre;
+        });
+        QFile::remove(chemin("rapport.txt"));
+        choisir(chemin("data.txt"), chemin("rapport.txt"));
+        QVERIFY(!controle<QPushButton>("BitBtnRapport")->isEnabled());
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QVERIFY(controle<QPushButton>("BitBtnRapport")->isEnabled());
+        controle<QWidget>("BitBtnCourbes")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnRapport"));
+        QTest::mouseClick(controle<QPushButton>("BitBtnRapport"), Qt::LeftButton);
+        QCOMPARE(ouverts, QStringList{chemin("rapport.txt")});
+
+        ouvre = false;
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        QTest::mouseClick(controle<QPushButton>("BitBtnRapport"), Qt::LeftButton);
+        QCOMPARE(vue.texte, QString("No program of this desktop could open %1.").arg(chemin("rapport.txt")));
+    }
+
+    void raccourcisEtAide()
+    {
+        // Ctrl+O runs "Input File"; F1 shows the guide with the version; Ctrl+Q closes the window.
+        reponseEntree = chemin("data.txt");
+        QTest::keyClick(fenetre.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
+        QString aide;
+        QTimer::singleShot(50, [&] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(boite);
+            aide = boite->text();
+            boite->accept();
+        });
+        QTest::keyClick(fenetre.get(), Qt::Key_F1);
+        QVERIFY2(aide.contains(QStringLiteral(RAREMARK_VERSION)) && aide.contains("MIT"), qPrintable(aide));
+        QApplication::setActiveWindow(fenetre.get());
+        QTest::keyClick(fenetre.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!fenetre->isVisible());
+    }
+
+    void fichierDonneOuDepose()
+    {
+        // A file named on the command line or dropped on the window becomes the input, as if
+        // chosen in the dialog: its folder is the one the dialogs open in next time.
+        QDir().mkpath(chemin("saison"));
+        ecrire(chemin("saison/data.txt"), "2 1 2\n4\n1\n4\n");
+        fenetre->choisirEntree(chemin("saison/data.txt"));
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("saison/data.txt"));
+        QCOMPARE(QSettings().value("dernierDossier").toString(), chemin("saison"));
+
+        auto* donneesGlissees = new QMimeData;
+        donneesGlissees->setUrls({QUrl::fromLocalFile(chemin("data.txt"))});
+        QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, donneesGlissees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fenetre.get(), &entree);
+        QVERIFY(entree.isAccepted());
+        QDropEvent depot(QPointF(10, 10), Qt::CopyAction, donneesGlissees, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fenetre.get(), &depot);
+        QTRY_COMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
+        QCOMPARE(controle<QLabel>("LabelInput")->toolTip(), chemin("data.txt"));
+        delete donneesGlissees;
+    }
+
     void fermerPendantLeCalcul()
     {
         // Closing the program while the curves are computed stops the computation.
@@ -621,6 +802,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    QStandardPaths::setTestModeEnabled(true); // the setting of the last folder kept apart from the user's
     ApplicationRaremark application(argc, argv);
     TestFenetre test;
     return QTest::qExec(&test, argc, argv);

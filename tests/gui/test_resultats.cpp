@@ -74,6 +74,8 @@ private:
     TFResultats* fenetre = nullptr;
     std::optional<QString> reponse; // what the save dialog answers
     QString filtresVus;
+    std::optional<TFResultats::TailleExport> tailleVoulue = TFResultats::TailleExport{};
+    TFResultats::TailleExport tailleProposee{0, 0, 0};
 
     QChart* graphique() const { return fenetre->findChild<QChartView*>("graphique")->chart(); }
     QTableView* table() const { return fenetre->findChild<QTableView*>("table"); }
@@ -98,12 +100,20 @@ private:
             filtresVus = filtres;
             return reponse;
         });
+        fenetre->remplacerDialogueTailleExport([this](QWidget*, const TFResultats::TailleExport& propose) {
+            tailleProposee = propose;
+            return tailleVoulue;
+        });
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
     }
 
 private slots:
-    void init() { ouvrir(Exemple); }
+    void init()
+    {
+        tailleVoulue = TFResultats::TailleExport{};
+        ouvrir(Exemple);
+    }
     void cleanup()
     {
         delete fenetre;
@@ -236,10 +246,11 @@ private slots:
         QTest::keySequence(table(), QKeySequence::Copy);
         const QStringList lignes = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lignes.size(), 7);
-        QCOMPARE(lignes[0], QString("Population\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
+        QCOMPARE(lignes[0], QString("Population\tName\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
         QCOMPARE(lignes[1].split('\t').value(0), QString("1"));
-        QCOMPARE(lignes[1].split('\t').value(1), QString("13"));
-        QCOMPARE(lignes[6].split('\t').size(), 8);
+        QCOMPARE(lignes[1].split('\t').value(1), QString("Pop 1")); // a counts file names none: as in the legend
+        QCOMPARE(lignes[1].split('\t').value(2), QString("13"));
+        QCOMPARE(lignes[6].split('\t').size(), 9);
     }
 
     void graphiqueDesCourbes()
@@ -252,7 +263,7 @@ private slots:
             QCOMPARE(serie->count(), static_cast<int>(points.size()));
             QCOMPARE(serie->at(10), QPointF(11, points[10].pb));
         }
-        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 6);
+        QCOMPARE(seriesDe<QAreaSeries>(g).size(), 7); // a band per population, and the legend's entry for them
         const auto& bande = *seriesDe<QAreaSeries>(g).first();
         QCOMPARE(bande.upperSeries()->at(10).y(), courbes->points[0][10].pb + courbes->points[0][10].pbErreurType);
         QCOMPARE(bande.lowerSeries()->at(10).y(), courbes->points[0][10].pb - courbes->points[0][10].pbErreurType);
@@ -269,7 +280,7 @@ private slots:
         for (QLegendMarker* m : g->legend()->markers())
             if (m->isVisible())
                 legende.append(m->label());
-        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6"}));
+        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6", "± 1 SE"}));
         const auto titres = [g] {
             QStringList t;
             for (QAbstractAxis* a : g->axes())
@@ -311,12 +322,72 @@ private slots:
             if (m->isVisible())
                 legende.append(m->label());
         QCOMPARE(legende, (QStringList{"n = 10", "Aiguilles Rouges", "Bérarde", "Col du Lautaret", "Écrins", "Gavarnie",
-                                       "Île-de-Sein", "Lac d'Allos", "Mont Aigoual"}));
+                                       "Île-de-Sein", "Lac d'Allos", "Mont Aigoual", "± 1 SE"}));
         QLineSeries* serie = serieNommee(graphique(), "Écrins");
         QVERIFY(serie);
         emit serie->hovered(QPointF(3, 1.5), true);
         QVERIFY2(QToolTip::text().startsWith("Population 4 (Écrins)\ng = 3\nPb = "), qPrintable(QToolTip::text()));
         emit serie->hovered(QPointF(3, 1.5), false);
+    }
+
+    void nomsDansLaTableEtLaLegende()
+    {
+        // Populations named "2" and "1", in the first and second places: the table, the legend and
+        // the bands show the names the file gives, never numbers in their place.
+        const QString chemin = dossier.filePath("noms.csv");
+        ecrire(chemin, "id,pop,L1,L2\na,2,1,0\nb,2,0,0\nc,2,1,1\nd,1,0,1\ne,1,1,1\nf,1,0,0\n");
+        ouvrir(chemin);
+        QStringList legende, noms, bandes;
+        for (QLegendMarker* m : graphique()->legend()->markers())
+            if (m->isVisible())
+                legende.append(m->label());
+        for (int ligne = 0; ligne < modele()->rowCount(); ++ligne)
+            noms.append(modele()->index(ligne, ModeleResultats::Nom).data().toString());
+        for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
+            bandes.append(a->name());
+        QCOMPARE(legende, (QStringList{"n = 3", "2", "1", "± 1 SE"}));
+        QCOMPARE(noms, (QStringList{"2", "1"}));
+        QCOMPARE(bandes, (QStringList{"2 ± 1 SE", "1 ± 1 SE", "± 1 SE"}));
+        QCOMPARE(modele()->headerData(ModeleResultats::Nom, Qt::Horizontal).toString(), QString("Name"));
+
+        // Sorted by name, and copied by whole rows: a click selects the row.
+        table()->sortByColumn(ModeleResultats::Nom, Qt::AscendingOrder);
+        QCOMPARE(modele()->index(0, ModeleResultats::Nom).data().toString(), QString("1"));
+        QCOMPARE(modele()->index(0, ModeleResultats::Population).data().toString(), QString("2"));
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                          table()->visualRect(modele()->index(1, ModeleResultats::Pb)).center());
+        QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(table()->selectionModel()->selectedIndexes().size(), ModeleResultats::NbColonnes);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(QApplication::clipboard()->text().startsWith("1\t2\t3\t"), qPrintable(QApplication::clipboard()->text()));
+    }
+
+    void nomsEntiersDansLaLegende()
+    {
+        // Names of up to 28 characters are written whole in the legend of many columns, whatever
+        // the fractions of a pixel their widths end in.
+        LegendeCourbes legende;
+        const QStringList noms{"Mt. Vernon_1", "Mt. Vernon_2", "Aiguilles Rouges", "Île-de-Sein", "Lac d'Allos",
+                               "ijlijlijlijl", "WWWWWWWWWWWWWWWWWWWWWWWWWWWW", "Col du Lautaret, versant nord"};
+        for (int pixels : {9, 11, 13, 17}) {
+            QFont police = legende.font();
+            police.setPixelSize(pixels);
+            legende.setFont(police);
+            QList<LegendeCourbes::Entree> entrees;
+            for (const QString& nom : noms)
+                entrees.append({nom, QPen(Qt::black)});
+            legende.definir(entrees);
+            legende.resize(900, legende.heightForWidth(900));
+            const QFontMetricsF mesure(police);
+            for (int i = 0; i < noms.size(); ++i) {
+                const QString attendu = noms[i].size() <= 28 ? noms[i] : mesure.elidedText(noms[i], Qt::ElideRight, legende.rectangleNom(i).width());
+                QCOMPARE(mesure.elidedText(noms[i], Qt::ElideRight, legende.rectangleNom(i).width()), attendu);
+            }
+        }
+        // A longer name alone is cut after its 28th character.
+        legende.definir({{noms.last(), QPen(Qt::black)}});
+        QVERIFY(QFontMetricsF(legende.font()).elidedText(noms.last(), Qt::ElideRight, legende.rectangleNom(0).width()) != noms.last());
     }
 
     void legendeMasqueUnePopulation()
@@ -325,7 +396,7 @@ private slots:
         QLineSeries* serie = serieNommee(g, "Pop 2");
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(g))
-            if (a->name() == "Pop 2 ± SE")
+            if (a->name() == "Pop 2 ± 1 SE")
                 bande = a;
         QVERIFY(bande);
         QLegendMarker* marque = g->legend()->markers(serie).first();
@@ -337,6 +408,46 @@ private slots:
         QVERIFY(serie->isVisible());
         QVERIFY(bande->isVisible());
         QVERIFY(!g->legend()->markers(bande).first()->isVisible());
+
+        // Hidden, it stays hidden in every figure the user switches to and back.
+        emit marque->clicked();
+        for (TFResultats::Figure f : {TFResultats::Figure::Plp5, TFResultats::Figure::Pb}) {
+            fenetre->afficherFigure(f);
+            QVERIFY(!serieNommee(graphique(), "Pop 2")->isVisible());
+            QVERIFY(serieNommee(graphique(), "Pop 3")->isVisible());
+        }
+    }
+
+    void infobulleResteSurLePoint()
+    {
+        // The plot's own tooltip event, which comes once the pointer has rested, leaves the
+        // point's tooltip in place.
+        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        emit serie->hovered(QPointF(11.3, 1.5), true);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QWidget* plan = fenetre->findChild<QChartView*>("graphique")->viewport();
+        QHelpEvent aide(QEvent::ToolTip, plan->rect().center(), plan->mapToGlobal(plan->rect().center()));
+        QApplication::sendEvent(plan, &aide);
+        QTest::qWait(600); // a hidden tooltip goes after 300 ms
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith("Population 1\ng = 11"));
+        emit serie->hovered(QPointF(11.3, 1.5), false);
+    }
+
+    void fermetureAuClavier_data()
+    {
+        QTest::addColumn<QKeySequence>("touches");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void fermetureAuClavier()
+    {
+        QFETCH(QKeySequence, touches);
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTest::keySequence(fenetre, touches);
+        QTRY_VERIFY(!fenetre->isVisible());
     }
 
     void trentePopulations_data()
@@ -379,7 +490,7 @@ private slots:
         auto* legende = fenetre->findChild<LegendeCourbes*>("legende");
         QVERIFY(legende->isVisible());
         QVERIFY(!graphique()->legend()->isVisible());
-        QCOMPARE(legende->nombreEntrees(), 31);
+        QCOMPARE(legende->nombreEntrees(), 32); // the n line, the populations, what the bands are
         QCOMPARE(legende->entree(0).nom, QString("n = %1").arg(courbes->rarefaction));
         QList<QRect> places;
         for (int i = 0; i < legende->nombreEntrees(); ++i) {
@@ -389,7 +500,7 @@ private slots:
             for (const QRect& autre : places)
                 QVERIFY(!autre.intersects(r));
             places.append(r);
-            if (i > 0) {
+            if (i > 0 && i <= 30) {
                 QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
                 QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
             }
@@ -401,25 +512,19 @@ private slots:
             QCOMPARE(fenetre->size(), taille);
         QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
 
-        // The exported plot holds the legend: the line of the last population drawn in its colour.
-        reponse = dossier.filePath("trente.png");
+        // The exported plot holds the legend, every name whole.
+        reponse = dossier.filePath("trente.svg");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
-        QImage image;
-        QVERIFY(image.loadFromData(lire(*reponse), "PNG"));
-        QCOMPARE(image.size(), zone->size() * 2);
-        const QRect derniere = places.last();
-        const QColor couleur = legende->entree(30).stylo.color();
-        bool trouvee = false;
-        for (int x = derniere.left(); x < derniere.left() + 30 && !trouvee; ++x)
-            trouvee = image.pixelColor(2 * x, 2 * derniere.center().y()) == couleur;
-        QVERIFY(trouvee);
+        const QByteArray svg = lire(*reponse);
+        for (int k = 1; k <= 30; ++k)
+            QVERIFY2(svg.contains(">Pop " + QByteArray::number(k) + "<"), qPrintable(QString("Pop %1").arg(k)));
 
         // A click on a population's entry hides its curve and band, another shows them; a click on
         // the n line changes nothing.
         QLineSeries* serie = serieNommee(graphique(), "Pop 30");
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
-            if (a->name() == "Pop 30 ± SE")
+            if (a->name() == "Pop 30 ± 1 SE")
                 bande = a;
         QVERIFY(bande);
         QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
@@ -456,9 +561,12 @@ private slots:
         QVERIFY(octets.size() > 1000);
         const QString format = QFileInfo(ecrit).suffix().toLower();
         if (format == "png") {
+            // 17 x 11 cm at 300 dpi, the resolution recorded in the file.
             QImage image;
             QVERIFY(image.loadFromData(octets, "PNG"));
-            QCOMPARE(image.size(), fenetre->findChild<QChartView*>("graphique")->size() * 2);
+            QCOMPARE(image.size(), QSize(2008, 1299));
+            QCOMPARE(image.dotsPerMeterX(), 11811);
+            QCOMPARE(tailleProposee.largeurCm, 17.0);
         } else if (format == "svg") {
             QSvgRenderer rendu(octets);
             QVERIFY(rendu.isValid());
@@ -469,6 +577,45 @@ private slots:
         }
         // Written in place of a temporary file, which is gone.
         QCOMPARE(QDir(dossier.path()).entryList({QFileInfo(ecrit).fileName() + "?*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void exportIndependantDeLaFenetre()
+    {
+        // The same plot from a small window and a large one: the same bytes, the axis titles whole;
+        // a population hidden in the window is left out; the size asked is the size written.
+        QByteArray avant;
+        for (const QSize taille : {QSize(600, 420), QSize(1400, 1000)}) {
+            fenetre->resize(taille);
+            QTest::qWait(20);
+            reponse = dossier.filePath("plot.svg");
+            QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+            const QByteArray svg = lire(*reponse);
+            QVERIFY(svg.contains(">Expected band classes per locus<"));
+            QVERIFY(svg.contains(">Individuals sampled (g)<"));
+            QVERIFY(svg.contains(">Pop 2<"));
+            if (!avant.isEmpty())
+                QCOMPARE(svg, avant);
+            avant = svg;
+        }
+        emit graphique()->legend()->markers(serieNommee(graphique(), "Pop 2")).first()->clicked();
+        tailleVoulue = TFResultats::TailleExport{8.5, 6, 600};
+        reponse = dossier.filePath("plot.png");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QImage image;
+        QVERIFY(image.loadFromData(lire(*reponse), "PNG"));
+        QCOMPARE(image.size(), QSize(2008, 1417)); // 8.5 x 6 cm at 600 dpi
+        reponse = dossier.filePath("plot.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(!svg.contains(">Pop 2<"));
+        QVERIFY(svg.contains(">Pop 3<"));
+        QCOMPARE(tailleProposee.largeurCm, 8.5); // the size chosen last is proposed next
+
+        // Cancelling the size writes nothing.
+        tailleVoulue.reset();
+        QFile::remove(*reponse);
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        QVERIFY(!QFile::exists(*reponse));
     }
 
     void graphiqueRefuse_data()

@@ -1,0 +1,168 @@
+#include "TFTaille.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// Loci kept against n, a step at each size, with the size in the field marked.
+class GraphiqueConservation : public QWidget {
+public:
+    GraphiqueConservation(const std::vector<ConservationLoci>& table, std::size_t loci, QWidget* parent)
+        : QWidget(parent), table_(table), loci_(loci)
+    {
+        setMinimumSize(260, 120);
+        setToolTip(tr("Loci kept at each rarefaction size"));
+    }
+    void marquer(std::optional<int> n)
+    {
+        marque_ = n;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFontMetrics fm = fontMetrics();
+        const int gauche = fm.horizontalAdvance(QString::number(loci_)) + 8, bas = fm.height() + 6;
+        const QRectF zone(gauche, 4, width() - gauche - 8, height() - bas - 8);
+        p.fillRect(rect(), palette().base());
+        if (table_.empty() || zone.width() < 10 || zone.height() < 10)
+            return;
+        const double tailleMax = table_.back().n, lociMax = std::max<double>(static_cast<double>(loci_), 1);
+        const auto x = [&](double n) { return zone.left() + (tailleMax > 1 ? (n - 1) / (tailleMax - 1) : 0.5) * zone.width(); };
+        const auto y = [&](double l) { return zone.bottom() - l / lociMax * zone.height(); };
+
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(zone.bottomLeft(), zone.bottomRight());
+        p.drawLine(zone.bottomLeft(), zone.topLeft());
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(QRectF(0, zone.top() - 2, gauche - 4, fm.height()), Qt::AlignRight, QString::number(loci_));
+        p.drawText(QRectF(0, zone.bottom() - fm.height() + 2, gauche - 4, fm.height()), Qt::AlignRight, QStringLiteral("0"));
+        p.drawText(QRectF(zone.left() - 20, zone.bottom() + 3, 40, fm.height()), Qt::AlignHCenter, QStringLiteral("1"));
+        p.drawText(QRectF(zone.right() - 40, zone.bottom() + 3, 48, fm.height()), Qt::AlignRight,
+                   QStringLiteral("n = %1").arg(table_.back().n));
+
+        QPainterPath trace;
+        trace.moveTo(x(1), y(static_cast<double>(table_.front().lociConserves)));
+        for (const ConservationLoci& ligne : table_)
+            trace.lineTo(x(ligne.n), y(static_cast<double>(ligne.lociConserves)));
+        p.setPen(QPen(QColor(0x00, 0x72, 0xB2), 2));
+        p.drawPath(trace);
+        if (marque_ && *marque_ >= 1 && *marque_ <= static_cast<int>(table_.size())) {
+            const ConservationLoci& l = table_[static_cast<std::size_t>(*marque_ - 1)];
+            p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1, Qt::DashLine));
+            p.drawLine(QPointF(x(l.n), zone.top()), QPointF(x(l.n), zone.bottom()));
+            p.setBrush(QColor(0xD5, 0x5E, 0x00));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(x(l.n), y(static_cast<double>(l.lociConserves))), 4, 4);
+        }
+    }
+
+private:
+    const std::vector<ConservationLoci>& table_;
+    std::size_t loci_;
+    std::optional<int> marque_;
+};
+
+TFTaille::TFTaille(const QString& fichier, const DecompteMatrice& m, int propose, QWidget* parent)
+    : QDialog(parent), matrice_(m), table_(TableConservation(m)), maximum_(m.plusPetitePopulation()),
+      champ_(new QLineEdit(this)), cout_(new QLabel(this)), graphique_(new GraphiqueConservation(table_, m.loci(), this))
+{
+    setObjectName(QStringLiteral("dialogueTaille"));
+    setWindowTitle(tr("Rarefaction size"));
+    auto* texte = new QLabel(tr("%1 is a matrix of scored individuals. To how many individuals should every "
+                                "population be rarefied? From 1 to %2, its smallest population.\n\n"
+                                "A locus where some population has fewer individuals scored is left out: "
+                                "the plot shows how many loci each size keeps.")
+                                 .arg(fichier)
+                                 .arg(maximum_),
+                             this);
+    texte->setWordWrap(true);
+
+    // Any number of digits can be typed, so that the field always shows what the user typed; a
+    // size outside 1 .. maximum is refused by disabling OK, never changed behind the user's back.
+    champ_->setObjectName(QStringLiteral("tailleRarefaction"));
+    champ_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), champ_));
+    champ_->setAccessibleName(tr("Rarefaction size"));
+    champ_->setMaximumWidth(champ_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
+    auto* etiquette = new QLabel(tr("&Rarefaction size n:"), this);
+    etiquette->setBuddy(champ_);
+    auto* ligne = new QFormLayout;
+    ligne->addRow(etiquette, champ_);
+
+    cout_->setObjectName(QStringLiteral("coutTaille"));
+    cout_->setWordWrap(true);
+    cout_->setAccessibleName(tr("Loci kept at this size"));
+    graphique_->setObjectName(QStringLiteral("graphiqueConservation"));
+
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = boutons->button(QDialogButtonBox::Ok);
+    connect(boutons, &QDialogButtonBox::accepted, this, [this] {
+        if (taille())
+            accept();
+    });
+    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(champ_, &QLineEdit::textChanged, this, &TFTaille::tailleModifiee);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->addWidget(texte);
+    disposition->addLayout(ligne);
+    disposition->addWidget(cout_);
+    disposition->addWidget(graphique_, 1);
+    disposition->addWidget(boutons);
+    setMinimumWidth(400);
+
+    champ_->setText(QString::number(propose));
+    champ_->selectAll();
+    tailleModifiee();
+}
+
+std::optional<int> TFTaille::taille() const
+{
+    bool nombre = false;
+    const int n = champ_->text().toInt(&nombre);
+    if (!nombre || n < 1 || n > maximum_ || table_[static_cast<std::size_t>(n - 1)].lociConserves == 0)
+        return std::nullopt;
+    return n;
+}
+
+void TFTaille::tailleModifiee()
+{
+    const std::optional<int> n = taille();
+    ok_->setEnabled(n.has_value());
+    graphique_->marquer(n);
+    bool nombre = false;
+    const int tape = champ_->text().toInt(&nombre);
+    if (!n && nombre && tape >= 1 && tape <= maximum_) {
+        cout_->setText(tr("At n = %1 no locus is kept: at each one some population has fewer individuals scored. "
+                          "Type a smaller size.").arg(tape));
+        return;
+    }
+    if (!n) {
+        cout_->setText(champ_->text().isEmpty() ? tr("Type a size from 1 to %1.").arg(maximum_)
+                                                : tr("%1 is not a size this matrix can be rarefied to: type a size from 1 to %2.")
+                                                      .arg(champ_->text())
+                                                      .arg(maximum_));
+        return;
+    }
+    const ConservationLoci& l = table_[static_cast<std::size_t>(*n - 1)];
+    const std::size_t loci = matrice_.loci();
+    if (l.lociConserves == loci) {
+        cout_->setText(tr("At n = %1 every locus is kept (%2).").arg(*n).arg(loci));
+        return;
+    }
+    QString texte = tr("At n = %1, %2 of %3 loci are kept; %4 are left out").arg(*n).arg(l.lociConserves).arg(loci).arg(loci - l.lociConserves);
+    if (l.populationLimitante)
+        texte += tr(", most of them by population \"%1\"").arg(QString::fromStdString(matrice_.nomsPop[*l.populationLimitante]));
+    cout_->setText(texte + QLatin1Char('.'));
+}
