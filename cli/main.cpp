@@ -9,6 +9,7 @@
 #include "Erreurs.h"
 #include "Fichier.h"
 #include "Interruption.h"
+#include "Source.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,10 +2,12 @@
 // population, the size proposed, and the CSV table's bytes.
 
 #include "LociConserves.h"
+#include "aide.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -111,6 +113,44 @@ TEST(Conservation, CsvTableNamesTheLimitingPopulationQuotedWhereNeeded)
               "n,loci_kept,limiting_population\n"
               "1,3,\n"
               "2,1,\"Mt. Vernon, upper\"\n");
+}
+
+TEST(Conservation, CliKeptTableOfTheExampleMatrix)
+{
+    // raremark-cli --kept on the example matrix: each row's loci counted again from the tallies,
+    // the limiting population by its name; a counts file is refused, and --kept is refused as the
+    // data file like every output.
+    const std::string matrice = RAREMARK_EXAMPLES "/alpes-matrice.csv";
+    DossierTemporaire dossier;
+    const Execution e = executerProgramme(RAREMARK_CLI, {matrice, "--kept", "-"}, dossier);
+    ASSERT_EQ(e.statut, 0) << e.erreurs;
+    const std::optional<DecompteMatrice> m = LectureDecompte(matrice);
+    ASSERT_TRUE(m);
+    std::istringstream lignes(e.sortie);
+    std::string ligne;
+    std::getline(lignes, ligne);
+    EXPECT_EQ(ligne, "n,loci_kept,limiting_population");
+    std::int32_t n = 0;
+    while (std::getline(lignes, ligne)) {
+        ++n;
+        std::size_t gardes = 0;
+        for (std::size_t i = 0; i < m->loci(); ++i) {
+            bool garde = true;
+            for (std::size_t j = 0; j < m->populations(); ++j)
+                garde = garde && m->individus[j] - (m->manquants[j].empty() ? 0 : m->manquants[j][i]) >= n;
+            gardes += garde;
+        }
+        EXPECT_EQ(ligne.substr(0, ligne.find(',', ligne.find(',') + 1)), std::to_string(n) + "," + std::to_string(gardes));
+    }
+    EXPECT_EQ(n, m->plusPetitePopulation());
+    EXPECT_NE(e.sortie.find("\n10,114,"), std::string::npos);
+
+    const Execution comptes = executerProgramme(RAREMARK_CLI, {RAREMARK_EXAMPLES "/aflp60.txt", "--kept", "-"}, dossier);
+    EXPECT_EQ(comptes.statut, 1);
+    EXPECT_NE(comptes.erreurs.find("is a counts file"), std::string::npos) << comptes.erreurs;
+    const Execution surLEntree = executerProgramme(RAREMARK_CLI, {matrice, "--kept", matrice}, dossier);
+    EXPECT_EQ(surLEntree.statut, 1);
+    EXPECT_NE(surLEntree.erreurs.find("is the input data file"), std::string::npos) << surLEntree.erreurs;
 }
 
 } // namespace
