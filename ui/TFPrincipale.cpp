@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -502,7 +503,11 @@ void TFPrincipale::BitBtnAnalyseClick()
         qApp->installEventFilter(&filtre);
         EntreDeuxBlocs([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         try {
-            CommandeAnalyse(donnees_, *this);
+            // Which file the report went to, and when: the notices of several runs stay told apart.
+            if (CommandeAnalyse(donnees_, *this))
+                ajouterNotice(tr("Report appended to %1 at %2.")
+                                  .arg(sortieConfirmee_, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
+                                  .toStdString());
         } catch (const EInterrompu& e) {
             signal = e.signal();
         } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
@@ -48,6 +49,15 @@ private:
     template <typename T>
     T* controle(const char* nom) { return fenetre->findChild<T*>(nom); }
     QString chemin(const char* nom) const { return dossier.filePath(nom); }
+
+    // The notice area, the time of a run's last line left out.
+    QString notices()
+    {
+        QString t = controle<QPlainTextEdit>("MemoRapport")->toPlainText();
+        return t.replace(QRegularExpression(QStringLiteral(" at \\d\\d:\\d\\d:\\d\\d\\.$")), QStringLiteral("."));
+    }
+    // What follows "Analysis Complete": where the report went.
+    QString rapportAjoute() const { return "\nReport appended to " + chemin("out.txt") + "."; }
 
     void choisir(const QString& entree, const QString& sortie)
     {
@@ -257,7 +267,7 @@ private slots:
         QVERIFY(curseurPendant);
         QTest::qWait(50);
         QCOMPARE(lire(chemin("out.txt")).count("RESULTS OF THE ANALYSIS"), 1);
-        QCOMPARE(memo->toPlainText(), QString("Analysis Complete"));
+        QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
         QVERIFY(bouton->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(QApplication::focusWidget(), bouton);
@@ -319,7 +329,7 @@ private slots:
         // Enter on the focused button runs it.
         controle<QWidget>("BitBtnAnalyse")->setFocus();
         QTest::keyClick(controle<QWidget>("BitBtnAnalyse"), Qt::Key_Return);
-        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+        QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
         QVERIFY(lire(chemin("out.txt")).contains("  1      4      1.250     0.500    0.500     1.500  1.000\r\n"));
     }
 
@@ -352,7 +362,7 @@ private slots:
         // The window goes on working.
         ecrire(chemin("bad.txt"), "2 1 2\n4\n1\n4\n");
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
-        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+        QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
     }
 
     void matriceDemandeLaTaille()
@@ -381,9 +391,8 @@ private slots:
                  QString("m.csv: delimited matrix, 2 loci, 2 populations (Nord 3, Sud 3), 8.3 % scores missing; "
                          "n = 3 keeps 1 of 2 loci"));
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
-        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
-                 QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
-                         "Analysis Complete"));
+        QCOMPARE(notices(), "Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
+                            "Analysis Complete" + rapportAjoute());
         QVERIFY(lire(chemin("out.txt")).contains(" Pop   Eff_Pop  Pb[  3]    PLP5%    PLP1%     Mrk 1\r\n"));
 
         // Cancelling the size cancels the choice: the matrix stays chosen at its size.
@@ -626,7 +635,7 @@ private slots:
         reponseSortie = chemin("out.txt");
         QTest::mouseClick(controle<QPushButton>("BitBtn2"), Qt::LeftButton);
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
-        QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString("Analysis Complete"));
+        QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
     }
 
     void fermerPendantLAnalyse()
