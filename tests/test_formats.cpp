@@ -113,6 +113,8 @@ const CasLu CasLus[] = {
     {"population table in place of the population column, order of the matrix",
      "id,pop,L1\nx1,A,1\nx2,A,0\nx3,B,1\n", "id,pop\nx3,P\nx2,Q\nx1,Q\nx4,Q\n", {"Q", "P"}, {"L1"}, {2, 1}, {{1}, {1}},
      {"1 of the 4 individuals of the population table table.csv are not in data.csv"}},
+    {"R's write.table: row names without a heading, tabs", "\"pop\"\t\"L1\"\t\"L2\"\n\"r1\"\t\"A\"\t1\tNA\n\"r2\"\t\"A\"\t0\t1\n", "",
+     {"A"}, {"L1", "L2"}, {2}, {{1, 1}}, {}},
     {"population table tab-separated, population first", "\"\",\"L1\"\n\"x1\",1\n\"x2\",0\n", "population\tsample\tsite\nP\tx1\ts\nP\tx2\ts\n",
      {"P"}, {"L1"}, {2}, {{1}}, {}},
     {"DArT: metadata columns of 0 and 1 told by the * block, - missing",

@@ -45,6 +45,7 @@ public:
         if (!l_.suivantNonVide())
             throw EDonneesRefusees(l_.chemin(), 1, "The matrix " + l_.nom() + " has no header");
         ligneEnTete_ = l_.ligne();
+        const bool enTeteCitee = l_.debut() < l_.fin() && *l_.debut() == '"';
         std::vector<std::string> entete, premiere;
         Curseur c = l_.curseur();
         std::string_view v;
@@ -55,6 +56,12 @@ public:
         c = l_.curseur();
         while (l_.cellule(c, static_cast<std::int64_t>(premiere.size() + 1), v))
             premiere.emplace_back(v);
+        // R's write.table writes its row names without a heading: the header is one cell short,
+        // and R quotes the headings and the row names.
+        if (premiere.size() == entete.size() + 1 && enTeteCitee && *l_.debut() == '"') {
+            entete.insert(entete.begin(), std::string());
+            sansTitreR_ = true;
+        }
         e_ = ColonnesEtiquettes(entete, premiere, debutMin_, l_);
         if (!e_.population && !table_)
             sansPopulation(entete);
@@ -119,7 +126,8 @@ private:
     [[noreturn]] void ligneTropCourte() const
     {
         l_.refuser(0, "the line has " + std::to_string(l_.nombreDeCellules()) + " columns where the header (line " +
-                          std::to_string(ligneEnTete_) + ") has " + std::to_string(e_.nombre + decompte_.loci()));
+                          std::to_string(ligneEnTete_) + ") has " + std::to_string(e_.nombre + decompte_.loci() - (sansTitreR_ ? 1 : 0)) +
+                          (sansTitreR_ ? " and R's row names one more" : ""));
     }
 
     void individu()
@@ -180,6 +188,7 @@ private:
     Decompte decompte_;
     Etiquettes e_;
     std::int64_t ligneEnTete_ = 1;
+    bool sansTitreR_ = false; // R's row names have no heading
     std::string id_, pop_;
     std::vector<bool> utilisees_;
 };
