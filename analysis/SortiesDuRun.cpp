@@ -120,7 +120,9 @@ void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>
     std::string message = "The report was appended to " + TexteAffichable(rapport) + ", but " +
                           (manquants.size() == 1 ? "the CSV file " : "the CSV files ") + liste +
                           (manquants.size() == 1 ? " is" : " are") + " missing: ";
-    message += signal != 0 ? "stopped by signal " + std::to_string(signal) : causes;
+    message += causes;
+    if (signal != 0)
+        message += (causes.empty() ? "" : "; ") + std::string("stopped by signal ") + std::to_string(signal);
     message += "; run again without the report file to write only the CSV files";
     throw ECsvManquants(rapport, manquants, premierCode, signal, message);
 }

@@ -642,16 +642,9 @@ private slots:
     {
         // Closing the window while the report is appended stops the run as a signal would: the
         // report file is put back as it was, and the window closes once the run has ended.
-        QByteArray t = "300 2000 5\n";
-        for (int j = 0; j < 2000; ++j)
-            t += "10 ";
-        t += "\n";
-        for (int i = 0; i < 300; ++i) {
-            for (int j = 0; j < 2000; ++j)
-                t += QByteArray::number((i * 7 + j * 3) % 11) + " ";
-            t += "\n";
-        }
-        ecrire(chemin("big.txt"), t);
+        // 300 loci x 2000 populations: a report of several blocks of a megabyte.
+        ecrire(chemin("big.txt"), "300 2000 5\n" + QByteArray("10 ").repeated(2000) + "\n" +
+                                      (QByteArray("3 ").repeated(2000) + "\n").repeated(300));
         ecrire(chemin("out.txt"), "kept\r\n");
         choisir(chemin("big.txt"), chemin("out.txt"));
         const bool quitter = QGuiApplication::quitOnLastWindowClosed();
