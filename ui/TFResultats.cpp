@@ -807,7 +807,9 @@ void TFResultats::enregistrerLociClick()
     if (!donnees_)
         return;
     exporter(tr("Save per-locus values"), tr("CSV file (*.csv)"), QStringLiteral("-loci"), QStringLiteral("csv"),
-             [this](const QString& chemin) { EcrireCsvLoci(*donnees_, cheminSysteme(chemin)); });
+             [this](const QString& chemin) {
+                 ecrireCsv(chemin, "per-locus values", [this](const std::string& cible) { EcrireCsvLoci(*donnees_, cible); });
+             });
 }
 
 void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices)

@@ -2,6 +2,7 @@
 // clipboard and its exports against what raremark-cli writes. Runs headless (QT_QPA_PLATFORM=offscreen).
 
 #include "AffichageErreur.h"
+#include "CommandeCourbes.h"
 #include "LectureDonnees.h"
 #include "LegendeCourbes.h"
 #include "LectureMatrice.h"
@@ -31,13 +32,6 @@
 namespace {
 
 const QString Exemple = QStringLiteral(RAREMARK_EXAMPLES "/aflp60.txt");
-
-std::shared_ptr<const Courbes> courbesDe(const QString& fichier)
-{
-    DonneesAnalyse d;
-    LectureEntree(d, fichier.toStdString());
-    return std::make_shared<const Courbes>(CalculCourbes(d));
-}
 
 // Exactly the same double, not merely close.
 bool memeDouble(const QVariant& v, double attendu)
@@ -93,8 +87,11 @@ private:
     void ouvrir(const QString& fichier)
     {
         delete fenetre;
-        courbes = courbesDe(fichier);
+        const IssueCourbes issue = CommandeCourbes(fichier.toStdString(), {});
+        QVERIFY2(issue.erreur.empty(), issue.erreur.c_str());
+        courbes = issue.courbes;
         fenetre = new TFResultats(courbes, fichier);
+        fenetre->definirDonnees(issue.donnees, issue.notices);
         fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
         fenetre->remplacerDialogue([this](QWidget*, const QString&, const QString& filtres, const QString&) {
             filtresVus = filtres;
@@ -672,6 +669,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("table on the data file") << "enregistrerTable" << "data.txt" << "(table) is the input data file; choose another file.";
         QTest::newRow("curves on the report") << "enregistrerCourbes" << "report.txt" << "(curves) is the report file; choose another file.";
+        QTest::newRow("loci on the report") << "enregistrerLoci" << "report.txt" << "(per-locus values) is the report file; choose another file.";
     }
 
     void exportCsvRefuseSurLesDonneesOuLeRapport()
