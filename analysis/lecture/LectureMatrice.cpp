@@ -241,6 +241,11 @@ std::optional<TablePopulations> table(const std::string& populations)
 
 } // namespace
 
+FormatEntree FormatDeSource(SourceOctets& source)
+{
+    return detecter(source).format;
+}
+
 FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille, const TablePopulations* table)
 {
     return sansManquerDeMemoire(source.nom(), [&] {

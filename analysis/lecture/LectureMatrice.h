@@ -57,6 +57,10 @@ FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte,
 FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille,
                                  const TablePopulations* table);
 
+// The format of the input, told from its first bytes (read into the source's window, from which
+// a reading then goes on). Raises EDonneesRefusees for an input in no format.
+FormatEntree FormatDeSource(SourceOctets& source);
+
 // The tallies of the matrix at chemin, for a front end that asks for n knowing the N_j; nothing
 // for a counts file (not read beyond its first bytes). Raises as LectureEntree.
 std::optional<DecompteMatrice> LectureDecompte(const std::string& chemin, const std::string& populations = {});

@@ -165,21 +165,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
             return 0;
     }
     const TablePopulations* t = table ? &*table : nullptr;
-    // At the default size, from a file and in pieces as a pipe brings it: both agree. (The text
-    // in memory is read at the smaller sizes below.)
+    // At the default size, from a file, and for a matrix in pieces as a pipe brings it too: both
+    // agree. (A counts file's reader is the one it always was; a header declaring 10^6
+    // populations takes seconds to read under the sanitizers, which a second reading would
+    // double. The text in memory is read at the smaller sizes below.)
+    bool matrice = false;
+    try {
+        SourceOctets sonde(texte, chemin);
+        matrice = FormatDeSource(sonde) != FormatEntree::Comptes;
+    } catch (const Erreur&) {
+    }
     DonneesAnalyse d, parMorceaux;
     SourceOctets surDisque(chemin), morceaux(texte, chemin);
     morceaux.lireParMorceaux(7);
-    const Lecture a = lire(d, surDisque, t, 0), b = lire(parMorceaux, morceaux, t, 0);
-    if (a.format != b.format || a.refus != b.refus)
+    const Lecture a = lire(d, surDisque, t, 0);
+    const Lecture b = matrice ? lire(parMorceaux, morceaux, t, 0) : Lecture{};
+    if (matrice && (a.format != b.format || a.refus != b.refus))
         __builtin_trap();
     if (!a.format)
         return 0; // refused, as it may be
     const std::string rapport = verifier(d);
-    if (verifier(parMorceaux) != rapport)
-        __builtin_trap();
     if (*a.format == FormatEntree::Comptes)
         return 0;
+    if (verifier(parMorceaux) != rapport)
+        __builtin_trap();
     verifierComptes(d, rapport);
     // Smaller sizes: fewer loci left out.
     for (std::int32_t n = 1; n <= 2; ++n) {
