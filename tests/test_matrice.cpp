@@ -284,7 +284,13 @@ TEST(Matrice, ManquantsContreUnCalculIndependant)
         for (int j = 0; j < P; ++j) {
             N[static_cast<std::size_t>(j)] = std::uniform_int_distribution<int>(2, 14)(alea);
             for (int k = 0; k < N[static_cast<std::size_t>(j)]; ++k) {
-                t += "i" + std::to_string(j) + "-" + std::to_string(k) + ",p" + std::to_string(j);
+                // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "i" + std::string.
+                t += 'i';
+                t += std::to_string(j);
+                t += '-';
+                t += std::to_string(k);
+                t += ",p";
+                t += std::to_string(j);
                 for (int i = 0; i < L; ++i) {
                     const int tirage = std::uniform_int_distribution<int>(0, 99)(alea);
                     const char* codes[] = {"", "NA", "?", "-", "-9", "-1"};
