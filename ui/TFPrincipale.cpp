@@ -203,6 +203,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
       defilement_(new QScrollArea(this)), donnees_(donnees),
       choisirEntree_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
       choisirSortie_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptSave); }),
+      choisirTable_([](QWidget* p, const QString& c) { return dialogueFichier(p, c, QFileDialog::AcceptOpen); }),
       choisirTaille_(dialogueTaille),
       ouvrir_([](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); })
 {
@@ -236,6 +237,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     for (QLabel* label : {ui->Label4, ui->Label5, ui->Label6})
         ajusterAutourDuCentre(label);
     ui->LabelInput->adjustSize();
+    ui->LabelPopulations->adjustSize();
     ui->LabelOUtput->adjustSize();
     contenu_->installEventFilter(this); // its width bounds the path labels
 
@@ -244,6 +246,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     connect(ui->BitBtnAnalyse, &QPushButton::clicked, this, &TFPrincipale::BitBtnAnalyseClick);
     connect(ui->BitBtnCourbes, &QPushButton::clicked, this, &TFPrincipale::BitBtnCourbesClick);
     connect(ui->BitBtnRapport, &QPushButton::clicked, this, &TFPrincipale::BitBtnRapportClick);
+    connect(ui->BitBtnPopulations, &QPushButton::clicked, this, &TFPrincipale::BitBtnPopulationsClick);
 
     // No menu bar on this window: its commands have shortcuts of their own.
     const auto raccourci = [this](const QKeySequence& touches, auto action) {
@@ -259,6 +262,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     ui->MemoRapport->setAccessibleName(tr("Notices"));
     ui->LabelInput->setAccessibleName(tr("Input file"));
     ui->LabelOUtput->setAccessibleName(tr("Output file"));
+    ui->LabelPopulations->setAccessibleName(tr("Population table"));
     ui->BitBtn1->setAccessibleDescription(ui->LabelInput->text());
     ui->BitBtn2->setAccessibleDescription(ui->LabelOUtput->text());
     ui->BitBtnRapport->setEnabled(false);
@@ -282,6 +286,8 @@ void TFPrincipale::remplacerDialogues(ChoixFichier entree, ChoixFichier sortie)
 }
 
 void TFPrincipale::remplacerDialogueTaille(ChoixTaille taille) { choisirTaille_ = std::move(taille); }
+
+void TFPrincipale::remplacerDialogueTable(ChoixFichier table) { choisirTable_ = std::move(table); }
 
 void TFPrincipale::remplacerCalculDesCourbes(CalculDesCourbes calcul) { calculerCourbes_ = std::move(calcul); }
 
@@ -387,7 +393,7 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::opt
     {
         CommandeEnCours commande(*this);
         try {
-            matrice = LectureDecompte(cheminSysteme(chemin));
+            matrice = LectureDecompte(cheminSysteme(chemin), populations_);
         } catch (const EFichierEntreeEronne&) {
         } catch (const std::exception& e) {
             erreur = QString::fromUtf8(e.what());
@@ -405,6 +411,23 @@ void TFPrincipale::BitBtn2Click()
     choisirFichier(choisirSortie_, sortieConfirmee_, donnees_.FichierSortie, ui->LabelOUtput);
     ui->BitBtn2->setAccessibleDescription(sortieConfirmee_);
     ui->BitBtnRapport->setEnabled(QFileInfo::exists(sortieConfirmee_));
+}
+
+// An optional table of each individual's population, for any matrix: the data file chosen is
+// taken again with it (a matrix asks its size anew, its populations being others now).
+void TFPrincipale::BitBtnPopulationsClick()
+{
+    const std::optional<QString> chemin = choisirTable_(this, tableConfirmee_);
+    if (!chemin)
+        return;
+    tableConfirmee_ = *chemin;
+    populations_ = cheminSysteme(*chemin);
+    ui->LabelPopulations->setToolTip(*chemin);
+    ui->BitBtnPopulations->setAccessibleDescription(*chemin);
+    memoriserDossier(*chemin);
+    afficherChemins();
+    if (!entreeConfirmee_.isEmpty())
+        choisirEntree(entreeConfirmee_);
 }
 
 // The report file in the desktop's viewer for text.
@@ -466,6 +489,7 @@ void TFPrincipale::afficherChemins()
         label->adjustSize();
     };
     afficher(ui->LabelInput, entreeConfirmee_);
+    afficher(ui->LabelPopulations, tableConfirmee_);
     afficher(ui->LabelOUtput, sortieConfirmee_);
 }
 
@@ -481,7 +505,7 @@ void TFPrincipale::activerCommandes(bool actives)
     // Disabling the focused button would move the focus on; it comes back with the commands.
     if (!actives)
         focusAvantCommande_ = QApplication::focusWidget();
-    for (QPushButton* bouton : {ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
+    for (QPushButton* bouton : {ui->BitBtnPopulations, ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
         bouton->setEnabled(actives);
     ui->BitBtnRapport->setEnabled(actives && QFileInfo::exists(sortieConfirmee_));
     if (actives && focusAvantCommande_)
@@ -504,7 +528,7 @@ void TFPrincipale::BitBtnAnalyseClick()
         EntreDeuxBlocs([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         try {
             // Which file the report went to, and when: the notices of several runs stay told apart.
-            if (CommandeAnalyse(donnees_, *this))
+            if (CommandeAnalyse(donnees_, *this, {}, populations_))
                 ajouterNotice(tr("Report appended to %1 at %2.")
                                   .arg(sortieConfirmee_, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")))
                                   .toStdString());
@@ -577,7 +601,8 @@ void TFPrincipale::BitBtnCourbesClick()
 
     connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     c.surveillance.setFuture(QtConcurrent::run(
-        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie, annule = c.annule,
+        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie,
+         populations = populations_, annule = c.annule,
          avancement = c.avancement, decompte = c.decompte] {
             const Progression progression = [annule, avancement](double fait) {
                 *avancement = static_cast<int>(fait * 1000);
@@ -586,7 +611,7 @@ void TFPrincipale::BitBtnCourbesClick()
             if (!calculer && decompte)
                 return CommandeCourbes(*decompte, taille, progression);
             if (!calculer)
-                return CommandeCourbes(fichier, {taille}, progression);
+                return CommandeCourbes(fichier, {taille, populations}, progression);
             return IssueDe(fichier, [&](IssueCourbes& issue) {
                 issue.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
             });

@@ -49,6 +49,7 @@ public:
 
     // Lets tests answer the two file dialogs and replace the computation of the curves.
     void remplacerDialogues(ChoixFichier entree, ChoixFichier sortie);
+    void remplacerDialogueTable(ChoixFichier table);
     void remplacerDialogueTaille(ChoixTaille taille);
     void remplacerCalculDesCourbes(CalculDesCourbes calcul);
     void remplacerOuverture(OuvertureFichier ouvrir);
@@ -79,6 +80,7 @@ private slots:
     void BitBtnAnalyseClick();
     void BitBtnCourbesClick();
     void BitBtnRapportClick();
+    void BitBtnPopulationsClick();
     void afficherAide();
 
 private:
@@ -99,10 +101,13 @@ private:
     DonneesAnalyse& donnees_;
     ChoixFichier choisirEntree_;
     ChoixFichier choisirSortie_;
+    ChoixFichier choisirTable_;
     ChoixTaille choisirTaille_;
     CalculDesCourbes calculerCourbes_; // empty: the engine's, at the size chosen
     OuvertureFichier ouvrir_;
     QString entreeConfirmee_;
+    QString tableConfirmee_;  // the population table chosen; empty for none
+    std::string populations_; // its path as the engine takes it
     // The tallies of the matrix chosen, kept so that its curves need no second reading unless the
     // file changed since (its time and size then).
     std::shared_ptr<const DecompteMatrice> decompte_;

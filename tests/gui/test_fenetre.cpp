@@ -96,6 +96,7 @@ private slots:
         QTest::newRow("BitBtn2") << "BitBtn2" << "QPushButton" << QRect(24, 152, 75, 25) << "Output File";
         QTest::newRow("BitBtnCourbes") << "BitBtnCourbes" << "QPushButton" << QRect(152, 192, 113, 25) << "Curves and table";
         QTest::newRow("BitBtnRapport") << "BitBtnRapport" << "QPushButton" << QRect(280, 192, 113, 25) << "Open report";
+        QTest::newRow("BitBtnPopulations") << "BitBtnPopulations" << "QPushButton" << QRect(24, 72, 75, 25) << "Populations";
     }
 
     void controles()
@@ -138,7 +139,7 @@ private slots:
     void ordreDeTabulationEtFocus()
     {
         QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnAnalyse"));
-        const char* ordre[] = {"MemoRapport", "BitBtn1", "BitBtn2", "BitBtnCourbes", "BitBtnAnalyse"};
+        const char* ordre[] = {"MemoRapport", "BitBtnPopulations", "BitBtn1", "BitBtn2", "BitBtnCourbes", "BitBtnAnalyse"};
         for (const char* suivant : ordre) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), controle<QWidget>(suivant));
@@ -153,7 +154,7 @@ private slots:
         auto* contenu = controle<QWidget>("contenu");
         const QRect client = fenetre->rect();
         const QList<QWidget*> enfants = contenu->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(enfants.size(), 11); // five buttons, five labels, the notice area
+        QCOMPARE(enfants.size(), 13); // six buttons, six labels, the notice area
         for (QWidget* w : enfants) {
             const QRect dansLaFenetre(w->mapTo(fenetre.get(), QPoint(0, 0)), w->size());
             QVERIFY2(client.contains(dansLaFenetre),
@@ -712,6 +713,33 @@ private slots:
         }
         QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
         QTRY_COMPARE(ouvertes.size(), 2);
+    }
+
+    void tableDesPopulations()
+    {
+        // A matrix written by R with only its scores (row names: the individuals) reads once a
+        // population table is chosen; chosen after the matrix, the table makes it read again.
+        ecrire(chemin("scores.csv"), "\"\",\"L1\",\"L2\"\n\"a\",1,0\n\"b\",0,1\n\"c\",1,1\n\"d\",0,0\n");
+        ecrire(chemin("pops.csv"), "id,pop,lat\na,Nord,45.1\nb,Nord,45.2\nc,Sud,44.0\nd,Sud,44.1\n");
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice& m, int) {
+            return m.populations() == 2 ? std::optional<int>(2) : std::nullopt;
+        });
+        fenetre->remplacerDialogueTable([this](QWidget*, const QString&) { return std::optional<QString>(chemin("pops.csv")); });
+        Boite vue;
+        fermerLaProchaineBoite(&vue);
+        reponseEntree = chemin("scores.csv");
+        QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
+        QVERIFY2(vue.texte.contains("population"), qPrintable(vue.texte)); // no population column: refused
+        QTest::mouseClick(controle<QPushButton>("BitBtnPopulations"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("scores.csv"));
+        QCOMPARE(donnees.TailleChoisie, 2);
+        QCOMPARE(controle<QLabel>("LabelPopulations")->toolTip(), chemin("pops.csv"));
+        QFile::remove(chemin("out.txt"));
+        reponseSortie = chemin("out.txt");
+        QTest::mouseClick(controle<QPushButton>("BitBtn2"), Qt::LeftButton);
+        QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        QVERIFY(notices().endsWith("Analysis Complete" + rapportAjoute()));
+        QVERIFY(lire(chemin("out.txt")).contains("\r\n  2 "));
     }
 
     void ouvrirLeRapport()
