@@ -566,6 +566,22 @@ void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
     f.terminer();
 }
 
+std::vector<std::vector<double>> ValeursDesSlots(const DonneesAnalyse& d)
+{
+    const std::size_t P = d.populations();
+    std::vector<std::vector<double>> valeurs(P + 1);
+    for (std::size_t j = 1; j <= P; ++j) {
+        valeurs[j].resize(d.Effectifs.nbSlots(j));
+        for (std::size_t s = 0; s < valeurs[j].size(); ++s) {
+            Produits p(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+            for (int g = 1; g <= d.Rarefaction; ++g)
+                p.avancer(g);
+            valeurs[j][s] = p.valeur().arrondi();
+        }
+    }
+    return valeurs;
+}
+
 void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
 {
     const int P = std::max(d.NbPop, 0);
@@ -584,17 +600,13 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
     }
 
     // The text of each distinct count's value at n, then the rows, a block of loci at a time.
+    const std::vector<std::vector<double>> valeurs = ValeursDesSlots(d);
     std::vector<std::vector<std::string>> textes(taille(P) + 1);
-    for (int j = 1; j <= P; ++j) {
-        const auto jj = taille(j);
-        auto& tj = textes[jj];
-        tj.resize(d.Effectifs.nbSlots(jj));
-        for (std::size_t s = 0; s < tj.size(); ++s) {
-            Produits p(d.tailleDuSlot(jj, s), d.Effectifs.valeurDuSlot(jj, s));
-            for (int g = 1; g <= d.Rarefaction; ++g)
-                p.avancer(g);
-            tj[s].assign(1, ',');
-            ajouterNombre(tj[s], p.valeur().arrondi());
+    for (std::size_t j = 1; j <= taille(P); ++j) {
+        textes[j].resize(valeurs[j].size());
+        for (std::size_t s = 0; s < valeurs[j].size(); ++s) {
+            textes[j][s].assign(1, ',');
+            ajouterNombre(textes[j][s], valeurs[j][s]);
         }
     }
     std::vector<std::uint32_t> slots;

@@ -73,6 +73,11 @@ void EcrireCsvTable(const Courbes& c, const std::string& chemin);
 void EcrireCsvCourbe(const Courbes& c, const std::string& chemin);
 void EcrireCsvLoci(const DonneesAnalyse& d, const std::string& chemin);
 
+// The per-marker values at n that the loci table holds: [j][s], the value of population j's slot s
+// (Stockage.h), from 1 to the number of its distinct (count, missing) pairs; row 0 empty. A locus
+// takes the value of its slot, d.Effectifs.slot(i, j). Costs P x distinct counts x n.
+std::vector<std::vector<double>> ValeursDesSlots(const DonneesAnalyse& d);
+
 // The counts file of a data set: its header (L, P, n), its sample sizes and its counts, a line per
 // locus, so that reading it back gives the same report. The names of a 0/1 matrix follow the last
 // value of their line, where the reader ignores them. Written whole or not at all, like the CSV

@@ -7,3 +7,5 @@ bash scripts/setup.sh
 cmake -S . -B build -DRAREMARK_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The R package and the Python module, against the CLI just built.
+bash scripts/test-bindings.sh

@@ -1,0 +1,90 @@
+#include "CommandeRarefaction.h"
+
+#include "Analyse.h"
+
+#include <new>
+#include <optional>
+
+namespace {
+
+// The curves and tables of a data set just read; m, the matrix's tallies, for the loci kept per n.
+void remplir(IssueRarefaction& r, IssueCourbes& issue, std::shared_ptr<DonneesAnalyse> donnees, const DecompteMatrice* m,
+             const Progression& progression)
+{
+    issue.notices = donnees->NoticesLecture;
+    const Courbes courbes = CalculCourbes(*donnees, progression);
+    r.table = TableauTable(courbes);
+    r.courbe = TableauCourbe(courbes);
+    r.loci = TableauLoci(*donnees);
+    r.conservation = m ? TableauConservation(*m, TableConservation(*m)) : TableauConservation({}, {});
+    r.notices = issue.notices;
+    r.donnees = std::move(donnees);
+}
+
+IssueRarefaction issueDe(const std::string& nom, const std::function<void(IssueRarefaction&, IssueCourbes&)>& travail)
+{
+    IssueRarefaction r;
+    const IssueCourbes issue = IssueDe(nom, [&](IssueCourbes& i) { travail(r, i); });
+    if (!issue.erreur.empty() || issue.annule) {
+        r = IssueRarefaction{};
+        r.annule = issue.annule;
+        r.erreur = AvecPointFinal(issue.entreeIntrouvable ? "Cannot open the data file " + TexteAffichable(nom) : issue.erreur);
+    }
+    return r;
+}
+
+void deMatrice(IssueRarefaction& r, IssueCourbes& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+{
+    auto donnees = std::make_shared<DonneesAnalyse>();
+    donnees->FichierEntree = m.fichier;
+    DonneesDeMatrice(m, n, *donnees);
+    remplir(r, issue, std::move(donnees), &m, progression);
+}
+
+class ServicesSansFenetre : public ServicesAnalyse {
+public:
+    void messageErreur(const std::string& message) override { throw Erreur(message); }
+    void effacerNotices() override {}
+    void ajouterNotice(const std::string&) override {}
+};
+
+} // namespace
+
+IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression)
+{
+    return issueDe(fichier, [&](IssueRarefaction& r, IssueCourbes& issue) {
+        auto donnees = std::make_shared<DonneesAnalyse>();
+        donnees->FichierEntree = fichier;
+        const std::optional<DecompteMatrice> m = LectureDecompte(fichier);
+        if (m)
+            DonneesDeMatrice(*m, n, *donnees);
+        else
+            LectureEntree(*donnees, fichier, {n});
+        remplir(r, issue, std::move(donnees), m ? &*m : nullptr, progression);
+    });
+}
+
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+{
+    return issueDe(m.fichier, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, m, n, progression); });
+}
+
+IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
+                                     const Progression& progression)
+{
+    return issueDe(nom, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, decompte(), n, progression); });
+}
+
+std::string EcrireRapport(DonneesAnalyse& donnees, const std::string& chemin)
+{
+    ServicesSansFenetre services;
+    donnees.FichierSortie = chemin;
+    try {
+        LancerAnalyse(donnees, services);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory to write the report to " + TexteAffichable(chemin) + ".";
+    } catch (const std::exception& e) {
+        return AvecPointFinal(e.what());
+    }
+}

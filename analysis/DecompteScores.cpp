@@ -1,0 +1,52 @@
+#include "DecompteScores.h"
+
+#include <charconv>
+
+namespace detail {
+
+void ScoreRefuse(const ScoresEnMemoire& s, std::size_t k, std::size_t i, double valeur)
+{
+    char tampon[32];
+    const auto r = std::to_chars(tampon, tampon + sizeof tampon, valeur);
+    throw EDonneesRefusees(s.nom, static_cast<std::int64_t>(k + 1),
+                           "The score \"" + std::string(tampon, r.ptr) + "\" at row " + std::to_string(k + 1) + ", column " +
+                               std::to_string(i + 1) + " (locus \"" + TexteAffichable(s.nomsLoci[i]) + "\") of " + s.nom +
+                               " is neither 0 nor 1 nor missing (NA)");
+}
+
+void VerifierScores(const ScoresEnMemoire& s)
+{
+    if (s.population.size() != s.individus)
+        throw EDonneesRefusees(s.nom, 0,
+                               "The scores of " + s.nom + " have " + std::to_string(s.individus) + " rows but " +
+                                   std::to_string(s.population.size()) + " populations are given: one per row is needed");
+    if (s.nomsLoci.size() != s.loci)
+        throw EDonneesRefusees(s.nom, 0,
+                               "The scores of " + s.nom + " have " + std::to_string(s.loci) + " columns but " +
+                                   std::to_string(s.nomsLoci.size()) + " locus names");
+    for (std::size_t k = 0; k < s.individus; ++k)
+        if (s.population[k] < 0 || static_cast<std::size_t>(s.population[k]) >= s.nomsPop.size())
+            throw EDonneesRefusees(s.nom, static_cast<std::int64_t>(k + 1),
+                                   "Row " + std::to_string(k + 1) + " of " + s.nom + " has no population");
+}
+
+void CompleterDecompte(const ScoresEnMemoire& s, DecompteMatrice& m)
+{
+    m.format = FormatEntree::MatriceDelimitee;
+    m.fichier = s.nom;
+    m.nomsLoci = s.nomsLoci;
+    m.nomsPop = s.nomsPop;
+    m.individus.assign(s.nomsPop.size(), 0);
+    for (const std::int32_t j : s.population)
+        ++m.individus[static_cast<std::size_t>(j)];
+    // As the file readers leave them: no missing scores in a population, no column for them.
+    for (auto& colonne : m.manquants) {
+        bool aucun = true;
+        for (const std::int32_t v : colonne)
+            aucun = aucun && v == 0;
+        if (aucun)
+            colonne.clear();
+    }
+}
+
+} // namespace detail

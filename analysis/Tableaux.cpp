@@ -1,0 +1,98 @@
+#include "Tableaux.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Colonne entiers(std::string nom) { return {std::move(nom), Colonne::Genre::Entier, {}, {}, {}}; }
+Colonne reels(std::string nom) { return {std::move(nom), Colonne::Genre::Reel, {}, {}, {}}; }
+Colonne textes(std::string nom) { return {std::move(nom), Colonne::Genre::Texte, {}, {}, {}}; }
+
+constexpr double Indefini = std::numeric_limits<double>::quiet_NaN();
+
+std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
+
+// pb, pb_sd, pb_se, plp5, plp1, private: the last six columns of the table and of the curve.
+void ajouterFigures(Tableau& t, std::size_t debut, const PointCourbe& p)
+{
+    t[debut].reels.push_back(p.pb);
+    t[debut + 1].reels.push_back(p.ecartTypeDefini ? p.pbEcartType : Indefini);
+    t[debut + 2].reels.push_back(p.ecartTypeDefini ? p.pbErreurType : Indefini);
+    t[debut + 3].reels.push_back(p.plp5);
+    t[debut + 4].reels.push_back(p.plp1);
+    t[debut + 5].reels.push_back(p.priveDefini ? p.prive : Indefini);
+}
+
+void ajouterColonnesFigures(Tableau& t)
+{
+    for (const char* nom : {"pb", "pb_sd", "pb_se", "plp5", "plp1", "private"})
+        t.push_back(reels(nom));
+}
+
+} // namespace
+
+Tableau TableauTable(const Courbes& c)
+{
+    Tableau t{entiers("population"), textes("population_name"), reels("sample_size"), entiers("n")};
+    ajouterColonnesFigures(t);
+    const auto n = static_cast<std::size_t>(std::max(c.rarefaction, 0));
+    for (std::size_t j = 0; j < c.points.size(); ++j) {
+        if (n < 1 || c.points[j].size() < n)
+            continue; // nothing computed (no loci)
+        t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));
+        t[1].textes.push_back(nomDe(c, j));
+        t[2].reels.push_back(c.tailles[j]);
+        t[3].entiers.push_back(c.rarefaction);
+        ajouterFigures(t, 4, c.points[j][n - 1]);
+    }
+    return t;
+}
+
+Tableau TableauCourbe(const Courbes& c)
+{
+    Tableau t{entiers("population"), textes("population_name"), entiers("g")};
+    ajouterColonnesFigures(t);
+    for (std::size_t j = 0; j < c.points.size(); ++j)
+        for (const PointCourbe& p : c.points[j]) {
+            t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));
+            t[1].textes.push_back(nomDe(c, j));
+            t[2].entiers.push_back(p.g);
+            ajouterFigures(t, 3, p);
+        }
+    return t;
+}
+
+Tableau TableauLoci(const DonneesAnalyse& d)
+{
+    const auto P = static_cast<std::size_t>(std::max(d.NbPop, 0));
+    const std::size_t L = d.loci();
+    Tableau t{entiers("locus"), textes("locus_name")};
+    for (std::size_t j = 1; j <= P; ++j)
+        t.push_back(reels("pop" + std::to_string(j)));
+    const std::vector<std::vector<double>> valeurs = ValeursDesSlots(d);
+    t[0].entiers.reserve(L);
+    t[1].textes.reserve(L);
+    for (std::size_t i = 1; i <= L; ++i) {
+        t[0].entiers.push_back(d.numeroLocus(i));
+        t[1].textes.push_back(d.nomLocus(i));
+    }
+    for (std::size_t j = 1; j <= d.populations(); ++j) {
+        std::vector<double>& colonne = t[j + 1].reels;
+        colonne.resize(L);
+        for (std::size_t i = 1; i <= L; ++i)
+            colonne[i - 1] = valeurs[j][d.Effectifs.slot(i, j)];
+    }
+    return t;
+}
+
+Tableau TableauConservation(const DecompteMatrice& m, const std::vector<ConservationLoci>& table)
+{
+    Tableau t{entiers("n"), entiers("loci_kept"), textes("limiting_population")};
+    for (const ConservationLoci& ligne : table) {
+        t[0].entiers.push_back(ligne.n);
+        t[1].entiers.push_back(static_cast<std::int64_t>(ligne.lociConserves));
+        t[2].textes.push_back(ligne.populationLimitante ? m.nomsPop[*ligne.populationLimitante] : std::string());
+    }
+    return t;
+}

@@ -1,0 +1,148 @@
+// The engine as the Python module raremark._moteur: the rarefaction command, its tables as NumPy
+// columns, and the report. raremark/__init__.py makes pandas data frames of them.
+
+#include "CommandeRarefaction.h"
+#include "DecompteScores.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace py = pybind11;
+
+namespace {
+
+class EEntreeRefusee : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Ctrl+C while the GIL is released: the engine asks now and then whether to go on, and a signal
+// that Python has noted stops it (the KeyboardInterrupt is raised once it has stopped).
+bool continuer(double)
+{
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() == 0;
+}
+
+py::list colonnes(const Tableau& t)
+{
+    py::list l;
+    for (const Colonne& c : t) {
+        py::object valeurs;
+        switch (c.genre) {
+        case Colonne::Genre::Entier: valeurs = py::array_t<std::int64_t>(static_cast<py::ssize_t>(c.entiers.size()), c.entiers.data()); break;
+        case Colonne::Genre::Reel: valeurs = py::array_t<double>(static_cast<py::ssize_t>(c.reels.size()), c.reels.data()); break;
+        case Colonne::Genre::Texte: valeurs = py::cast(c.textes); break;
+        }
+        l.append(py::make_tuple(c.nom, valeurs));
+    }
+    return l;
+}
+
+// The outcome as Python sees it: the tables as (name, column) pairs, the notices, the data set for
+// the report. Raises InputError, or KeyboardInterrupt when the user stopped the computation.
+py::dict resultat(IssueRarefaction&& r)
+{
+    if (r.annule) {
+        if (PyErr_Occurred() == nullptr)
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+    if (!r.erreur.empty())
+        throw EEntreeRefusee(r.erreur);
+    py::dict d;
+    d["table"] = colonnes(r.table);
+    d["curve"] = colonnes(r.courbe);
+    d["loci"] = colonnes(r.loci);
+    d["kept"] = colonnes(r.conservation);
+    d["notices"] = r.notices;
+    d["n"] = r.donnees->Rarefaction;
+    d["donnees"] = py::capsule(new std::shared_ptr<DonneesAnalyse>(std::move(r.donnees)), [](void* p) {
+        delete static_cast<std::shared_ptr<DonneesAnalyse>*>(p);
+    });
+    return d;
+}
+
+py::dict rarefierFichier(const std::string& chemin, std::int32_t n)
+{
+    IssueRarefaction r;
+    {
+        py::gil_scoped_release sansGil;
+        r = CommandeRarefaction(chemin, n, continuer);
+    }
+    return resultat(std::move(r));
+}
+
+template <typename T>
+DecompteMatrice decompte(const py::array& a, const ScoresEnMemoire& s)
+{
+    return DecompteDeScores(static_cast<const T*>(a.data()), s);
+}
+
+py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> population, std::vector<std::string> nomsPop,
+                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom)
+{
+    if (scores.ndim() != 2)
+        throw EEntreeRefusee("The scores must be a 2-D array (individuals x loci), not " + std::to_string(scores.ndim()) + "-D");
+    ScoresEnMemoire s;
+    s.individus = static_cast<std::size_t>(scores.shape(0));
+    s.loci = static_cast<std::size_t>(scores.shape(1));
+    s.pasIndividu = scores.strides(0) / scores.itemsize();
+    s.pasLocus = scores.strides(1) / scores.itemsize();
+    s.population = std::move(population);
+    s.nomsPop = std::move(nomsPop);
+    s.nomsLoci = std::move(nomsLoci);
+    s.nom = nom;
+    const char genre = scores.dtype().kind();
+    const auto taille = scores.itemsize();
+    const auto decompteDuType = [&]() -> DecompteMatrice {
+        if (genre == 'f' && taille == 8)
+            return decompte<double>(scores, s);
+        if (genre == 'f' && taille == 4)
+            return decompte<float>(scores, s);
+        if (genre == 'i' && taille == 1)
+            return decompte<std::int8_t>(scores, s);
+        if (genre == 'i' && taille == 2)
+            return decompte<std::int16_t>(scores, s);
+        if (genre == 'i' && taille == 4)
+            return decompte<std::int32_t>(scores, s);
+        if (genre == 'i' && taille == 8)
+            return decompte<std::int64_t>(scores, s);
+        if ((genre == 'u' || genre == 'b') && taille == 1)
+            return decompte<std::uint8_t>(scores, s);
+        throw EDonneesRefusees(nom, 0, "The scores of " + nom + " must be numbers (0, 1, NaN for missing), not of NumPy kind '" +
+                                           std::string(1, genre) + "'");
+    };
+    IssueRarefaction r;
+    {
+        py::gil_scoped_release sansGil;
+        r = CommandeRarefaction(decompteDuType, nom, n, continuer);
+    }
+    return resultat(std::move(r));
+}
+
+void ecrireRapport(const py::capsule& donnees, const std::string& chemin)
+{
+    // The GIL stays held: two threads writing the report of one result would share its data set.
+    auto& d = *static_cast<std::shared_ptr<DonneesAnalyse>*>(donnees.get_pointer());
+    const std::string erreur = EcrireRapport(*d, chemin);
+    if (!erreur.empty())
+        throw EEntreeRefusee(erreur);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_moteur, m)
+{
+    m.doc() = "Raremark's engine: rarefaction of dominant-marker data (see the raremark package).";
+    py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
+    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"));
+    m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
+          py::arg("n"), py::arg("nom"));
+    m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));
+}

@@ -1,0 +1,172 @@
+# The R face of Raremark's engine: rarefy_bands() and write_report() take the data, the engine
+# (src/liaison.cpp) computes, and the methods below present what it returns.
+
+# An error of the engine as an R condition of class "raremark_error", its message the engine's own
+# (file, line, column, value).
+erreur_raremark <- function(message, call = sys.call(-1)) {
+  stop(structure(class = c("raremark_error", "error", "condition"),
+                 list(message = message, call = call)))
+}
+
+# Population numbers (0-based) in order of first appearance, as the file readers number them; a
+# factor keeps its levels' order, those with no individual dropped.
+codes_populations <- function(pop, lignes) {
+  if (length(pop) != lignes)
+    erreur_raremark(sprintf("pop has %d values but the scores have %d rows: one population per individual is needed",
+                            length(pop), lignes), call = NULL)
+  if (anyNA(pop))
+    erreur_raremark(sprintf("pop is missing (NA) at row %d: every individual needs a population",
+                            which(is.na(pop))[1]), call = NULL)
+  f <- if (is.factor(pop)) droplevels(pop) else factor(as.character(pop), levels = unique(as.character(pop)))
+  list(codes = as.integer(f) - 1L, noms = enc2utf8(levels(f)))
+}
+
+# The scores of a genind (presence/absence) or genlight, a matrix or a data frame, as a numeric or
+# integer matrix with its population factor and locus names.
+scores_de <- function(x, pop) {
+  if (inherits(x, "genind")) {
+    if (!identical(x@type, "PA"))
+      erreur_raremark("The genind holds codominant data (type \"codom\"): Raremark rarefies presence/absence scores (type \"PA\")", call = NULL)
+    if (is.null(pop)) pop <- x@pop
+    x <- x@tab
+  } else if (inherits(x, "genlight")) {
+    if (!requireNamespace("adegenet", quietly = TRUE))
+      erreur_raremark("A genlight needs the adegenet package to be read", call = NULL)
+    if (is.null(pop)) pop <- adegenet::pop(x)
+    x <- as.matrix(x)
+  } else if (is.data.frame(x)) {
+    numeriques <- vapply(x, function(colonne) is.numeric(colonne) || is.logical(colonne), logical(1))
+    if (!all(numeriques))
+      erreur_raremark(sprintf("Column %d (\"%s\") of the data frame is not numeric: the scores must be 0, 1 or NA",
+                              which(!numeriques)[1], names(x)[!numeriques][1]), call = NULL)
+    x <- as.matrix(x)
+  }
+  if (!is.matrix(x) || !(is.numeric(x) || is.logical(x)))
+    erreur_raremark("x must be a path, a 0/1 matrix or data frame of scores, a genind or a genlight", call = NULL)
+  if (is.null(pop))
+    erreur_raremark("pop is needed with scores: the population of each individual (row)", call = NULL)
+  if (is.logical(x)) storage.mode(x) <- "integer"
+  noms <- colnames(x)
+  if (is.null(noms)) noms <- as.character(seq_len(ncol(x)))
+  list(scores = x, pop = pop, noms = enc2utf8(noms))
+}
+
+taille_n <- function(n) {
+  if (is.null(n)) return(0L)
+  if (length(n) != 1 || is.na(n) || n < 1 || n != round(n) || n > .Machine$integer.max)
+    erreur_raremark(sprintf("n must be a whole number of at least 1, not %s", format(n)), call = NULL)
+  as.integer(n)
+}
+
+#' Rarefied band richness, polymorphism and private bands
+#'
+#' Rarefies dominant-marker data to a common sample size n with Raremark's engine.
+#'
+#' @param x a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
+#'   GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus,
+#'   \code{NA} missing), a \code{genind} of presence/absence data or a \code{genlight}.
+#' @param pop the population of each individual, a factor or vector (for a genind or genlight,
+#'   by default its own \code{pop}). Populations are numbered by factor level, otherwise in order of
+#'   first appearance.
+#' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
+#'   (a counts file gives its own n).
+#' @param ... unused.
+#' @return An object of class \code{raremark}: a list of data frames \code{table}, \code{curve},
+#'   \code{loci} and \code{kept} with the columns of the CLI's CSV tables, \code{notices} (also the
+#'   attribute \code{"notices"}, and shown as messages) and \code{n}.
+#' @export
+rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
+  taille <- taille_n(n)
+  brut <- if (is.character(x) && length(x) == 1 && !is.matrix(x)) {
+    if (!is.null(pop))
+      erreur_raremark("pop is for scores: a data file names its own populations")
+    .rarefier_fichier(enc2utf8(path.expand(x)), taille)
+  } else {
+    s <- scores_de(x, pop)
+    p <- codes_populations(s$pop, nrow(s$scores))
+    .rarefier_scores(s$scores, p$codes, p$noms, s$noms, taille, "the matrix in memory")
+  }
+  if (!is.null(brut$erreur))
+    erreur_raremark(brut$erreur)
+  for (notice in brut$notices) message(notice)
+  structure(brut, class = "raremark", notices = brut$notices)
+}
+
+#' Append the report to a file
+#'
+#' Appends Raremark's fixed-layout report to a file (created when missing), exactly as
+#' \code{raremark-cli INPUT OUTPUT} does: the same bytes, written whole or not at all.
+#'
+#' @param x a result of \code{\link{rarefy_bands}}, or anything it takes.
+#' @param file the report file.
+#' @param n the rarefaction size when x is data (as in \code{rarefy_bands}).
+#' @param pop the populations when x is a matrix of scores.
+#' @return \code{file}, invisibly.
+#' @export
+write_report <- function(x, file, n = NULL, pop = NULL) {
+  if (!inherits(x, "raremark"))
+    x <- suppressMessages(rarefy_bands(x, pop = pop, n = n))
+  else if (!is.null(n) && !identical(taille_n(n), x$n))
+    erreur_raremark(sprintf("n = %s differs from the result's n = %d: call rarefy_bands() at that size", format(n), x$n))
+  if (!is.character(file) || length(file) != 1)
+    erreur_raremark("file must be one path")
+  echec <- .ecrire_rapport(x$donnees, enc2utf8(path.expand(file)))
+  if (nzchar(echec))
+    erreur_raremark(echec)
+  invisible(file)
+}
+
+#' @export
+print.raremark <- function(x, ...) {
+  cat(sprintf("Raremark rarefaction: %d populations, %d loci, n = %d\n", nrow(x$table), nrow(x$loci), x$n))
+  if (length(x$notices)) cat(x$notices, sep = "\n")
+  print(x$table[, c("population_name", "sample_size", "pb", "pb_se", "plp5", "plp1", "private")], row.names = FALSE)
+  invisible(x)
+}
+
+#' @export
+summary.raremark <- function(object, ...) {
+  structure(list(n = object$n, populations = nrow(object$table), loci = nrow(object$loci),
+                 notices = object$notices, table = object$table,
+                 pb = summary(object$table$pb), private = summary(object$table$private)),
+            class = "summary.raremark")
+}
+
+#' @export
+print.summary.raremark <- function(x, ...) {
+  cat(sprintf("Raremark rarefaction to n = %d of %d populations over %d loci\n", x$n, x$populations, x$loci))
+  if (length(x$notices)) cat(x$notices, sep = "\n")
+  cat("Pb[n] across populations:\n")
+  print(x$pb)
+  cat("Private bands at n across populations:\n")
+  print(x$private)
+  invisible(x)
+}
+
+#' @export
+plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), ...) {
+  which <- match.arg(which)
+  courbe <- x$curve
+  titres <- c(pb = "Band richness Pb", plp5 = "PLP 5 %", plp1 = "PLP 1 %", private = "Private bands")
+  pops <- unique(courbe$population)
+  couleurs <- grDevices::hcl.colors(length(pops), "Dark 3")
+  garde <- !is.na(courbe[[which]])
+  if (!any(garde)) stop("No point to draw for ", which)
+  graphics::plot(range(courbe$g[garde]), range(courbe[[which]][garde]), type = "n", xlab = "Sample size g",
+                 ylab = titres[[which]], main = titres[[which]], ...)
+  for (k in seq_along(pops)) {
+    pc <- courbe[courbe$population == pops[k] & garde, ]
+    if (which == "pb" && any(!is.na(pc$pb_se))) {
+      bas <- pc$pb - pc$pb_se
+      haut <- pc$pb + pc$pb_se
+      graphics::polygon(c(pc$g, rev(pc$g)), c(bas, rev(haut)), border = NA,
+                        col = grDevices::adjustcolor(couleurs[k], alpha.f = 0.25))
+    }
+    graphics::lines(pc$g, pc[[which]], col = couleurs[k], lwd = 2)
+  }
+  graphics::abline(v = x$n, lty = 2)
+  graphics::legend("bottomright", legend = unique(courbe$population_name), col = couleurs, lwd = 2,
+                   fill = if (which == "pb") grDevices::adjustcolor(couleurs, alpha.f = 0.25) else NULL,
+                   border = NA, bty = "n")
+  invisible(x)
+}

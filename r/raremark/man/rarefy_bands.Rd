@@ -1,0 +1,67 @@
+% Written in the roxygen style of R/raremark.R.
+\name{rarefy_bands}
+\alias{rarefy_bands}
+\alias{print.raremark}
+\alias{summary.raremark}
+\alias{print.summary.raremark}
+\title{Rarefied band richness, polymorphism and private bands}
+\description{
+Rarefies dominant-marker data to a common sample size n with Raremark's engine: for every locus
+and population the expected number of band classes (1 to 2) in a random subsample of n individuals
+drawn without replacement, its mean over loci (Pb), the proportions of loci above 1.05 and 1.01
+(PLP 5 \% and 1 \%), and the expected number of private bands, with their rarefaction curves.
+}
+\usage{
+rarefy_bands(x, pop = NULL, n = NULL, ...)
+
+\method{print}{raremark}(x, ...)
+
+\method{summary}{raremark}(object, ...)
+}
+\arguments{
+\item{x}{a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
+GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus,
+\code{NA} missing), a \code{genind} of presence/absence data (type \code{"PA"}) or a
+\code{genlight} (presence/absence, as dartR's SilicoDArT data). For \code{print}, a result.}
+\item{pop}{the population of each individual, a factor or vector; for a genind or genlight, by
+default its own \code{pop}. A factor's populations are numbered by level (unused levels dropped),
+other vectors' in order of first appearance, as the file readers number them.}
+\item{n}{the rarefaction size, as \code{raremark-cli --size}: by default the smallest population.
+A counts file gives its own n (\code{NULL} or that n).}
+\item{object}{a result of \code{rarefy_bands}.}
+\item{...}{unused.}
+}
+\value{
+An object of class \code{raremark}, a list of
+\item{table}{one row per population at n: population, population_name, sample_size, n, pb, pb_sd,
+pb_se, plp5, plp1, private (\code{NA} where undefined: the spread of a single locus, private bands
+beyond the smallest sample).}
+\item{curve}{one row per population and size g = 1 .. floor(N): population, population_name, g, pb,
+pb_sd, pb_se, plp5, plp1, private.}
+\item{loci}{the expected number of band classes of every locus at n: locus (its Mrk number),
+locus_name, pop1, pop2, ...}
+\item{kept}{for a 0/1 matrix, the loci kept at each n from 1 to the smallest population (n,
+loci_kept, limiting_population, the population that leaves out the most loci, empty when every
+locus is kept); no rows for a counts file.}
+\item{notices}{what the reading has to say: loci left out because some population has fewer than n
+individuals scored there. Also the attribute \code{"notices"}, and shown as messages.}
+\item{n}{the rarefaction size.}
+The values are those of \code{raremark-cli}'s CSV tables (\code{--table}, \code{--curve},
+\code{--loci}): the same doubles. Errors are conditions of class \code{raremark_error} whose message
+is the engine's (file, line, column, value). A long computation stops at Ctrl+C (Esc).
+}
+\examples{
+aflp <- system.file("extdata", "aflp60.txt", package = "raremark")
+r <- rarefy_bands(aflp)
+r
+summary(r)
+head(r$curve)
+
+# Scores in memory: 0/1 with NA missing, one row per individual.
+set.seed(1)
+scores <- matrix(rbinom(40 * 30, 1, 0.4), 40, 30)
+scores[sample(length(scores), 20)] <- NA
+pops <- rep(c("north", "south"), each = 20)
+r2 <- rarefy_bands(scores, pop = pops, n = 15)
+r2$kept
+}

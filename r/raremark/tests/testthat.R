@@ -1,0 +1,4 @@
+library(testthat)
+library(raremark)
+
+test_check("raremark")
