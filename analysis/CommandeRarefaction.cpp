@@ -50,16 +50,17 @@ public:
 
 } // namespace
 
-IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression)
+IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression,
+                                     const std::string& populations)
 {
     return issueDe(fichier, [&](IssueRarefaction& r, IssueCourbes& issue) {
         auto donnees = std::make_shared<DonneesAnalyse>();
         donnees->FichierEntree = fichier;
-        const std::optional<DecompteMatrice> m = LectureDecompte(fichier);
+        const std::optional<DecompteMatrice> m = LectureDecompte(fichier, populations);
         if (m)
             DonneesDeMatrice(*m, n, *donnees);
         else
-            LectureEntree(*donnees, fichier, {n});
+            LectureEntree(*donnees, fichier, {n, populations});
         remplir(r, issue, std::move(donnees), m ? &*m : nullptr, progression);
     });
 }

@@ -20,8 +20,10 @@ struct IssueRarefaction {
 };
 
 // n: the rarefaction size of a matrix, 0 for the smallest population (with a counts file, 0 or the
-// file's own). Never raises: a failure comes back in the outcome.
-IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression = {});
+// file's own); populations: the path of a population table for a matrix (empty for none), as
+// raremark-cli --populations reads it. Never raises: a failure comes back in the outcome.
+IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression = {},
+                                     const std::string& populations = {});
 IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {});
 // The same from the tallies that decompte makes (of scores in memory: DecompteScores.h), its
 // failures reported as the command's; nom stands for the data in messages.

@@ -763,7 +763,9 @@ int adopterDroits(Descripteur fd, const Cible& cible)
     mode_t droits = cible.droits;
     if (::fchown(fd, cible.proprietaire, cible.groupe) != 0) {
         droits &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
-        (void)::fchown(fd, static_cast<uid_t>(-1), cible.groupe); // the group alone, where allowed
+        if (::fchown(fd, static_cast<uid_t>(-1), cible.groupe) != 0) {
+            // the group alone, where allowed; otherwise the file stays the process's own
+        }
     }
     return ::fchmod(fd, droits) == 0 ? 0 : errno;
 }

@@ -7,15 +7,14 @@
 // While no run has a file open for writing there is nothing to put back: a signal then ends the
 // process at once, with the status 128 + signal, as a long computation could not stop sooner.
 
-// Installs the handler of SIGINT, SIGTERM and SIGHUP (SIGINT, SIGTERM and SIGBREAK on Windows).
-void InstallerArretSurSignal();
-
 // Asks the run to stop, as the signal would (any value above 0); safe inside a signal handler.
 void DemanderArret(int signal);
 
 // The signal whose stop was asked, or 0. Cleared by OublierArret(), for a front end that goes on
 // after a cancelled run.
 int ArretDemande();
+// How many writers hold a file incomplete; safe inside a signal handler.
+int EcrituresEnCours();
 void OublierArret();
 
 // Raises EInterrompu when a stop was asked. First calls the function set by EntreDeuxBlocs: a

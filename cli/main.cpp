@@ -8,6 +8,7 @@
 #include "Analyse.h"
 #include "Erreurs.h"
 #include "Fichier.h"
+#include "ArretSurSignal.h"
 #include "Interruption.h"
 #include "Source.h"
 

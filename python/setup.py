@@ -20,7 +20,8 @@ def relatif(p: Path) -> str:
     return os.path.relpath(p, ici)
 
 
-sources = ["src/moteur.cpp"] + sorted(relatif(p) for p in moteur.rglob("*.cpp"))
+# Signals are Python's own: the programs' handler (ArretSurSignal.cpp) is left out.
+sources = ["src/moteur.cpp"] + sorted(relatif(p) for p in moteur.rglob("*.cpp") if p.name != "ArretSurSignal.cpp")
 
 
 def extended_logiciel() -> str:

@@ -4,6 +4,7 @@
 #include "Courbes.h"
 #include "EcritureResultats.h"
 #include "Fichier.h"
+#include "ArretSurSignal.h"
 #include "Interruption.h"
 #include "LectureDonnees.h"
 #include "SortiesDuRun.h"

@@ -1,6 +1,7 @@
 // Raremark's desktop program: one window, until it is closed.
 
 #include "AffichageErreur.h"
+#include "ArretSurSignal.h"
 #include "Interruption.h"
 #include "TFPrincipale.h"
 

@@ -105,7 +105,9 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
             GenAlEx), or a 2-D array or DataFrame of 0/1 scores, one row per individual and one
             column per locus (NaN, -1 or -9 missing; a DataFrame's column names are the locus names).
         populations: for an array, the population of each row (names or numbers; numbered in order
-            of first appearance, or a Categorical's order).
+            of first appearance, or a Categorical's order); for a data file, optionally the path of
+            a population table (as raremark-cli --populations reads it: columns id and pop), which
+            a DArT report or a matrix without a population column needs.
         n: the rarefaction size, as raremark-cli's --size: by default the smallest population
             (a counts file gives its own n: None or that n).
 
@@ -120,9 +122,12 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
     if n is not None and (taille != n or taille < 1):
         raise InputError(f"The rarefaction size n must be a whole number of at least 1, not {n!r}")
     if isinstance(x, (str, os.PathLike)):
+        table = ""
         if populations is not None:
-            raise InputError("populations is for scores in memory: a data file names its own populations")
-        return Result(_moteur.rarefier_fichier(os.fsdecode(x), taille))
+            if not isinstance(populations, (str, os.PathLike)):
+                raise InputError("populations for a data file is the path of a population table (columns id and pop)")
+            table = os.fsdecode(populations)
+        return Result(_moteur.rarefier_fichier(os.fsdecode(x), taille, table))
     if populations is None:
         raise InputError("populations is needed with scores in memory: the population of each row")
     if _pd is not None and isinstance(x, _pd.DataFrame):

@@ -68,12 +68,12 @@ py::dict resultat(IssueRarefaction&& r)
     return d;
 }
 
-py::dict rarefierFichier(const std::string& chemin, std::int32_t n)
+py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::string& populations)
 {
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
-        r = CommandeRarefaction(chemin, n, continuer);
+        r = CommandeRarefaction(chemin, n, continuer, populations);
     }
     return resultat(std::move(r));
 }
@@ -141,7 +141,7 @@ PYBIND11_MODULE(_moteur, m)
 {
     m.doc() = "Raremark's engine: rarefaction of dominant-marker data (see the raremark package).";
     py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
-    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"));
+    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "");
     m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
           py::arg("n"), py::arg("nom"));
     m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));

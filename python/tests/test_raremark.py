@@ -62,6 +62,18 @@ def test_valeurs_des_exemples_identiques_au_cli(cli, tmp_path, exemple, options)
     identiques(r.loci, attendu["loci"])
 
 
+def test_rapport_dart_avec_table_des_populations(cli, tmp_path):
+    # A DArT report reads with a population table, as raremark-cli --populations reads it.
+    donnees = EXEMPLES.parent / "tests" / "donnees"
+    table = donnees / "populations.csv"
+    attendu = cli(donnees / "dart.csv", tmp_path, "--populations", str(table))
+    r = raremark.rarefy(donnees / "dart.csv", populations=table)
+    identiques(r.table, attendu["table"])
+    identiques(r.loci, attendu["loci"])
+    with pytest.raises(raremark.InputError, match="populations"):
+        raremark.rarefy(donnees / "dart.csv")
+
+
 @pytest.mark.parametrize("graine, n, manquants", [(1, None, 0.005), (2, 9, 0.08), (3, 12, 0.08)])
 def test_matrice_en_memoire_identique_au_cli(cli, tmp_path, graine, n, manquants):
     scores, populations = matrice_aleatoire(graine, manquants=manquants)

@@ -68,6 +68,8 @@ taille_n <- function(n) {
 #' @param pop the population of each individual, a factor or vector (for a genind or genlight,
 #'   by default its own \code{pop}). Populations are numbered by factor level, otherwise in order of
 #'   first appearance.
+#'   With a data file, optionally the path of a population table (columns id and pop), which a
+#'   DArT report or a matrix without a population column needs.
 #' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
 #'   (a counts file gives its own n).
 #' @param ... unused.
@@ -78,9 +80,11 @@ taille_n <- function(n) {
 rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
   taille <- taille_n(n)
   brut <- if (is.character(x) && length(x) == 1 && !is.matrix(x)) {
-    if (!is.null(pop))
-      erreur_raremark("pop is for scores: a data file names its own populations")
-    .rarefier_fichier(enc2utf8(path.expand(x)), taille)
+    # With a data file, pop is the path of a population table (columns id and pop), which a DArT
+    # report or a matrix without a population column needs.
+    if (!is.null(pop) && !(is.character(pop) && length(pop) == 1))
+      erreur_raremark("pop for a data file is the path of a population table (columns id and pop)")
+    .rarefier_fichier(enc2utf8(path.expand(x)), taille, if (is.null(pop)) "" else enc2utf8(path.expand(pop)))
   } else {
     s <- scores_de(x, pop)
     p <- codes_populations(s$pop, nrow(s$scores))

@@ -25,7 +25,9 @@ GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one colu
 \code{genlight} (presence/absence, as dartR's SilicoDArT data). For \code{print}, a result.}
 \item{pop}{the population of each individual, a factor or vector; for a genind or genlight, by
 default its own \code{pop}. A factor's populations are numbered by level (unused levels dropped),
-other vectors' in order of first appearance, as the file readers number them.}
+other vectors' in order of first appearance, as the file readers number them. With a data file,
+optionally the path of a population table (columns id and pop, as \code{raremark-cli --populations}
+reads it), which a DArT report or a matrix without a population column needs.}
 \item{n}{the rarefaction size, as \code{raremark-cli --size}: by default the smallest population.
 A counts file gives its own n (\code{NULL} or that n).}
 \item{object}{a result of \code{rarefy_bands}.}

@@ -11,14 +11,15 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // rarefierFichier
-List rarefierFichier(std::string chemin, int n);
-RcppExport SEXP _raremark_rarefierFichier(SEXP cheminSEXP, SEXP nSEXP) {
+List rarefierFichier(std::string chemin, int n, std::string populations);
+RcppExport SEXP _raremark_rarefierFichier(SEXP cheminSEXP, SEXP nSEXP, SEXP populationsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< std::string >::type chemin(cheminSEXP);
     Rcpp::traits::input_parameter< int >::type n(nSEXP);
-    rcpp_result_gen = Rcpp::wrap(rarefierFichier(chemin, n));
+    Rcpp::traits::input_parameter< std::string >::type populations(populationsSEXP);
+    rcpp_result_gen = Rcpp::wrap(rarefierFichier(chemin, n, populations));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -52,7 +53,7 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 2},
+    {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 3},
     {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 6},
     {"_raremark_ecrireRapport", (DL_FUNC) &_raremark_ecrireRapport, 2},
     {NULL, NULL, 0}

@@ -88,9 +88,9 @@ List resultat(IssueRarefaction&& r)
 } // namespace
 
 // [[Rcpp::export(.rarefier_fichier)]]
-List rarefierFichier(std::string chemin, int n)
+List rarefierFichier(std::string chemin, int n, std::string populations)
 {
-    return resultat(CommandeRarefaction(chemin, n, continuer));
+    return resultat(CommandeRarefaction(chemin, n, continuer, populations));
 }
 
 // [[Rcpp::export(.rarefier_scores)]]

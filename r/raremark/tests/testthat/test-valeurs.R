@@ -70,3 +70,13 @@ test_that("plot, print and summary draw and show without error", {
   expect_output(print(r), "6 populations, 60 loci, n = 11")
   expect_output(print(summary(r)), "n = 11")
 })
+
+test_that("a DArT report reads with a population table, as raremark-cli --populations reads it", {
+  dart <- fichier_depot("tests", "donnees", "dart.csv")
+  table <- fichier_depot("tests", "donnees", "populations.csv")
+  attendu <- tables_cli(dart, "--populations", shQuote(table))
+  r <- suppressMessages(rarefy_bands(dart, pop = table))
+  expect_identiques(r$table, attendu$table)
+  expect_identiques(r$loci, attendu$loci)
+  expect_error(rarefy_bands(dart), class = "raremark_error")
+})
