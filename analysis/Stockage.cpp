@@ -1,6 +1,11 @@
 #include "Stockage.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -13,7 +18,52 @@ std::uint64_t cle(std::size_t j, std::int32_t x)
     return (std::uint64_t{j} << 32) | static_cast<std::uint32_t>(x);
 }
 
+#ifdef __linux__
+// Blocks from this size on are mapped on their own, aligned to and padded to whole huge pages.
+constexpr std::size_t PageEnorme = std::size_t{2} << 20;
+constexpr std::size_t BlocMappe = 2 * PageEnorme;
+
+std::size_t arrondiPages(std::size_t octets) { return (octets + PageEnorme - 1) / PageEnorme * PageEnorme; }
+#endif
+
 } // namespace
+
+void* AllouerZeros(std::size_t nombre, std::size_t taille)
+{
+#ifdef __linux__
+    if (taille != 0 && nombre > SIZE_MAX / taille - BlocMappe)
+        return nullptr;
+    const std::size_t octets = nombre * taille;
+    if (octets >= BlocMappe) {
+        // One huge page more than needed, so that an aligned start can be cut out of it.
+        const std::size_t utiles = arrondiPages(octets);
+        void* carte = ::mmap(nullptr, utiles + PageEnorme, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (carte == MAP_FAILED)
+            return nullptr;
+        const auto adresse = reinterpret_cast<std::uintptr_t>(carte);
+        const std::uintptr_t debut = (adresse + PageEnorme - 1) / PageEnorme * PageEnorme;
+        if (debut > adresse)
+            ::munmap(carte, debut - adresse);
+        if (const std::size_t apres = PageEnorme - (debut - adresse); apres > 0)
+            ::munmap(reinterpret_cast<void*>(debut + utiles), apres);
+        // A system without huge pages refuses the advice; the block works the same.
+        ::madvise(reinterpret_cast<void*>(debut), utiles, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(debut);
+    }
+#endif
+    return std::calloc(nombre, taille); // calloc checks nombre * taille
+}
+
+void LibererZeros(void* bloc, std::size_t nombre, std::size_t taille)
+{
+#ifdef __linux__
+    if (nombre * taille >= BlocMappe) {
+        ::munmap(bloc, arrondiPages(nombre * taille));
+        return;
+    }
+#endif
+    std::free(bloc);
+}
 
 void Itens4::redimensionner(std::size_t lignes, std::size_t colonnes)
 {

@@ -10,6 +10,7 @@
 #include "Fichier.h"
 #include "ArretSurSignal.h"
 #include "Interruption.h"
+#include "Parallele.h"
 #include "Source.h"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +21,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 
 #ifdef _WIN32
 #include <cstdio>
@@ -184,6 +186,11 @@ int main(int argc, char** argv)
     app.add_option("--size", taille, "rarefaction size n of a 0/1 matrix (default: the smallest population)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX));
+    std::size_t fils = 0;
+    app.add_option("--threads", fils, "threads to use (default: one per core, at most " + std::to_string(PlusDeFils) +
+                                          "; 1 keeps the whole run on one)")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, PlusDeFils));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -209,6 +216,8 @@ int main(int argc, char** argv)
 #endif
     // Ctrl-C, kill or a closed terminal stop the run with every file as it was before it.
     InstallerArretSurSignal();
+
+    FixerFils(fils);
 
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
