@@ -93,7 +93,7 @@ private:
     {
         if (finFichier_)
             return false;
-        lignesOubliees_ += std::count(debut_, p_, '\n');
+        lignesOubliees_ += SautsDeLigne(debut_, p_);
         dernierOublie_ = p_ > debut_ ? p_[-1] : dernierOublie_;
         const std::size_t lu = source_.recharger(static_cast<std::size_t>(p_ - debut_));
         rebaser(0);
@@ -109,7 +109,7 @@ private:
     }
 
     // The line of a position in the window, counted from the lines already dropped.
-    std::int64_t ligneDe(const char* position) const { return 1 + lignesOubliees_ + std::count(debut_, position, '\n'); }
+    std::int64_t ligneDe(const char* position) const { return 1 + lignesOubliees_ + SautsDeLigne(debut_, position); }
 
     // At the end of the file: the line it ends on (a final line end does not start another line).
     std::int64_t derniereLigne() const

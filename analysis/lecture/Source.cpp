@@ -138,3 +138,24 @@ std::string ProblemeDEntree(const std::string& chemin, const std::string& quoi)
     }
     return {};
 }
+
+std::int64_t SautsDeLigne(const char* p, const char* fin)
+{
+    // Blocks of 255 steps, each counting 32 bytes in 32 byte-sized counters, which the compiler
+    // keeps in vector registers; a counter cannot overflow within a block.
+    std::int64_t total = 0;
+    constexpr std::size_t Largeur = 32;
+    constexpr std::size_t Bloc = 255 * Largeur;
+    while (static_cast<std::size_t>(fin - p) >= Bloc) {
+        std::uint8_t compteurs[Largeur] = {};
+        for (std::size_t k = 0; k < Bloc; k += Largeur)
+            for (std::size_t b = 0; b < Largeur; ++b)
+                compteurs[b] = static_cast<std::uint8_t>(compteurs[b] + (p[k + b] == '\n' ? 1 : 0));
+        for (const std::uint8_t c : compteurs)
+            total += c;
+        p += Bloc;
+    }
+    for (; p < fin; ++p)
+        total += *p == '\n' ? 1 : 0;
+    return total;
+}
