@@ -311,6 +311,16 @@ std::size_t FichierLecture::lire(char* destination, std::size_t n)
     throw EEntreeSortie(code, chemin_, "Cannot read the data file " + TexteAffichable(chemin_) + ": " + TexteErreur(code));
 }
 
+void FichierLecture::placer(std::uint64_t position)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(position);
+    if (!::SetFilePointerEx(fd_, distance, nullptr, FILE_BEGIN)) {
+        const int code = codeErrno(::GetLastError());
+        throw EEntreeSortie(code, chemin_, "Cannot read the data file " + TexteAffichable(chemin_) + ": " + TexteErreur(code));
+    }
+}
+
 FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
 {
     const std::wstring w = large(chemin);
@@ -582,6 +592,12 @@ FichierLecture::FichierLecture(const std::string& chemin) : chemin_(chemin)
 FichierLecture::~FichierLecture()
 {
     ::close(fd_); // nothing was written: a failed close loses nothing
+}
+
+void FichierLecture::placer(std::uint64_t position)
+{
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
+        throw EEntreeSortie(errno, chemin_, "Cannot read the data file " + TexteAffichable(chemin_) + ": " + TexteErreur(errno));
 }
 
 std::size_t FichierLecture::lire(char* destination, std::size_t n)

@@ -40,6 +40,8 @@ public:
 
     // Reads up to n bytes; 0 at the end. Raises EEntreeSortie on a read failure.
     std::size_t lire(char* destination, std::size_t n);
+    // Reads on from byte `position` of a regular file. Raises EEntreeSortie on failure.
+    void placer(std::uint64_t position);
     // The size of a regular file when it was opened; none for a pipe or a device.
     bool tailleConnue() const { return tailleConnue_; }
     std::uint64_t taille() const { return taille_; }

@@ -5,9 +5,15 @@
 // Data sets reach 10^8 cells, so the counts are not a matrix of 32-bit integers. Within one
 // population the rarefied probabilities depend only on the count, and a population of N individuals
 // has at most N + 1 distinct counts: each population numbers the distinct counts that occur in it
-// (their slots), and every cell holds its count's slot, one byte while every population has at most
-// 256 distinct counts, four bytes beyond. Slots are stored population by population, so one
-// population's loci are read in order from one contiguous block.
+// (their slots, in the order the counts first occur), and every cell holds its count's slot, in one
+// byte while every population has at most 256 distinct counts, two bytes up to 65,536, four beyond.
+// Slots are stored population by population, so one population's loci are read in order from one
+// contiguous block.
+//
+// A counts file gives its sample sizes before its counts, so the width is known before the first
+// count is stored (no widening rewrite), and each population's slots are numbered once all its
+// counts are in: the cells first hold the counts themselves, which parts of a file read at once by
+// different threads can store without sharing anything.
 //
 // A 0/1 matrix may have missing scores: the probabilities of a cell then depend on its count and
 // on how many of the population's individuals were scored there, N_j less the cell's missing
@@ -107,7 +113,7 @@ private:
 // Slot 0 of every population is count 0, so a new array reads as zeros.
 class Itens4 {
 public:
-    enum class LargeurSlots { Octet, Mot };
+    enum class LargeurSlots { Octet, Demi, Mot };
 
     // Every element is zero.
     void redimensionner(std::size_t lignes, std::size_t colonnes);
@@ -121,33 +127,63 @@ public:
     // Sets row i from x[1 .. colonnes() - 1]; column 0 is left as it is.
     void affecterLigne(std::size_t i, const std::int32_t* x);
 
+    // Storing a counts file: every element zero, slots wide enough for counts up to the largest
+    // floor(tailles[j]) (tailles[1 .. colonnes() - 1], the sample sizes). The rows are then set by
+    // rangerComptes, from any number of threads as long as each sets rows of its own, with counts
+    // 0 .. floor(tailles[j]); numeroterComptes then numbers the slots (the array reads as counts
+    // only after it).
+    void redimensionnerComptes(std::size_t lignes, std::size_t colonnes, const std::vector<double>& tailles);
+    void rangerComptes(std::size_t i, const std::int32_t* x)
+    {
+        switch (largeur_) {
+        case LargeurSlots::Octet: return rangerComptes(octets_.data(), i, x);
+        case LargeurSlots::Demi: return rangerComptes(demis_.data(), i, x);
+        case LargeurSlots::Mot: return rangerComptes(mots_.data(), i, x);
+        }
+    }
+    void numeroterComptes();
+
     std::size_t lignes() const { return lignes_; }
     std::size_t colonnes() const { return colonnes_; }
 
     // The distinct counts of column j, by slot.
-    std::size_t nbSlots(std::size_t j) const { return populations_[j].valeurs.size(); }
-    std::int32_t valeurDuSlot(std::size_t j, std::size_t s) const { return populations_[j].valeurs[s]; }
+    std::size_t nbSlots(std::size_t j) const
+    {
+        return enBloc_ ? static_cast<std::size_t>(nbValeurs_[j]) : populations_[j].valeurs.size();
+    }
+    std::int32_t valeurDuSlot(std::size_t j, std::size_t s) const
+    {
+        return enBloc_ ? valeurs_[debutValeurs_[j] + s] : populations_[j].valeurs[s];
+    }
     std::int32_t manquantsDuSlot(std::size_t j, std::size_t s) const
     {
+        if (enBloc_)
+            return 0; // a counts file has no missing scores
         const std::vector<std::int32_t>& m = populations_[j].manquants;
         return s < m.size() ? m[s] : 0;
     }
     std::size_t slot(std::size_t i, std::size_t j) const
     {
         const std::size_t k = position(i, j);
-        return largeur_ == LargeurSlots::Octet ? std::size_t{octets_[k]} : std::size_t{mots_[k]};
+        switch (largeur_) {
+        case LargeurSlots::Octet: return octets_[k];
+        case LargeurSlots::Demi: return demis_[k];
+        case LargeurSlots::Mot: return mots_[k];
+        }
+        return 0;
     }
     LargeurSlots largeur() const { return largeur_; }
 
     // Calls f with a pointer to the slots of column j, rows 0 .. lignes() - 1 in order: a pointer
-    // to std::uint8_t or to std::uint32_t, so that hot loops are compiled for each width.
+    // to std::uint8_t, std::uint16_t or std::uint32_t, so that hot loops are compiled for each width.
     template <typename F>
     void slotsDe(std::size_t j, F&& f) const
     {
-        if (largeur_ == LargeurSlots::Octet)
-            f(octets_.data() + position(0, j));
-        else
-            f(mots_.data() + position(0, j));
+        switch (largeur_) {
+        case LargeurSlots::Octet: return f(static_cast<const std::uint8_t*>(octets_.data() + position(0, j)));
+        case LargeurSlots::Demi: return f(static_cast<const std::uint16_t*>(demis_.data() + position(0, j)));
+        case LargeurSlots::Mot: return f(static_cast<const std::uint32_t*>(mots_.data() + position(0, j)));
+        }
     }
 
 private:
@@ -165,7 +201,17 @@ private:
     std::size_t position(std::size_t i, std::size_t j) const { return j * lignes_ + i; }
     std::uint32_t numeroter(std::size_t j, std::int32_t x);
     void ranger(std::size_t i, std::size_t j, std::uint32_t s);
-    void elargir();
+    void elargir(LargeurSlots largeur);
+    // From the slots numbered in one block back to a population each, for cells set one by one.
+    void versPopulations();
+    template <typename T>
+    void rangerComptes(T* slots, std::size_t i, const std::int32_t* x)
+    {
+        for (std::size_t j = 1; j < colonnes_; ++j)
+            slots[j * lignes_ + i] = static_cast<T>(x[j]);
+    }
+    template <typename T>
+    void numeroterColonnes(T* slots, std::size_t premiere, std::size_t derniere, std::int32_t plusGrand);
 
     std::vector<Population> populations_;
     std::unordered_map<std::uint64_t, std::uint32_t> grandsComptes_; // (column, count) -> slot
@@ -173,8 +219,16 @@ private:
     std::size_t colonnes_ = 0;
     std::size_t tailleDenseMax_ = 0;
     LargeurSlots largeur_ = LargeurSlots::Octet;
-    BlocZero<std::uint8_t> octets_; // the slots while largeur_ is Octet
-    BlocZero<std::uint32_t> mots_;  // while it is Mot
+    BlocZero<std::uint8_t> octets_;  // the slots while largeur_ is Octet
+    BlocZero<std::uint16_t> demis_;  // while it is Demi
+    BlocZero<std::uint32_t> mots_;   // while it is Mot
+    // A counts file's slots, numbered in one block: no vector or map per population, so that a
+    // file of a million populations costs a few bytes for each (it was 320).
+    bool enBloc_ = false;
+    std::vector<std::size_t> debutValeurs_; // [j]: where column j's counts start in valeurs_
+    std::vector<std::int32_t> nbValeurs_;   // [j]: how many there are
+    BlocZero<std::int32_t> valeurs_;        // the distinct counts of every column, by slot
+    std::int32_t plusGrandCompte_ = 0;
 };
 
 // A result array (L+1) x (P+1) whose element [i][j] depends only on population j and the count

@@ -433,8 +433,9 @@ TEST(Matrice, NomsDansLesCsv)
 
 TEST(Matrice, SlotsParPaire)
 {
-    // More than 256 distinct pairs in one population: the slots widen, and every cell still reads
-    // back its count and its missing scores; cells without missing scores share the counts' slots.
+    // More than 256 distinct pairs in one population: the slots widen to two bytes, and every cell
+    // still reads back its count and its missing scores; cells without missing scores share the
+    // counts' slots.
     Itens4 e;
     e.redimensionner(401, 2);
     for (std::size_t i = 1; i <= 400; ++i)
@@ -443,7 +444,7 @@ TEST(Matrice, SlotsParPaire)
         EXPECT_EQ(e(i, 1), static_cast<std::int32_t>(i % 7));
         EXPECT_EQ(e.manquants(i, 1), static_cast<std::int32_t>(i % 5 == 0 ? 0 : i));
     }
-    EXPECT_EQ(e.largeur(), Itens4::LargeurSlots::Mot);
+    EXPECT_EQ(e.largeur(), Itens4::LargeurSlots::Demi);
     EXPECT_EQ(e.slot(5, 1), e.slot(40, 1)) << "count 5 then 5, nothing missing";
     EXPECT_NE(e.slot(5, 1), e.slot(12, 1)) << "count 5, once with 12 missing";
 }

@@ -1,8 +1,10 @@
 #include "LectureDonnees.h"
 
+#include "Parallele.h"
 #include "Source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,9 @@ constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 constexpr char Sentinelle = 'x';
 // Arrays up to this many cells (about 1 MiB of slots) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
+// The counts of a large regular file are read in parts by as many threads, none smaller than this:
+// below it a thread costs more than it saves.
+std::atomic<std::uint64_t> partMinimale{std::uint64_t{8} << 20};
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -66,16 +71,42 @@ class Analyseur {
 public:
     // The source's window holds the file from its first byte (some may have been read to tell
     // its format).
-    explicit Analyseur(SourceOctets& source) : source_(source), chemin_(source.nom()), nom_(TexteAffichable(source.nom()))
+    // base: where the source's first byte stands in the file (a part of it read on its own, which
+    // has no byte-order mark to skip).
+    explicit Analyseur(SourceOctets& source, std::uint64_t base = 0)
+        : source_(source), chemin_(source.nom()), nom_(TexteAffichable(source.nom())), base_(base)
     {
         source_.sentinelle(Sentinelle);
         source_.remplir(MarqueOrdreOctets.size());
         rebaser(0);
         octetsTotal_ = source_.tailleTotale();
-        sauterMarqueOrdreOctets();
+        if (base_ == 0)
+            sauterMarqueOrdreOctets();
     }
 
     void lire(DonneesAnalyse& lu);
+
+    // Reads the counts of loci premier, premier + 1, ... (each a group of NbPop counts, then the
+    // rest of its line) until locus NbLoci is read, or locus plafond would be next, or, after a
+    // locus, the position in the file has reached arret. Returns the next locus to read.
+    std::size_t lireLoci(DonneesAnalyse& lu, std::size_t premier, std::size_t plafond, std::uint64_t arret);
+    // Every locus's counts: in parts read at once from a large regular file.
+    void lireComptes(DonneesAnalyse& lu);
+    // The position in the file of the next byte to read.
+    std::uint64_t position() const { return base_ + source_.octetsOublies() + static_cast<std::uint64_t>(p_ - debut_); }
+    // The line feeds passed so far.
+    std::int64_t lignesPassees() const { return lignesOubliees_ + SautsDeLigne(debut_, p_); }
+    // The byte before the next one to read.
+    char dernierLu() const { return p_ > debut_ ? p_[-1] : dernierOublie_; }
+    // Reads on from `position` in the file, the bytes between (`lignes` line feeds, ending with
+    // `dernier`) having been read by another reader.
+    void sauter(std::uint64_t position, std::int64_t lignes, char dernier)
+    {
+        lignesOubliees_ = lignesPassees() + lignes;
+        dernierOublie_ = dernier;
+        source_.sauter(position);
+        rebaser(0);
+    }
 
 private:
     void rebaser(std::size_t position)
@@ -279,6 +310,8 @@ private:
     std::uint64_t octetsTotal_ = 0;   // size of the file, when known
     std::int64_t lignesOubliees_ = 0; // the line feeds of the file before the window
     char dernierOublie_ = 0;          // the last of those bytes
+    const std::uint64_t base_;        // where the source starts in the file
+    std::vector<std::int32_t> ligne_; // the counts of one locus, [1 .. NbPop]
 };
 
 void Analyseur::lire(DonneesAnalyse& lu)
@@ -315,11 +348,15 @@ void Analyseur::lire(DonneesAnalyse& lu)
 
     const auto lignes = static_cast<std::size_t>(L + 1);
     const auto colonnes = static_cast<std::size_t>(P + 1);
+    const auto manqueDeMemoire = [&] {
+        return EMemoire("Not enough memory for the " + texte(L) + " loci x " + texte(P) + " populations declared in " + nom_);
+    };
     try {
         lu.EffPop.assign(colonnes, 0.0);
-        lu.Effectifs.redimensionner(lignes, colonnes);
+        if (!calcul)
+            lu.Effectifs.redimensionner(lignes, colonnes);
     } catch (const std::bad_alloc&) {
-        throw EMemoire("Not enough memory for the " + texte(L) + " loci x " + texte(P) + " populations declared in " + nom_);
+        throw manqueDeMemoire();
     }
     if (P <= 0)
         return;
@@ -333,10 +370,31 @@ void Analyseur::lire(DonneesAnalyse& lu)
     }
     finDeLigne();
 
-    // Counts: a line of them at a time into a small buffer, then into the data set. With loci to
-    // read every sample size is at least the rarefaction size, so at least 1.
-    std::vector<std::int32_t> ligne(colonnes, 0);
-    for (std::size_t i = 1; i < lignes; ++i) {
+    if (!calcul)
+        return;
+    // The counts are stored as they are, in slots as wide as the largest sample size needs, and
+    // numbered once all are in.
+    try {
+        lu.Effectifs.redimensionnerComptes(lignes, colonnes, lu.EffPop);
+        ligne_.assign(colonnes, 0);
+    } catch (const std::bad_alloc&) {
+        throw manqueDeMemoire();
+    }
+    lireComptes(lu);
+    lu.Effectifs.numeroterComptes();
+}
+
+// Counts: a line of them at a time into a small buffer, then into the data set. With loci to read
+// every sample size is at least the rarefaction size, so at least 1.
+std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::size_t plafond, std::uint64_t arret)
+{
+    const auto L = static_cast<std::size_t>(lu.NbLoci);
+    const auto colonnes = static_cast<std::size_t>(lu.NbPop) + 1;
+    if (ligne_.size() != colonnes)
+        ligne_.assign(colonnes, 0);
+    std::int32_t* const ligne = ligne_.data();
+    std::size_t i = premier;
+    while (i <= L && i < plafond) {
         for (std::size_t j = 1; j < colonnes; ++j) {
             const std::int32_t x = lireEntier({Valeur::Compte, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)});
             if (x < 0 || x > lu.EffPop[j])
@@ -346,12 +404,149 @@ void Analyseur::lire(DonneesAnalyse& lu)
                                        : " is larger than the population's sample size " + texteReel(lu.EffPop[j])));
             ligne[j] = x;
         }
-        lu.Effectifs.affecterLigne(i, ligne.data());
+        lu.Effectifs.rangerComptes(i, ligne);
         finDeLigne();
+        ++i;
+        if (position() >= arret)
+            break;
     }
+    return i;
 }
 
 } // namespace
+
+void FixerPartMinimaleLecture(std::uint64_t octets) { partMinimale.store(octets, std::memory_order_relaxed); }
+
+namespace {
+
+// A part of the counts, read by a thread of its own: it starts at a line start, where the loci
+// are taken to start one per line (the usual layout). The part is used only if the reading that
+// comes to its start finds exactly that: the reading of a file at a locus's start depends on
+// nothing before it, so the part's counts are then those a single reading would have stored.
+// Groups spread over lines, blank lines, two loci on one line: the guess fails, and the reading
+// goes on from where it is, the part's rows overwritten.
+struct PartDeLecture {
+    std::uint64_t debut = 0, fin = 0; // its bytes in the file
+    std::int64_t lignes = 0;          // its line feeds
+    std::size_t premier = 0;          // the locus taken to start at debut
+    std::size_t suivant = 0;          // the locus after its last
+    char dernier = 0;                 // its last byte read
+    bool lue = false;                 // read to its end (or to the last locus), with no error
+};
+
+// Where each of parts parts of [debut, fin) starts: at the first line start after an even share
+// of the bytes. Fewer parts when lines are too long for that.
+std::vector<std::uint64_t> debutsDesParts(const std::string& chemin, std::uint64_t debut, std::uint64_t fin, std::size_t parts)
+{
+    std::vector<std::uint64_t> debuts{debut};
+    for (std::size_t k = 1; k < parts; ++k) {
+        const std::uint64_t cible = debut + (fin - debut) / parts * k;
+        if (cible <= debuts.back())
+            continue;
+        SourceOctets source(chemin, cible, fin);
+        std::uint64_t passes = 0;
+        for (;;) {
+            if (const void* lf = std::memchr(source.debut(), '\n', source.taille())) {
+                const std::uint64_t s = cible + passes + static_cast<std::uint64_t>(static_cast<const char*>(lf) - source.debut()) + 1;
+                if (s < fin)
+                    debuts.push_back(s);
+                break;
+            }
+            passes += source.taille();
+            if (source.recharger(source.taille()) == 0 || source.finParMarque())
+                break;
+        }
+    }
+    return debuts;
+}
+
+// The line feeds of [debut, fin) of the file; stops early at a byte 26 (the part is then not
+// used: the file ends there).
+std::int64_t lignesEntre(const std::string& chemin, std::uint64_t debut, std::uint64_t fin, bool& marque)
+{
+    SourceOctets source(chemin, debut, fin);
+    std::int64_t lignes = 0;
+    do {
+        lignes += SautsDeLigne(source.debut(), source.fin());
+    } while (source.recharger(source.taille()) > 0);
+    marque = source.finParMarque();
+    return lignes;
+}
+
+} // namespace
+
+void Analyseur::lireComptes(DonneesAnalyse& lu)
+{
+    const auto L = static_cast<std::size_t>(lu.NbLoci);
+    const std::uint64_t debutComptes = position();
+    const std::uint64_t total = source_.estFichier() ? source_.tailleTotale() : 0;
+    const std::uint64_t minimum = std::max<std::uint64_t>(partMinimale.load(std::memory_order_relaxed), 1);
+    std::size_t parts = total > debutComptes ? static_cast<std::size_t>(std::min<std::uint64_t>(FilsDisponibles(), (total - debutComptes) / minimum)) : 1;
+    std::vector<PartDeLecture> decoupe;
+    if (parts > 1) {
+        const std::vector<std::uint64_t> debuts = debutsDesParts(chemin_, debutComptes, total, parts);
+        parts = debuts.size();
+        decoupe.resize(parts);
+        for (std::size_t k = 0; k < parts; ++k) {
+            decoupe[k].debut = debuts[k];
+            decoupe[k].fin = k + 1 < parts ? debuts[k + 1] : total;
+        }
+    }
+    if (parts <= 1) {
+        lireLoci(lu, 1, L + 1, UINT64_MAX);
+        return;
+    }
+
+    // First each part's line feeds, at once, which place every part's first locus; then the
+    // parts themselves, each storing only the rows from its first locus to the next part's.
+    std::vector<char> marques(parts, 0);
+    EnParallele(parts, [&](std::size_t k) {
+        bool marque = false;
+        decoupe[k].lignes = lignesEntre(chemin_, decoupe[k].debut, decoupe[k].fin, marque);
+        marques[k] = marque;
+    });
+    decoupe[0].premier = 1;
+    for (std::size_t k = 1; k < parts; ++k)
+        decoupe[k].premier = decoupe[k - 1].premier + static_cast<std::size_t>(decoupe[k - 1].lignes);
+    const auto plafond = [&](std::size_t k) { return k + 1 < parts ? decoupe[k + 1].premier : L + 1; };
+    EnParallele(parts, [&](std::size_t k) {
+        PartDeLecture& part = decoupe[k];
+        if (k == 0) { // this reader, up to the next part (an error here is the file's first)
+            part.suivant = lireLoci(lu, 1, plafond(0), decoupe[1].debut);
+            return;
+        }
+        if (marques[k] || part.premier > L)
+            return;
+        try {
+            SourceOctets source(chemin_, part.debut, part.fin);
+            Analyseur lecteur(source, part.debut);
+            part.suivant = lecteur.lireLoci(lu, part.premier, plafond(k), part.fin);
+            part.dernier = lecteur.dernierLu();
+            part.lue = !source.finParMarque() && (part.suivant > L || lecteur.position() == part.fin);
+        } catch (...) {
+            part.lue = false; // read again by the reading that comes to it, which reports any error
+        }
+    });
+
+    // Each part is taken where the reading comes exactly to its start, at its first locus; the
+    // reading goes on from where it is otherwise.
+    std::size_t i = decoupe[0].suivant;
+    std::size_t k = 1; // the next part that may be taken
+    while (i <= L) {
+        while (k < parts && decoupe[k].debut < position())
+            ++k;
+        if (k < parts && position() == decoupe[k].debut) {
+            const PartDeLecture& part = decoupe[k++];
+            if (part.lue && i == part.premier) {
+                i = part.suivant;
+                if (i <= L)
+                    sauter(part.fin, part.lignes, part.dernier);
+                continue;
+            }
+        }
+        i = lireLoci(lu, i, L + 1, k < parts ? decoupe[k].debut : UINT64_MAX);
+    }
+}
 
 void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source)
 {

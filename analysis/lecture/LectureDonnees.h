@@ -14,6 +14,7 @@
 
 #include "DonneesAnalyse.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,3 +33,7 @@ void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const 
 // file's format: a pipe cannot be read twice).
 class SourceOctets;
 void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source);
+
+// For tests: the smallest part of a counts file's counts read by a thread of its own (8 MiB
+// unless set), so that small files take the parallel reading too.
+void FixerPartMinimaleLecture(std::uint64_t octets);

@@ -20,6 +20,23 @@ SourceOctets::SourceOctets(const std::string& chemin) : nom_(chemin)
     ouvrir();
 }
 
+SourceOctets::SourceOctets(const std::string& chemin, std::uint64_t debut, std::uint64_t fin) : nom_(chemin)
+{
+    ouvrir();
+    fichier_->placer(debut);
+    total_ = fin - debut;
+    limite_ = fin - debut;
+}
+
+void SourceOctets::sauter(std::uint64_t position)
+{
+    fichier_->placer(position);
+    livres_ = oublies_ = position;
+    fin_ = 0;
+    finie_ = finParMarque_ = false;
+    tampon_[0] = sentinelle_;
+}
+
 SourceOctets::SourceOctets(std::string_view texte, std::string nom)
     : nom_(std::move(nom)), texte_(true), texteSource_(texte), total_(texte.size())
 {
@@ -74,6 +91,8 @@ std::size_t SourceOctets::lire(char* destination, std::size_t n)
     if (echec_ - livres_ < n)
         n = static_cast<std::size_t>(echec_ - livres_);
     n = std::min(n, morceau_);
+    if (limite_ - livres_ < n)
+        n = static_cast<std::size_t>(limite_ - livres_);
     std::size_t lu = 0;
     if (texte_) {
         lu = std::min(n, texteSource_.size() - dansTexte_);

@@ -23,6 +23,9 @@ class SourceOctets {
 public:
     // The file at chemin. Raises EFichierEntreeEronne when it cannot be opened or is a folder.
     explicit SourceOctets(const std::string& chemin);
+    // The bytes [debut, fin) of the regular file at chemin, for a part of it read on its own: its
+    // first byte is taken as the input's first, and it ends at fin.
+    SourceOctets(const std::string& chemin, std::uint64_t debut, std::uint64_t fin);
     // Text in memory; nom stands for the file in messages.
     SourceOctets(std::string_view texte, std::string nom);
     ~SourceOctets();
@@ -51,6 +54,12 @@ public:
     // The size of a regular file or a text (0 when it is not known: a pipe).
     std::uint64_t tailleTotale() const { return total_; }
 
+    // Drops the window and reads on from byte `position` of a regular file (a position from the
+    // input's first byte, past the window).
+    void sauter(std::uint64_t position);
+
+    // Whether the input is a regular file (or a part of one).
+    bool estFichier() const { return fichier_ && total_ > 0; }
     // Whether the input can be read again from its start (a regular file or a text, not a pipe),
     // and doing so.
     bool peutRecommencer() const { return total_ > 0 || texte_; }
@@ -83,6 +92,7 @@ private:
     std::uint64_t livres_ = 0;        // bytes delivered by the input so far
     std::uint64_t total_ = 0;
     std::uint64_t echec_ = UINT64_MAX;
+    std::uint64_t limite_ = UINT64_MAX; // where a part of a file ends
     std::size_t morceau_ = SIZE_MAX;
 };
 
