@@ -90,6 +90,7 @@ void Itens4::liberer()
     largeur_ = LargeurSlots::Octet;
     populations_ = {};
     grandsComptes_ = {};
+    debutsPopulations_ = {};
     enBloc_ = false;
     debutValeurs_ = {};
     nbValeurs_ = {};
@@ -215,6 +216,16 @@ void Itens4::versPopulations()
     valeurs_ = BlocZero<std::int32_t>();
 }
 
+const std::vector<std::size_t>& Itens4::debutsDesPopulations() const
+{
+    if (debutsPopulations_.size() != colonnes_ + 1) {
+        debutsPopulations_.assign(colonnes_ + 1, 0);
+        for (std::size_t j = 0; j < colonnes_; ++j)
+            debutsPopulations_[j + 1] = debutsPopulations_[j] + populations_[j].valeurs.size();
+    }
+    return debutsPopulations_;
+}
+
 std::uint32_t Itens4::numeroter(std::size_t j, std::int32_t x)
 {
     if (enBloc_)
@@ -228,14 +239,17 @@ std::uint32_t Itens4::numeroter(std::size_t j, std::int32_t x)
             p.dense[0] = 1; // slot 0 is count 0
         }
         if (p.dense[k] == 0) {
+            debutsPopulations_.clear();
             p.valeurs.push_back(x);
             p.dense[k] = static_cast<std::int32_t>(nouveau) + 1;
         }
         return static_cast<std::uint32_t>(p.dense[k] - 1);
     }
     const auto [it, ajoute] = grandsComptes_.try_emplace(cle(j, x), nouveau);
-    if (ajoute)
+    if (ajoute) {
+        debutsPopulations_.clear();
         p.valeurs.push_back(x);
+    }
     return it->second;
 }
 
@@ -280,6 +294,7 @@ void Itens4::affecter(std::size_t i, std::size_t j, std::int32_t x, std::int32_t
     const auto [it, ajoute] =
         p.paires.try_emplace((std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(m), nouveau);
     if (ajoute) {
+        debutsPopulations_.clear();
         p.valeurs.push_back(x);
         p.manquants.resize(p.valeurs.size(), 0);
         p.manquants.back() = m;
@@ -330,18 +345,11 @@ void Itens4::affecterLigne(std::size_t i, const std::int32_t* x) // x[1 .. colon
 void ProbParCompte::creer(const Itens4& effectifs)
 {
     effectifs_ = &effectifs;
-    debut_.assign(effectifs.colonnes(), 0);
-    std::size_t total = 0;
-    for (std::size_t j = 0; j < debut_.size(); ++j) {
-        debut_[j] = total;
-        total += effectifs.nbSlots(j);
-    }
-    valeurs_.assign(total, 0.0);
+    valeurs_.assign(effectifs.slotsEnTout(), 0.0);
 }
 
 void ProbParCompte::liberer()
 {
     effectifs_ = nullptr;
-    debut_ = {};
     valeurs_ = {};
 }

@@ -162,6 +162,16 @@ public:
         const std::vector<std::int32_t>& m = populations_[j].manquants;
         return s < m.size() ? m[s] : 0;
     }
+    // Where column j's slots start in an array of one value per slot of every column, and the
+    // length of that array (once the counts are all set).
+    std::size_t debutDesSlots(std::size_t j) const
+    {
+        return enBloc_ ? debutValeurs_[j] : debutsDesPopulations()[j];
+    }
+    std::size_t slotsEnTout() const
+    {
+        return enBloc_ ? debutValeurs_[colonnes_] : debutsDesPopulations()[colonnes_];
+    }
     std::size_t slot(std::size_t i, std::size_t j) const
     {
         const std::size_t k = position(i, j);
@@ -204,6 +214,7 @@ private:
     void elargir(LargeurSlots largeur);
     // From the slots numbered in one block back to a population each, for cells set one by one.
     void versPopulations();
+    const std::vector<std::size_t>& debutsDesPopulations() const;
     template <typename T>
     void rangerComptes(T* slots, std::size_t i, const std::int32_t* x)
     {
@@ -215,6 +226,9 @@ private:
 
     std::vector<Population> populations_;
     std::unordered_map<std::uint64_t, std::uint32_t> grandsComptes_; // (column, count) -> slot
+    // Where each population's slots start, counted when first asked for (and again after a new
+    // slot), with the total at [colonnes_].
+    mutable std::vector<std::size_t> debutsPopulations_;
     std::size_t lignes_ = 0;
     std::size_t colonnes_ = 0;
     std::size_t tailleDenseMax_ = 0;
@@ -240,11 +254,10 @@ public:
     void liberer();
 
     double operator()(std::size_t i, std::size_t j) const { return parSlot(j, effectifs_->slot(i, j)); }
-    double& parSlot(std::size_t j, std::size_t s) { return valeurs_[debut_[j] + s]; }
-    double parSlot(std::size_t j, std::size_t s) const { return valeurs_[debut_[j] + s]; }
+    double& parSlot(std::size_t j, std::size_t s) { return valeurs_[effectifs_->debutDesSlots(j) + s]; }
+    double parSlot(std::size_t j, std::size_t s) const { return valeurs_[effectifs_->debutDesSlots(j) + s]; }
 
 private:
     const Itens4* effectifs_ = nullptr;
-    std::vector<std::size_t> debut_; // [j]: where column j's slots start in valeurs_
-    std::vector<double> valeurs_;
+    std::vector<double> valeurs_; // in the counts' slot order (Itens4::debutDesSlots)
 };
