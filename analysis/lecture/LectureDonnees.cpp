@@ -404,8 +404,8 @@ std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::si
     while (i <= L && i < plafond) {
         // The usual count, at most 9 digits then a blank whole in the window, read in plain locals
         // (the loop kept the reading position in memory otherwise: 7 % more processor time for the
-        // whole of a 10^6 x 50 run); any
-        // other through lireEntier, which reads the window further, and the messages.
+        // whole of a 10^6 x 50 run); any other through lireEntier, which reads the window further,
+        // and the messages.
         const char* p = p_;
         for (std::size_t j = 1; j < colonnes; ++j) {
             while (blanc(*p)) // stops at the sentinel
