@@ -156,34 +156,58 @@ TEST_F(ParalleleLecture, MemesErreurs)
     comparer("text after the last locus", sain + "1 2 x\n\x1A more", false);
 }
 
-TEST(ParalleleStockage, NumerotationDesComptesCommeUnAUn)
+// Counts stored as they are, then numbered, against the same counts stored one by one.
+void comparerNumerotation(std::size_t loci, const std::vector<double>& tailles)
 {
-    // Counts stored as they are, then numbered, take the slots that storing them one by one gives
-    // (the order in which each population's counts first occur): curves sum over slots in that order.
-    const std::vector<double> tailles{0, 40, 300, 70000};
+    const std::size_t colonnes = tailles.size();
     Itens4 enBloc, unAUn;
-    enBloc.redimensionnerComptes(201, 4, tailles);
-    unAUn.redimensionner(201, 4);
-    std::int32_t ligne[4] = {0, 0, 0, 0};
-    for (std::size_t i = 1; i <= 200; ++i) {
-        for (std::size_t j = 1; j < 4; ++j)
-            ligne[j] = static_cast<std::int32_t>((i * 37 + j * 11) % (static_cast<std::size_t>(tailles[j]) + 1)) % 257;
-        enBloc.rangerComptes(i, ligne);
-        unAUn.affecterLigne(i, ligne);
+    enBloc.redimensionnerComptes(loci + 1, colonnes, tailles);
+    unAUn.redimensionner(loci + 1, colonnes);
+    std::vector<std::int32_t> ligne(colonnes, 0);
+    for (std::size_t i = 1; i <= loci; ++i) {
+        for (std::size_t j = 1; j < colonnes; ++j)
+            ligne[j] = static_cast<std::int32_t>((i * 37 + j * 11) % (static_cast<std::size_t>(tailles[j]) + 1) % 257);
+        enBloc.rangerComptes(i, ligne.data());
+        unAUn.affecterLigne(i, ligne.data());
     }
     enBloc.numeroterComptes();
-    EXPECT_EQ(enBloc.largeur(), Itens4::LargeurSlots::Mot) << "a sample of 70,000 needs four bytes";
-    for (std::size_t j = 1; j < 4; ++j) {
+    for (std::size_t j = 1; j < colonnes; ++j) {
         ASSERT_EQ(enBloc.nbSlots(j), unAUn.nbSlots(j));
         for (std::size_t s = 0; s < enBloc.nbSlots(j); ++s)
-            EXPECT_EQ(enBloc.valeurDuSlot(j, s), unAUn.valeurDuSlot(j, s));
-        for (std::size_t i = 1; i <= 200; ++i)
-            EXPECT_EQ(enBloc.slot(i, j), unAUn.slot(i, j)) << i << ", " << j;
+            ASSERT_EQ(enBloc.valeurDuSlot(j, s), unAUn.valeurDuSlot(j, s));
+        for (std::size_t i = 1; i <= loci; ++i)
+            ASSERT_EQ(enBloc.slot(i, j), unAUn.slot(i, j)) << i << ", " << j;
     }
+}
+
+TEST(ParalleleStockage, NumerotationDesComptesCommeUnAUn)
+{
+    // The slots are those that storing the counts one by one gives (the order in which each
+    // population's counts first occur): curves sum over slots in that order.
+    const std::vector<double> tailles{0, 40, 300, 70000};
+    comparerNumerotation(200, tailles);
+    // Enough cells for the populations to be numbered by several threads.
+    std::vector<double> nombreuses(64, 0.0);
+    for (std::size_t j = 1; j < nombreuses.size(); ++j)
+        nombreuses[j] = static_cast<double>(20 + 5 * j);
+    FixerFils(3);
+    comparerNumerotation(70000, nombreuses);
+    FixerFils(0);
+
+    Itens4 e;
+    e.redimensionnerComptes(4, 2, {0, 70000});
+    EXPECT_EQ(e.largeur(), Itens4::LargeurSlots::Mot) << "a sample of 70,000 needs four bytes";
+    e.redimensionnerComptes(4, 2, {0, 300});
+    EXPECT_EQ(e.largeur(), Itens4::LargeurSlots::Demi);
     // A cell set afterwards the usual way keeps every other one.
-    enBloc.affecter(5, 2, 299);
-    EXPECT_EQ(enBloc(5, 2), 299);
-    EXPECT_EQ(enBloc(6, 2), unAUn(6, 2));
+    const std::int32_t ligne[2] = {0, 299};
+    e.rangerComptes(1, ligne);
+    e.rangerComptes(2, ligne);
+    e.numeroterComptes();
+    e.affecter(3, 1, 7);
+    EXPECT_EQ(e(1, 1), 299);
+    EXPECT_EQ(e(2, 1), 299);
+    EXPECT_EQ(e(3, 1), 7);
 }
 
 } // namespace
