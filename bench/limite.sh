@@ -179,11 +179,12 @@ ecrire "1 locus x 10^6 populations, peak RSS bytes per population" "$(par_popula
        "$(par_population "${M[tous]:-}")" 64
 
 # Scored 0/1 matrices, 2,000 individuals x 10^5 loci (20 populations of 100), against the cost of
-# reading their bytes.
+# reading their bytes, at n = 80 (the default, 100, leaves no locus of the second: at each some
+# population has a missing score); the first is bench/run.sh's matrix.
 for manque in 0 0.05; do
-  f="$dir/matrice-100000-2000-$manque.csv"
+  f="$dir/matrice-100000-2000$([ "$manque" = 0 ] || echo "-$manque").csv"
   matrice "$f" --loci 100000 --pops 20 --individuals 2000 --min-size 100 --max-size 100 --missing "$manque"
-  forme matrice "$f" "avant|@OUT" "tous|@OUT"
+  forme matrice "$f" "avant|@OUT --size 80" "tous|@OUT --size 80"
   ligne "0/1 matrix 2,000 x 10^5, $(awk -v m="$manque" 'BEGIN { print m * 100 }') % missing (CPU)" C tous plancher 5
 done
 
