@@ -12,22 +12,23 @@
 #
 # The floors are the tight ones: for a counts file, plancher_lecture on the mapped file plus
 # plancher_ecriture of a file the size of the report; for a 0/1 matrix, plancher_matrice plus the
-# same write. Times are processor time (user + system, from /usr/bin/time: steadier on a shared
-# machine) unless the row says wall clock; a ratio is the median of the ratios of the runs, each
+# same write. Times are processor time (user + system, from bench/temps_processus: steadier on a
+# shared machine) unless the row says wall clock; a ratio is the median of the ratios of the runs, each
 # command paired with the floor measured in the same round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 dir=${RAREMARK_BENCH_DIR:-/tmp/raremark-bench}
 mkdir -p "$dir"
-source bench/mesure.sh
 
 construction=${RAREMARK_BUILD_DIR:-build}
 bin=$construction/bench
 cmake -S . -B "$construction" -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
 cmake --build "$construction" -j2 --target generer_donnees generer_matrice plancher_lecture plancher_ecriture \
-      plancher_matrice $([ -n "${RAREMARK_CLI:-}" ] || echo raremark-cli) >/dev/null
+      plancher_matrice temps_processus $([ -n "${RAREMARK_CLI:-}" ] || echo raremark-cli) >/dev/null
 cli=${RAREMARK_CLI:-$construction/cli/raremark-cli}
+source bench/mesure.sh
+temps_processus=$bin/temps_processus
 avant=${RAREMARK_CLI_AVANT:-}
 # --threads is given to this CLI only, and only where a row asks for one thread; a CLI without
 # the option is single-threaded anyway.
@@ -112,9 +113,9 @@ rapport() { # "a1 a2 ..." "b1 b2 ..."
 }
 
 # One row: the ratio of key KEY to key BASE in figures FIG (W or C) for the older CLI (key
-# avantKEY, or AVANTKEY when given) and this one, against "at most TARGET" ("-": no target).
+# avant, or AVANTKEY when given) and this one, against "at most TARGET" ("-": no target).
 ligne() { # LABEL FIG KEY BASE TARGET [AVANTKEY [AVANTBASE]]
-  local label=$1 fig=$2 cle=$3 base=$4 cible=$5 cle_avant=${6:-avant$3} base_avant=${7:-$4} a n
+  local label=$1 fig=$2 cle=$3 base=$4 cible=$5 cle_avant=${6:-avant} base_avant=${7:-$4} a n
   local -n F=$fig
   a=$(rapport "${F[$cle_avant]:-}" "${F[$base_avant]:-}")
   n=$(rapport "${F[$cle]:-}" "${F[$base]:-}")
@@ -154,10 +155,10 @@ forme comptes "$petit" "avant|@OUT" "tous|@OUT"
 declare -A C_petit=(); for k in "${!C[@]}"; do C_petit[$k]=${C[$k]}; done
 forme comptes "$grand" "avant|@OUT" "tous|@OUT"
 ligne "N 256..311, 10^6 x 50 (CPU)" C tous plancher 5
-declare -A C_deux=([tous]=${C[tous]:-} [avanttous]=${C[avanttous]:-} [petit]=${C_petit[tous]:-} [avantpetit]=${C_petit[avanttous]:-})
-ligne "N 256..311 / N 200..255 (CPU)" C_deux tous petit - avanttous avantpetit
+declare -A C_deux=([tous]=${C[tous]:-} [avant]=${C[avant]:-} [petit]=${C_petit[tous]:-} [avantpetit]=${C_petit[avant]:-})
+ligne "N 256..311 / N 200..255 (CPU)" C_deux tous petit - avant avantpetit
 octets_par_cellule() { [ -n "$1" ] && printf '%s\n' $1 | sort -g | tail -1 | awk '{ printf "%.1f", $1 * 1024 / 5e7 }' || echo -; }
-ecrire "N 256..311, peak RSS bytes per cell" "$(octets_par_cellule "${M[avanttous]:-}")" "$(octets_par_cellule "${M[tous]:-}")" -
+ecrire "N 256..311, peak RSS bytes per cell" "$(octets_par_cellule "${M[avant]:-}")" "$(octets_par_cellule "${M[tous]:-}")" -
 
 # Large samples.
 f="$dir/in-100000-50-1000-5000-500.txt"
@@ -175,7 +176,7 @@ comptes "$f" --loci 1 --pops 1000000 --min-size 10 --max-size 40 --rarefaction 1
 forme comptes "$f" "avant|@OUT" "tous|@OUT"
 ligne "1 locus x 10^6 populations (CPU)" C tous plancher 5
 par_population() { [ -n "$1" ] && printf '%s\n' $1 | sort -g | tail -1 | awk '{ printf "%.0f", $1 * 1024 / 1e6 }' || echo -; }
-ecrire "1 locus x 10^6 populations, peak RSS bytes per population" "$(par_population "${M[avanttous]:-}")" \
+ecrire "1 locus x 10^6 populations, peak RSS bytes per population" "$(par_population "${M[avant]:-}")" \
        "$(par_population "${M[tous]:-}")" 64
 
 # Scored 0/1 matrices, 2,000 individuals x 10^5 loci (20 populations of 100), against the cost of
