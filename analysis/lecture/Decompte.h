@@ -67,8 +67,8 @@ public:
     // A new individual of population j; ou says where, for a notice on a repeated identifier.
     void individu(std::string_view id, std::size_t j, const Lieu& ou);
     // A missing score of population j at locus k (from 0); ou() says where, asked for the first
-    // only: writing the place of each missing score had cost most of the reading of a matrix with
-    // 5 % missing (bench/RESULTS.md).
+    // only: writing out the place of every missing score made the 2,000 x 10^5 matrix with 5 %
+    // missing cost 1.6 times the processor time it now takes (bench/RESULTS.md).
     template <typename Ou>
     void manquant(std::size_t j, std::size_t k, Ou&& ou)
     {

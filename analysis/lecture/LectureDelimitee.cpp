@@ -183,7 +183,9 @@ private:
         for (std::size_t k = CellulesUsuelles(c, sep, presents, 0, L); k < L; k = CellulesUsuelles(c, sep, presents, k + 1, L)) {
             const auto colonne = static_cast<std::int64_t>(e_.nombre + k + 1);
             const auto ou = [&] { return Lieu{l_.ligne(), colonne}.texte(); };
-            // Plain missing-score codes skip the record reader's general cell: ... (bench/RESULTS.md).
+            // A plain missing-score code skips the record reader's general cell (spaces, quotes):
+            // 0.92 times the processor time of the 2,000 x 10^5 matrix with 5 % missing
+            // (bench/RESULTS.md).
             if (const std::size_t n = ManquantUsuel(c.p, c.e, sep)) {
                 c.p += n;
                 decompte_.manquant(j, k, ou);
