@@ -127,13 +127,15 @@ ecrire() { # LABEL OLD NEW TARGET
   echo "| $1 | $2 | $3 | $([ "$4" = "-" ] && echo - || echo "at most $4") | $met |"
 }
 
-# The whole report at L loci x 50 populations: one thread (processor time) and the default
-# threads (wall clock and processor time), against the floor.
+# The whole report at L loci x 50 populations, against the floor: one thread (processor time,
+# judged, and wall clock) and the default threads (wall clock, judged, and processor time: what
+# the threads cost).
 rapport_complet() { # LOCI LABEL
   local f="$dir/in-$1-50-10-40-10.txt"
   comptes "$f" --loci "$1" --pops 50 --min-size 10 --max-size 40 --rarefaction 10
   forme comptes "$f" "avant|@OUT" "un|@OUT ${fils1[*]}" "tous|@OUT"
   ligne "$2 x 50, one thread (CPU)" C un plancher 1.2
+  ligne "$2 x 50, one thread (wall)" W un plancher -
   ligne "$2 x 50, default threads (wall)" W tous plancher 0.8
   ligne "$2 x 50, default threads (CPU)" C tous plancher -
 }
