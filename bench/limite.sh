@@ -33,7 +33,7 @@ avant=${RAREMARK_CLI_AVANT:-}
 # --threads is given to this CLI only, and only where a row asks for one thread; a CLI without
 # the option is single-threaded anyway.
 fils1=()
-"$cli" --help | grep -q -- --threads && fils1=(--threads 1)
+! grep -q -- --threads <<<"$("$cli" --help)" || fils1=(--threads 1)
 
 out="$dir/limite-rapport.txt"; out_avant="$dir/limite-rapport-avant.txt"
 courbe="$dir/limite-courbe.csv"; plancher_out="$dir/limite-plancher.txt"
