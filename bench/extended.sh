@@ -15,7 +15,7 @@ bash scripts/setup.sh
 for genre in hardware software; do
   cmake -S . -B "build-bench-$genre" -DCMAKE_BUILD_TYPE=Release -DRAREMARK_EXTENDED=$genre \
         -DRAREMARK_GUI=OFF -DRAREMARK_TESTS=OFF -DRAREMARK_BENCH=OFF >/dev/null
-  cmake --build "build-bench-$genre" -j"$(nproc)" --target raremark-cli generer_donnees >/dev/null
+  cmake --build "build-bench-$genre" -j"$(nproc)" --target raremark-cli generer_donnees temps_processus >/dev/null
 done
 
 input="$dir/in-$L-50-10-40-10.txt"
@@ -23,6 +23,7 @@ input="$dir/in-$L-50-10-40-10.txt"
                      --rarefaction 10 --seed 7 -o "$input"
 
 source bench/mesure.sh
+temps_processus=build-bench-hardware/bench/temps_processus
 
 declare -A mur=([hardware]="" [software]="") cpu=([hardware]="" [software]="")
 for ((k = 0; k < runs; k++)); do

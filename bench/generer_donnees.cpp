@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     std::uint64_t graine = 1;
     std::string sortie;
     app.add_option("--loci", loci, "number of loci L")->check(CLI::Range(1, 100000000));
-    app.add_option("--pops", pops, "number of populations P")->check(CLI::Range(1, 100000));
+    app.add_option("--pops", pops, "number of populations P")->check(CLI::Range(1, 10000000));
     app.add_option("--min-size", nMin, "smallest sample size")->check(CLI::Range(1, 1000000));
     app.add_option("--max-size", nMax, "largest sample size")->check(CLI::Range(1, 1000000));
     app.add_option("--rarefaction", rarefaction, "rarefaction size n (default: the smallest sample size drawn)");

@@ -12,7 +12,7 @@ runs=${1:-5}
 dir=${RAREMARK_BENCH_DIR:-/tmp/raremark-bench}
 mkdir -p "$dir"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
-cmake --build build -j2 --target raremark-cli generer_donnees generer_matrice >/dev/null
+cmake --build build -j2 --target raremark-cli generer_donnees generer_matrice temps_processus >/dev/null
 cli=build/cli/raremark-cli
 python=${RAREMARK_PYTHON:-build/bindings/venv/bin/python}
 export R_LIBS=${R_LIBS:-build/bindings/R-lib}

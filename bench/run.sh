@@ -13,7 +13,7 @@ mkdir -p "$dir"
 bash scripts/setup.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRAREMARK_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees generer_matrice plancher_lecture plancher_ecriture plancher_matrice direct_contre_rapide temps_courbes >/dev/null
+cmake --build build -j"$(nproc)" --target raremark-cli generer_donnees generer_matrice plancher_lecture plancher_ecriture plancher_matrice direct_contre_rapide temps_courbes temps_processus >/dev/null
 cli=${RAREMARK_CLI:-build/cli/raremark-cli} # another build to compare with: RAREMARK_CLI=path
 bin=build/bench
 

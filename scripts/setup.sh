@@ -17,6 +17,7 @@ paquets=(
   locales                         # a comma-decimal locale for the locale test
   xvfb xauth fonts-dejavu-core    # the real window on a virtual display
   time bc                         # the benchmark script
+  r-cran-vegan                    # a peer in bench/pairs.sh
   r-base-dev r-cran-rcpp r-cran-testthat r-cran-adegenet   # the R package and its tests
   pybind11-dev python3-pybind11 python3-dev python3-setuptools python3-pip python3-venv python3-numpy python3-pandas python3-pytest
                                   # the Python module and its tests

@@ -71,6 +71,9 @@ const CasMatrice CasMatrices[] = {
      {"Sud", "Nord", "Est"}, {"L1"}, {2, 2, 1}, {{1}, {2}, {0}}, {{0}, {0}, {0}}},
     {"every missing-score code", "id,pop,A,B,C,D,E,F,G,H,I\nx,P,,NA,na,?,-,-9,-1,\"\",Na\ny,P,1,0,1,0,1,0,1,0,1\n", Delimitee, {"P"},
      {"A", "B", "C", "D", "E", "F", "G", "H", "I"}, {2}, {{1, 0, 1, 0, 1, 0, 1, 0, 1}}, {{1, 1, 1, 1, 1, 1, 1, 1, 1}}},
+    {"missing-score codes among scores, at a line's end, after a space",
+     "id;pop;A;B;C;D\nx;P;1;NA;0;-9\ny;P;?;1;-;\nz;Q;-1;nA;1 ;NA\nw;Q;0; NA;-9;1\n", Delimitee, {"P", "Q"}, {"A", "B", "C", "D"},
+     {2, 2}, {{1, 1, 0, 0}, {0, 0, 1, 1}}, {{1, 1, 1, 2}, {1, 2, 1, 1}}},
     {"spaces around cells, blank lines and separator-only lines skipped", "id , pop , L1 , L2\n\n a , P , 1 , 0 \n,,,\n  \nb,P,0,1\n\n",
      Delimitee, {"P"}, {"L1", "L2"}, {2}, {{1, 1}}, {{0, 0}}},
     {"no final line end", "id,pop,L1\na,P,1", Delimitee, {"P"}, {"L1"}, {1}, {{1}}, {{0}}},
@@ -191,6 +194,27 @@ TEST_P(Equivalence, MemeRapportOctetPourOctet)
 INSTANTIATE_TEST_SUITE_P(Cas, Equivalence,
                          ::testing::Combine(::testing::ValuesIn(CasEquivalents), ::testing::Values(Entree::Texte, Entree::Fichier)),
                          NomDuCas{});
+
+// How many scores are missing and where the first is, whichever way its cell was read.
+TEST(Matrice, PremierManquantNomme)
+{
+    const struct {
+        std::string texte;
+        std::int64_t manquants;
+        std::string premier;
+    } cas[] = {
+        {"id,pop,L1,L2,L3\na,P,1,0,1\nb,P,0,NA,1\nc,P,,1,?\n", 3, "line 3, column 4"},
+        {"id,pop,L1,L2\na,P,1,NA\nb,P,-9,0\n", 2, "line 2, column 4"},
+        {"id,pop,L1,L2\na,P,\"\",1\nb,P,NA,0\n", 2, "line 2, column 3"},
+        {"id;pop;L1;L2\n\na;P;1; -\nb;P;-;0\n", 2, "line 3, column 4"},
+    };
+    for (const auto& c : cas) {
+        const std::optional<DecompteMatrice> m = LectureDecompteTexte(c.texte, "data.csv");
+        ASSERT_TRUE(m) << c.texte;
+        EXPECT_EQ(m->nbManquants, c.manquants) << c.texte;
+        EXPECT_EQ(m->premierManquant, c.premier) << c.texte;
+    }
+}
 
 TEST(Matrice, TexteDuFichierDeComptes)
 {
@@ -521,6 +545,14 @@ const CasRefuse CasRefuses[] = {
      "Line 2, column 3 of data.csv (delimited matrix): the score \"1.0\" of individual \"a\" at locus \"L1\" is not 1, 0"},
     {"GenAlEx score", "1,1,1,1\nt,,,A\ns,p,L\n1,A,x\n", 0, 4,
      "Line 4, column 3 of data.csv (GenAlEx matrix): the score \"x\" of individual \"1\" at locus \"L\" is not 1, 0"},
+    {"a missing-score code and more", "id,pop,L1,L2,L3\na,P,0,NAN,1\n", 0, 2,
+     "Line 2, column 4 of data.csv (delimited matrix): the score \"NAN\" of individual \"a\" at locus \"L2\" is not 1, 0"},
+    {"-0, like -9 and -1", "id;pop;L1;L2;L3\na;P;1;-0;NA\n", 0, 2,
+     "Line 2, column 4 of data.csv (delimited matrix): the score \"-0\" of individual \"a\" at locus \"L2\" is not 1, 0"},
+    {"?1, like ?", "id,pop,L1,L2,L3\na,P,NA,?1,0\n", 0, 2,
+     "Line 2, column 4 of data.csv (delimited matrix): the score \"?1\" of individual \"a\" at locus \"L2\" is not 1, 0"},
+    {"--, like -", "id\tpop\tL1\tL2\tL3\na\tP\t0\t--\t1\n", 0, 2,
+     "Line 2, column 4 of data.csv (delimited matrix): the score \"--\" of individual \"a\" at locus \"L2\" is not 1, 0"},
     {"row too short", "id,pop,L1,L2\na,P,1,0\nb,P,1\n", 0, 3,
      "Line 3 of data.csv (delimited matrix): the line has 3 columns where the header (line 1) has 4"},
     {"row too long", "id,pop,L1,L2\na,P,1,0,1\n", 0, 2,

@@ -66,15 +66,18 @@ public:
     std::size_t population(std::string_view nom);
     // A new individual of population j; ou says where, for a notice on a repeated identifier.
     void individu(std::string_view id, std::size_t j, const Lieu& ou);
-    // A missing score of population j at locus k (from 0); ou says where, for the first.
-    void manquant(std::size_t j, std::size_t k, const std::string& ou)
+    // A missing score of population j at locus k (from 0); ou() says where, asked for the first
+    // only: writing out the place of every missing score made the 2,000 x 10^5 matrix with 5 %
+    // missing cost 1.6 times the processor time it now takes (bench/RESULTS.md).
+    template <typename Ou>
+    void manquant(std::size_t j, std::size_t k, Ou&& ou)
     {
         std::vector<std::int32_t>& v = m_.manquants[j];
         if (v.empty())
             v.assign(m_.loci(), 0);
         ++v[k];
         if (m_.nbManquants++ == 0)
-            m_.premierManquant = ou;
+            m_.premierManquant = ou();
     }
     // Counts the score v of an individual of population j at locus k (from 0); false when v is
     // neither 1, 0 nor a missing-score code. ou() says where, for the first missing score.
@@ -84,7 +87,7 @@ public:
         if (v == "1")
             ++m_.presents[j][k];
         else if (CodeManquant(v))
-            manquant(j, k, ou());
+            manquant(j, k, ou);
         else if (v != "0")
             return false;
         return true;

@@ -32,6 +32,22 @@ struct ColonneDEtiquettes {
     return k;
 }
 
+// The length, its separator included, of the cell at p when it is a missing-score code written
+// plainly (NA in any case, ?, -, -9, -1 or nothing) and followed by the separator; 0 for any other
+// cell, which the record reader then reads (quotes, spaces, the last cell of a line). The separator
+// is never a space, so an empty cell is one the separator ends at once.
+std::size_t ManquantUsuel(const char* p, const char* fin, char sep)
+{
+    if (p < fin && p[0] == sep)
+        return 1;
+    if (p + 1 < fin && p[1] == sep)
+        return p[0] == '?' || p[0] == '-' ? 2 : 0;
+    if (p + 2 < fin && p[2] == sep &&
+        (((p[0] | 0x20) == 'n' && (p[1] | 0x20) == 'a') || (p[0] == '-' && (p[1] == '9' || p[1] == '1'))))
+        return 3;
+    return 0;
+}
+
 class LecteurDelimite {
 public:
     LecteurDelimite(SourceOctets& source, const Detection& d, const TablePopulations* table, std::size_t debutMin)
@@ -166,10 +182,19 @@ private:
         const char sep = l_.separateur();
         for (std::size_t k = CellulesUsuelles(c, sep, presents, 0, L); k < L; k = CellulesUsuelles(c, sep, presents, k + 1, L)) {
             const auto colonne = static_cast<std::int64_t>(e_.nombre + k + 1);
+            const auto ou = [&] { return Lieu{l_.ligne(), colonne}.texte(); };
+            // A plain missing-score code skips the record reader's general cell (spaces, quotes):
+            // 0.92 times the processor time of the 2,000 x 10^5 matrix with 5 % missing
+            // (bench/RESULTS.md).
+            if (const std::size_t n = ManquantUsuel(c.p, c.e, sep)) {
+                c.p += n;
+                decompte_.manquant(j, k, ou);
+                continue;
+            }
             std::string_view v;
             if (!l_.cellule(c, colonne, v))
                 ligneTropCourte();
-            if (decompte_.score(v, j, k, [&] { return Lieu{l_.ligne(), colonne}.texte(); }))
+            if (decompte_.score(v, j, k, ou))
                 continue;
             if (k == 0 && e_.parContenu) {
                 try {
