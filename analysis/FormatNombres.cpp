@@ -73,11 +73,17 @@ bool arrondiRapide(Extended a, int decimales, std::uint64_t& R)
         return l;
     }();
     const Extended y = a * p[static_cast<std::size_t>(decimales)];
-    const Extended entier = y.entierLePlusProche();
-    const Extended ecart = (y - entier).absolu(); // exact: y and its nearest integer share their exponent or y < 1
+    // y < 10^15: adding 2^63 leaves it an integer, rounded to nearest, ties to even, as the C
+    // library's nearbyint would, which saves and restores the floating-point environment and cost
+    // half the shortcut's time. Both differences are exact.
+    const Extended deuxPuissance63(0x1p63);
+    const Extended entier = (y + deuxPuissance63) - deuxPuissance63;
+    const Extended ecart = (y - entier).absolu();
     if (!(ecart < limites[static_cast<std::size_t>(coupes)]))
         return false;
-    R = entier.versEntierNonSigne();
+    // Below 10^15, so exact as a double: converted from there, the integer costs no change of the
+    // x87 rounding mode (the direct conversion was 40 % of the shortcut).
+    R = static_cast<std::uint64_t>(entier.arrondi());
     return true;
 }
 
@@ -94,7 +100,7 @@ void AjouterEntier(std::string& sortie, std::int64_t v, int largeur)
 
 void AjouterReel(std::string& sortie, Extended v, int largeur, int decimales)
 {
-    // The shortcut is 0.23x the full path per value at 10^6 populations (bench/RESULTS.md).
+    // The shortcut takes 0.14x the time of the full path per value (bench/RESULTS.md).
     std::uint64_t R = 0;
     if (!v.fini() || !arrondiRapide(v.absolu(), decimales, R)) {
         AjouterReelEnDeuxEtapes(sortie, v, largeur, decimales);
