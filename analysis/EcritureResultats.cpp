@@ -2,7 +2,6 @@
 
 #include "Fichier.h"
 #include "FormatNombres.h"
-
 #include "Parallele.h"
 
 #include <algorithm>

@@ -47,7 +47,7 @@ const std::array<Extended, PuissancesExactes>& puissancesExactes()
 // up. t differs from a x 10^d by at most 2^-64 a 10^d + 0.5 x 10^(d-e) < 0.6 x 10^(d-e), and
 // y = a x 10^d computed in extended by at most 0.1 x 10^(d-e) more. When y lies farther than
 // 10^(d-e+1) from every half, t lies on the same side of each half as y, and the text is y rounded
-// to the nearest integer R. Only stage 2 cutting at least 3 digits is taken (then R < 10^15).
+// to the nearest integer R. Only stage 2 cutting at least 3 digits is taken (then R < 2 x 10^15).
 // Returns false, for the full path, when the value is not that far from a half.
 bool arrondiRapide(Extended a, int decimales, std::uint64_t& R)
 {
@@ -73,15 +73,16 @@ bool arrondiRapide(Extended a, int decimales, std::uint64_t& R)
         return l;
     }();
     const Extended y = a * p[static_cast<std::size_t>(decimales)];
-    // y < 10^15: adding 2^63 leaves it an integer, rounded to nearest, ties to even, as the C
+    // y < 2 x 10^15: adding 2^63 leaves it an integer, rounded to nearest, ties to even, as the C
     // library's nearbyint would, which saves and restores the floating-point environment and cost
-    // half the shortcut's time. Both differences are exact.
+    // half the shortcut's time. Both differences are exact (y and its nearest integer share their
+    // exponent, or that integer is 0 or 1).
     const Extended deuxPuissance63(0x1p63);
     const Extended entier = (y + deuxPuissance63) - deuxPuissance63;
     const Extended ecart = (y - entier).absolu();
     if (!(ecart < limites[static_cast<std::size_t>(coupes)]))
         return false;
-    // Below 10^15, so exact as a double: converted from there, the integer costs no change of the
+    // Below 2^53, so exact as a double: converted from there, the integer costs no change of the
     // x87 rounding mode (the direct conversion was 40 % of the shortcut).
     R = static_cast<std::uint64_t>(entier.arrondi());
     return true;
