@@ -35,7 +35,9 @@ public:
 void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits);
 
 // Reports up to this many bytes are formatted and written on the calling thread alone: starting a
-// thread would cost more than the overlap saves. Tests lower it; 0 returns to the default.
+// thread costs more than the overlap saves. Above, the overlap hides at most the formatting or the
+// writes, whichever is smaller (1.5 % of a 10^6 x 50 run; bench/RESULTS.md). Tests lower it; 0
+// returns to the default.
 constexpr std::uint64_t SeuilEcritureParalleleParDefaut = std::uint64_t{4} << 20;
 void FixerSeuilEcritureParallele(std::uint64_t octets);
 
