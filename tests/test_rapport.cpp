@@ -178,6 +178,34 @@ protected:
         ecrireTout(resultats, avant);
     }
 
+#ifndef _WIN32
+    // A file size limit that stops the large report part-way through.
+    void echecEnCoursDEcriture()
+    {
+        rlimit ancienne{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+        rlimit limite = ancienne;
+        limite.rlim_cur = 1500000; // the report is about 2.8 MB
+        const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        std::string message;
+        int code = 0;
+        try {
+            EcritureResultats(grand, resultats.string());
+        } catch (const EEntreeSortie& e) {
+            message = e.what();
+            code = e.code();
+        }
+        setrlimit(RLIMIT_FSIZE, &ancienne);
+        std::signal(SIGXFSZ, signalAvant);
+
+        EXPECT_EQ(code, EFBIG);
+        EXPECT_EQ(message, "Cannot write the report to " + resultats.string() +
+                               ": File too large; the file was left as it was before the run");
+        EXPECT_EQ(lireTout(resultats), avant);
+    }
+#endif
+
     DossierTemporaire dossier;
     DonneesAnalyse d;
     DonneesAnalyse grand;
@@ -229,31 +257,8 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 #ifdef _WIN32
     GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
 #else
-    // A file size limit that stops the report part-way through.
     preparerGrandRapport();
-    const auto& chemin = resultats;
-
-    rlimit ancienne{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-    rlimit limite = ancienne;
-    limite.rlim_cur = 1500000; // the report is about 2.8 MB
-    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    std::string message;
-    int code = 0;
-    try {
-        EcritureResultats(grand, chemin.string());
-    } catch (const EEntreeSortie& e) {
-        message = e.what();
-        code = e.code();
-    }
-    setrlimit(RLIMIT_FSIZE, &ancienne);
-    std::signal(SIGXFSZ, signalAvant);
-
-    EXPECT_EQ(code, EFBIG);
-    EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
-                           ": File too large; the file was left as it was before the run");
-    EXPECT_EQ(lireTout(chemin), avant);
+    echecEnCoursDEcriture();
 #endif
 }
 
@@ -584,26 +589,7 @@ TEST_F(ParalleleEcriture, FichierEtErreursCommeSurUnSeulFil)
     EXPECT_TRUE(lireTout(resultats) == avant + TexteRapport(grand));
 #ifndef _WIN32
     ecrireTout(resultats, avant);
-    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        rlimit r{1500000, 1500000};
-        setrlimit(RLIMIT_FSIZE, &r);
-        try {
-            EcritureResultats(grand, resultats.string());
-        } catch (const EEntreeSortie& e) {
-            std::_Exit(e.code() == EFBIG && std::string(e.what()) == "Cannot write the report to " + resultats.string() +
-                                                                      ": File too large; the file was left as it was before the run"
-                           ? 0
-                           : 2);
-        }
-        std::_Exit(1);
-    }
-    int s = 0;
-    ::waitpid(pid, &s, 0);
-    std::signal(SIGXFSZ, signalAvant);
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0);
-    EXPECT_EQ(lireTout(resultats), avant);
+    echecEnCoursDEcriture();
 #endif
 }
 
