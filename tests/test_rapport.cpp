@@ -379,33 +379,41 @@ TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
 #endif
 }
 
-// Every allocation of a run fails in turn: each time the file is as it was.
-void manqueDeMemoireLaisseLeFichierIntact(const DonneesAnalyse& grand, const std::filesystem::path& chemin,
-                                          const std::string& avant)
+// Every allocation of a run fails in turn: each time the file is as it was, or holds the whole
+// report when the run could do without what it failed to allocate. Returns how many runs failed
+// and how many allocations a whole run makes.
+std::pair<long, long> manqueDeMemoireLaisseLeFichierIntact(const DonneesAnalyse& grand,
+                                                           const std::filesystem::path& chemin, const std::string& avant)
 {
+    const long avantRun = allocationsFaites.load();
+    EcritureResultats(grand, chemin.string());
+    const long allocations = allocationsFaites.load() - avantRun;
+    const std::string rapport = TexteRapport(grand);
+    EXPECT_TRUE(lireTout(chemin) == avant + rapport);
+
     long echecs = 0;
-    for (long k = 0;; ++k) {
-        ASSERT_LT(k, 100000);
+    for (long k = 0; k < allocations; ++k) {
+        ecrireTout(chemin, avant);
         allocationsAvantEchec = k;
         try {
             EcritureResultats(grand, chemin.string());
+            allocationsAvantEchec = -1;
+            EXPECT_TRUE(lireTout(chemin) == avant + rapport) << "allocation " << k;
         } catch (const std::bad_alloc&) {
             allocationsAvantEchec = -1;
             ++echecs;
-            ASSERT_TRUE(lireTout(chemin) == avant) << "allocation " << k;
-            continue;
+            EXPECT_TRUE(lireTout(chemin) == avant) << "allocation " << k;
         }
-        allocationsAvantEchec = -1;
-        break;
     }
-    EXPECT_GT(echecs, 5);
-    EXPECT_EQ(lireTout(chemin), avant + TexteRapport(grand));
+    return {echecs, allocations};
 }
 
 TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
 {
     preparerGrandRapport();
-    manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    const auto [echecs, allocations] = manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    EXPECT_GT(allocations, 0);
+    EXPECT_EQ(echecs, allocations); // on one thread, every allocation is needed
 }
 
 TEST_F(Ecriture, AucuneAllocationParPopulation)
@@ -596,9 +604,11 @@ TEST_F(ParalleleEcriture, FichierEtErreursCommeSurUnSeulFil)
 TEST_F(ParalleleEcriture, ManqueDeMemoireLaisseLeFichierIntact)
 {
     // The thread's own allocations fail too: a thread that cannot start leaves the whole report
-    // to the calling thread.
+    // to the calling thread; any other allocation that fails stops the run.
     preparerGrandRapport();
-    manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    const auto [echecs, allocations] = manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    EXPECT_GT(echecs, 0);
+    EXPECT_LT(echecs, allocations);
 }
 
 } // namespace
