@@ -2,13 +2,20 @@
 
 #include "Fichier.h"
 #include "FormatNombres.h"
+#include "Parallele.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -18,16 +25,24 @@ constexpr std::string_view Titre = "\t    RESULTS OF THE ANALYSIS OF DIVERSITY\r
 // two spaces and "d.ddd".
 constexpr std::size_t LongueurMarqueur = 7;
 
-// The report's bytes on their way to the sink, 1 MiB at a time.
+// The report's bytes on their way to the sink, 1 MiB at a time. The full buffer goes to
+// envoyer (the sink's own write by default), which may hand back another buffer to fill next.
 class TamponSortie {
 public:
-    explicit TamponSortie(PuitsRapport& puits) : puits_(puits), octets_(new char[Capacite]) {}
+    static constexpr std::size_t Capacite = std::size_t{1} << 20;
+    using Envoi = std::function<char*(char* octets, std::size_t taille)>;
+
+    TamponSortie(PuitsRapport& puits, Envoi envoyer = {})
+        : puits_(puits), envoyer_(std::move(envoyer)), propre_(envoyer_ ? nullptr : new char[Capacite]),
+          octets_(envoyer_ ? envoyer_(nullptr, 0) : propre_.get())
+    {
+    }
 
     void ajouter(std::string_view texte)
     {
         for (;;) {
             const std::size_t n = std::min(texte.size(), Capacite - taille_);
-            std::memcpy(octets_.get() + taille_, texte.data(), n);
+            std::memcpy(octets_ + taille_, texte.data(), n);
             taille_ += n;
             texte.remove_prefix(n);
             if (texte.empty())
@@ -41,23 +56,26 @@ public:
     {
         if (taille_ + n > Capacite)
             vider();
-        return octets_.get() + taille_;
+        return octets_ + taille_;
     }
-    void avancer(const char* fin) { taille_ = static_cast<std::size_t>(fin - octets_.get()); }
+    void avancer(const char* fin) { taille_ = static_cast<std::size_t>(fin - octets_); }
     std::size_t place() const { return Capacite - taille_; }
     void vider()
     {
-        if (taille_ > 0)
-            puits_.ecrire(octets_.get(), taille_);
+        if (envoyer_)
+            octets_ = envoyer_(octets_, taille_);
+        else if (taille_ > 0)
+            puits_.ecrire(octets_, taille_);
         ecrits_ += taille_;
         taille_ = 0;
     }
     std::uint64_t ecrits() const { return ecrits_; }
 
 private:
-    static constexpr std::size_t Capacite = std::size_t{1} << 20;
     PuitsRapport& puits_;
-    std::unique_ptr<char[]> octets_;
+    Envoi envoyer_;
+    std::unique_ptr<char[]> propre_;
+    char* octets_;
     std::size_t taille_ = 0;
     std::uint64_t ecrits_ = 0;
 };
@@ -80,14 +98,15 @@ void tetePopulation(std::string& t, const DonneesAnalyse& d, std::size_t j)
 
 // The marker values of population j, one text per distinct count, each formatted from the
 // extended sum of the two probabilities (never rounded to a double first) and copied to every
-// locus with that count.
-void ecrireMarqueurs(const DonneesAnalyse& d, std::size_t j, TamponSortie& sortie)
+// locus with that count. textes and texte are reused from one population to the next, so a
+// population costs no allocation.
+struct Cellule {
+    char octets[8];
+};
+void ecrireMarqueurs(const DonneesAnalyse& d, std::size_t j, TamponSortie& sortie, std::vector<Cellule>& textes,
+                     std::string& texte)
 {
-    struct Cellule {
-        char octets[8];
-    };
-    std::vector<Cellule> textes(d.Effectifs.nbSlots(j));
-    std::string texte;
+    textes.resize(d.Effectifs.nbSlots(j));
     for (std::size_t s = 0; s < textes.size(); ++s) {
         texte = "  ";
         AjouterReel(texte, Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s)), 2, 3);
@@ -131,11 +150,9 @@ std::uint64_t longueurTetesMarqueurs(std::int64_t L)
     return total;
 }
 
-} // namespace
-
-void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits)
+// The whole report into sortie, taille bytes long.
+void formater(const DonneesAnalyse& d, TamponSortie& sortie, std::uint64_t taille)
 {
-    TamponSortie sortie(puits);
     const std::int64_t L = d.NbLoci;
     const std::int64_t P = d.NbPop;
     std::string t(Titre);
@@ -167,20 +184,152 @@ void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits)
     if (L >= 1)
         sortie.ajouter(FinDeLigne);
 
+    std::vector<Cellule> textes;
+    std::string texte;
     for (std::int64_t j = 1; j <= P; ++j) {
         t.clear();
         tetePopulation(t, d, static_cast<std::size_t>(j));
         sortie.ajouter(t);
         if (L >= 1) {
-            ecrireMarqueurs(d, static_cast<std::size_t>(j), sortie);
+            ecrireMarqueurs(d, static_cast<std::size_t>(j), sortie, textes, texte);
             sortie.ajouter(FinDeLigne);
         }
     }
     sortie.ajouter(FinDeLigne);
     sortie.vider();
-    if (sortie.ecrits() != TailleRapport(d))
+    if (sortie.ecrits() != taille)
         throw std::logic_error("the report's size differs from the size announced");
 }
+
+// Two buffers passed between the thread that formats the report and the calling thread, which
+// writes them to the sink in order while the other is filled. The sink is only ever called from
+// the calling thread, as in a single-threaded run (a front end may handle its events there between
+// two blocks), with the same 1 MiB pieces.
+class RelaisEcriture {
+public:
+    RelaisEcriture() : tampons_{std::make_unique<char[]>(TamponSortie::Capacite), std::make_unique<char[]>(TamponSortie::Capacite)}
+    {
+        libres_[0] = tampons_[0].get();
+        libres_[1] = tampons_[1].get();
+        nbLibres_ = 2;
+    }
+
+    // Formatting thread: hands over plein (taille bytes, none when taille is 0) and returns the
+    // buffer to fill next, once the writes leave one free. Raises Abandon when the writes failed.
+    struct Abandon {};
+    char* echanger(char* plein, std::size_t taille)
+    {
+        std::unique_lock<std::mutex> verrou(mutex_);
+        if (plein && taille == 0)
+            return plein;
+        if (plein) {
+            pleins_[(premierPlein_ + nbPleins_) % 2] = {plein, taille};
+            ++nbPleins_;
+            changement_.notify_all();
+        }
+        changement_.wait(verrou, [&] { return nbLibres_ > 0 || abandon_; });
+        if (abandon_)
+            throw Abandon{};
+        return libres_[--nbLibres_];
+    }
+    // Formatting thread: nothing more will come, whether the report is whole or not.
+    void terminer()
+    {
+        const std::lock_guard<std::mutex> verrou(mutex_);
+        termine_ = true;
+        changement_.notify_all();
+    }
+
+    // Calling thread: writes every buffer handed over, in order, until the formatting ends. When a
+    // write fails, the formatting is told to stop and the error goes on.
+    void ecrireTout(PuitsRapport& puits)
+    {
+        try {
+            for (;;) {
+                Plein p{};
+                {
+                    std::unique_lock<std::mutex> verrou(mutex_);
+                    changement_.wait(verrou, [&] { return nbPleins_ > 0 || termine_; });
+                    if (nbPleins_ == 0)
+                        return;
+                    p = pleins_[premierPlein_];
+                }
+                puits.ecrire(p.octets, p.taille);
+                const std::lock_guard<std::mutex> verrou(mutex_);
+                premierPlein_ = (premierPlein_ + 1) % 2;
+                --nbPleins_;
+                libres_[nbLibres_++] = p.octets;
+                changement_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> verrou(mutex_);
+            abandon_ = true;
+            changement_.notify_all();
+            throw;
+        }
+    }
+
+private:
+    struct Plein {
+        char* octets;
+        std::size_t taille;
+    };
+    std::unique_ptr<char[]> tampons_[2];
+    std::mutex mutex_;
+    std::condition_variable changement_;
+    char* libres_[2] = {};
+    std::size_t nbLibres_ = 0;
+    Plein pleins_[2] = {};
+    std::size_t premierPlein_ = 0, nbPleins_ = 0;
+    bool termine_ = false, abandon_ = false;
+};
+
+std::atomic<std::uint64_t> seuilEcritureParallele{SeuilEcritureParalleleParDefaut};
+
+void produire(const DonneesAnalyse& d, PuitsRapport& puits, std::uint64_t taille)
+{
+    if (FilsDisponibles() < 2 || taille <= seuilEcritureParallele.load(std::memory_order_relaxed)) {
+        TamponSortie sortie(puits);
+        formater(d, sortie, taille);
+        return;
+    }
+    RelaisEcriture relais;
+    const std::thread::id appelant = std::this_thread::get_id();
+    bool seul = false;
+    EnParallele(2, [&](std::size_t k) {
+        if (k == 0) {
+            if (!seul)
+                relais.ecrireTout(puits);
+            return;
+        }
+        if (std::this_thread::get_id() == appelant) {
+            // No thread could be started: this part runs first on the calling thread, alone.
+            seul = true;
+            TamponSortie sortie(puits);
+            formater(d, sortie, taille);
+            return;
+        }
+        try {
+            TamponSortie sortie(puits, [&](char* plein, std::size_t n) { return relais.echanger(plein, n); });
+            formater(d, sortie, taille);
+        } catch (const RelaisEcriture::Abandon&) {
+            // The write failed: its error is the one that goes on.
+        } catch (...) {
+            relais.terminer();
+            throw;
+        }
+        relais.terminer();
+    });
+}
+
+} // namespace
+
+void FixerSeuilEcritureParallele(std::uint64_t octets)
+{
+    seuilEcritureParallele.store(octets == 0 ? SeuilEcritureParalleleParDefaut : octets, std::memory_order_relaxed);
+}
+
+void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits) { produire(d, puits, TailleRapport(d)); }
 
 std::uint64_t TailleRapport(const DonneesAnalyse& d)
 {
@@ -219,13 +368,14 @@ std::string TexteRapport(const DonneesAnalyse& d)
 
 void EcritureResultats(const DonneesAnalyse& d, const std::string& chemin)
 {
+    const std::uint64_t taille = TailleRapport(d);
     FichierAjout fichier(chemin);
-    fichier.verifierPlace(TailleRapport(d));
+    fichier.verifierPlace(taille);
     struct PuitsFichier : PuitsRapport {
         explicit PuitsFichier(FichierAjout& f) : fichier(f) {}
         FichierAjout& fichier;
         void ecrire(const char* octets, std::size_t taille) override { fichier.ecrire(octets, taille); }
     } puits(fichier);
-    ProduireRapport(d, puits);
+    produire(d, puits, taille);
     fichier.valider();
 }

@@ -29,8 +29,17 @@ public:
     virtual void ecrire(const char* octets, std::size_t taille) = 0;
 };
 
-// Writes the report for the results held by d into puits.
+// Writes the report for the results held by d into puits, always from the calling thread and in
+// order. A report larger than the threshold below is formatted by a second thread (when
+// FilsDisponibles() allows one) while the calling thread writes the previous piece.
 void ProduireRapport(const DonneesAnalyse& d, PuitsRapport& puits);
+
+// Reports up to this many bytes are formatted and written on the calling thread alone: starting a
+// thread costs more than the overlap saves. Above, the overlap hides at most the formatting or the
+// writes, whichever is smaller (1.5 % of a 10^6 x 50 run; bench/RESULTS.md). Tests lower it; 0
+// returns to the default.
+constexpr std::uint64_t SeuilEcritureParalleleParDefaut = std::uint64_t{4} << 20;
+void FixerSeuilEcritureParallele(std::uint64_t octets);
 
 // The report's exact size in bytes, known before it is written.
 std::uint64_t TailleRapport(const DonneesAnalyse& d);

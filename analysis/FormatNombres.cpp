@@ -1,5 +1,6 @@
 #include "FormatNombres.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
@@ -27,6 +28,66 @@ void incrementer(std::string& chiffres)
     chiffres.insert(chiffres.begin(), '1');
 }
 
+// 10^0 .. 10^27, each exact in extended (5^27 < 2^64), built by exact products.
+constexpr int PuissancesExactes = 28;
+const std::array<Extended, PuissancesExactes>& puissancesExactes()
+{
+    static const std::array<Extended, PuissancesExactes> p = [] {
+        std::array<Extended, PuissancesExactes> t{};
+        t[0] = Extended(1);
+        for (int k = 1; k < PuissancesExactes; ++k)
+            t[static_cast<std::size_t>(k)] = t[static_cast<std::size_t>(k - 1)] * Extended(10);
+        return t;
+    }();
+    return p;
+}
+
+// The shortcut of the two-stage rounding. With e the exponent of stage 1 (a scaled by 10^e) and
+// d = decimales, the digits kept are t = M / 10^(e-d), M the integer of stage 1, then rounded half
+// up. t differs from a x 10^d by at most 2^-64 a 10^d + 0.5 x 10^(d-e) < 0.6 x 10^(d-e), and
+// y = a x 10^d computed in extended by at most 0.1 x 10^(d-e) more. When y lies farther than
+// 10^(d-e+1) from every half, t lies on the same side of each half as y, and the text is y rounded
+// to the nearest integer R. Only stage 2 cutting at least 3 digits is taken (then R < 2 x 10^15).
+// Returns false, for the full path, when the value is not that far from a half.
+bool arrondiRapide(Extended a, int decimales, std::uint64_t& R)
+{
+    constexpr int PlusDeDecimales = 14;
+    if (decimales < 0 || decimales > PlusDeDecimales)
+        return false;
+    const auto& p = puissancesExactes();
+    int e = 17;
+    if (a >= Extended(16)) {
+        int D = 2; // digits before the point, as in stage 1
+        while (D < 16 && a >= p[static_cast<std::size_t>(D)])
+            ++D;
+        e = 18 - D;
+    }
+    const int coupes = e - decimales; // digits stage 2 drops from the integer of stage 1
+    if (coupes < 3)
+        return false;
+    // 0.5 less the margin 10^(1 - coupes), by coupes = 3 .. 17.
+    static const std::array<Extended, 18> limites = [&p] {
+        std::array<Extended, 18> l{};
+        for (std::size_t k = 3; k < l.size(); ++k)
+            l[k] = Extended(0.5) - Extended(1) / p[k - 1];
+        return l;
+    }();
+    const Extended y = a * p[static_cast<std::size_t>(decimales)];
+    // y < 2 x 10^15: adding 2^63 leaves it an integer, rounded to nearest, ties to even, as the C
+    // library's nearbyint would, which saves and restores the floating-point environment and cost
+    // half the shortcut's time. Both differences are exact (y and its nearest integer share their
+    // exponent, or that integer is 0 or 1).
+    const Extended deuxPuissance63(0x1p63);
+    const Extended entier = (y + deuxPuissance63) - deuxPuissance63;
+    const Extended ecart = (y - entier).absolu();
+    if (!(ecart < limites[static_cast<std::size_t>(coupes)]))
+        return false;
+    // Below 2^53, so exact as a double: converted from there, the integer costs no change of the
+    // x87 rounding mode (the direct conversion was 40 % of the shortcut).
+    R = static_cast<std::uint64_t>(entier.arrondi());
+    return true;
+}
+
 } // namespace
 
 void AjouterEntier(std::string& sortie, std::int64_t v, int largeur)
@@ -39,6 +100,32 @@ void AjouterEntier(std::string& sortie, std::int64_t v, int largeur)
 }
 
 void AjouterReel(std::string& sortie, Extended v, int largeur, int decimales)
+{
+    // The shortcut takes 0.14x the time of the full path per value (bench/RESULTS.md).
+    std::uint64_t R = 0;
+    if (!v.fini() || !arrondiRapide(v.absolu(), decimales, R)) {
+        AjouterReelEnDeuxEtapes(sortie, v, largeur, decimales);
+        return;
+    }
+    // R's digits, at least decimales + 1 of them, the point before the last decimales.
+    char tampon[40];
+    char* const fin = tampon + sizeof tampon;
+    char* debut = fin;
+    const auto d = static_cast<std::size_t>(decimales);
+    for (std::size_t k = 0; R != 0 || k <= d; ++k) {
+        if (k == d && d > 0)
+            *--debut = '.';
+        *--debut = static_cast<char>('0' + R % 10);
+        R /= 10;
+    }
+    if (v.negatif())
+        *--debut = '-';
+    const auto longueur = static_cast<std::size_t>(fin - debut);
+    completer(sortie, longueur, largeur);
+    sortie.append(debut, longueur);
+}
+
+void AjouterReelEnDeuxEtapes(std::string& sortie, Extended v, int largeur, int decimales)
 {
     const bool negatif = v.negatif();
     const Extended a = v.absolu();

@@ -18,7 +18,11 @@ void AjouterEntier(std::string& sortie, std::int64_t v, int largeur);
 // 18th significant digit); then that digit string is cut after decimales digits, a first dropped
 // digit of 5 or more rounding up. So 0.0625 -> "0.063", and the double nearest 0.0375 (just below
 // it) -> "0.038".
+// Most values lie far from a rounding boundary of the digits kept: their text is then found by
+// one scaling and one rounding, with the same result (the bound is worked out in the .cpp).
 void AjouterReel(std::string& sortie, Extended v, int largeur, int decimales);
+// The same text, always through both stages in full.
+void AjouterReelEnDeuxEtapes(std::string& sortie, Extended v, int largeur, int decimales);
 
 std::string FormatEntier(std::int64_t v, int largeur);
 std::string FormatReel(Extended v, int largeur, int decimales);

@@ -5,6 +5,9 @@
 #include "aide.h"
 
 #include <clocale>
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,58 @@ TEST(Format, Reels)
     for (const CasReel& c : cas)
         EXPECT_EQ(FormatReel(Extended(c.valeur), c.largeur, c.decimales), c.attendu)
             << c.valeur.arrondi() << " width " << c.largeur << " decimals " << c.decimales;
+}
+
+TEST(Format, RaccourciEtDeuxEtapesDonnentLeMemeTexte)
+{
+    // Values of every magnitude the report shows, drawn at random, and values built at and next to
+    // each rounding boundary: the shortcut taken for values far from a boundary must give the text
+    // of the full two-stage rounding for all of them.
+    struct Cas {
+        Extended valeur;
+        int decimales;
+    };
+    std::vector<Cas> cas;
+    std::mt19937_64 alea(20);
+    std::uniform_real_distribution<double> unite(0.0, 1.0);
+    for (int k = 0; k < 20000; ++k) {
+        const double u = unite(alea);
+        cas.push_back({2 * u, 3});                                                     // Pb[n], fractions, markers
+        cas.push_back({Extended(2 * u) + Extended(unite(alea)), 3});                   // extended sums of two doubles
+        cas.push_back({std::floor(u * 1e6), 0});                                       // sample sizes
+        cas.push_back({std::floor(u * 2e4) / 2, 0});                                   // half individuals
+        cas.push_back({u * 1e6, static_cast<int>(alea() % 4)});                        // reals of a few digits
+        cas.push_back({std::pow(10.0, 17 * u), static_cast<int>(alea() % 15)});        // up to 10^17
+        cas.push_back({std::pow(10.0, -20 * u), static_cast<int>(alea() % 15)});       // down to 10^-20
+        cas.push_back({-std::pow(10.0, 30 * u - 10), static_cast<int>(alea() % 18)});  // negative, 10^-10 .. 10^20
+    }
+    // The doubles nearest m.xx..x5 (the half of the last digit kept), their neighbours, and the
+    // extended values one unit in the last place from them: 0.0625, 0.0375, 0.1235, 2.5 ...
+    for (int d = 0; d <= 15; ++d)
+        for (double m : {0.0, 1.0, 2.0, 3.0, 7.0, 12.0, 37.0, 62.0, 123.0, 999.0, 1234.0, 99999.0, 1e6 + 3, 1e9 + 7}) {
+            const double moitie = (m + 0.5) / std::pow(10.0, d);
+            for (double v : {moitie, std::nextafter(moitie, 0.0), std::nextafter(moitie, 10.0 * moitie)}) {
+                cas.push_back({v, d});
+                cas.push_back({Extended(v) + Extended(v) * Extended(0x1p-63), d});
+                cas.push_back({Extended(v) - Extended(v) * Extended(0x1p-63), d});
+            }
+        }
+    for (double v : {0.0625, 0.0375, 0.1235, 1.0005, 2.5, 15.5, 16.5, 0.0, -0.0, 1e15 + 0.5, 9.9995, 0.9995})
+        for (int d = 0; d <= 4; ++d)
+            cas.push_back({v, d});
+
+    std::size_t differences = 0;
+    for (const Cas& c : cas) {
+        for (int largeur : {1, 8}) {
+            std::string rapide, complet;
+            AjouterReel(rapide, c.valeur, largeur, c.decimales);
+            AjouterReelEnDeuxEtapes(complet, c.valeur, largeur, c.decimales);
+            if (rapide != complet && ++differences <= 10)
+                ADD_FAILURE() << rapide << " instead of " << complet << " for " << c.valeur.arrondi() << " with "
+                              << c.decimales << " decimals";
+        }
+    }
+    EXPECT_EQ(differences, 0u);
 }
 
 TEST(Format, Entiers)

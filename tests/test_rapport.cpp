@@ -3,6 +3,7 @@
 #include "EcritureResultats.h"
 #include "Fichier.h"
 #include "LectureDonnees.h"
+#include "Parallele.h"
 #include "Rarefaction.h"
 #include "aide.h"
 
@@ -26,6 +27,7 @@ using namespace std::string_literals;
 // allocation from now fail, wherever it falls.
 namespace {
 std::atomic<long> allocationsAvantEchec{-1};
+std::atomic<long> allocationsFaites{0};
 }
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -33,6 +35,7 @@ void* operator new(std::size_t taille)
 {
     if (allocationsAvantEchec.load(std::memory_order_relaxed) >= 0 && allocationsAvantEchec.fetch_sub(1) == 0)
         throw std::bad_alloc();
+    allocationsFaites.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(taille ? taille : 1))
         return p;
     throw std::bad_alloc();
@@ -175,6 +178,34 @@ protected:
         ecrireTout(resultats, avant);
     }
 
+#ifndef _WIN32
+    // A file size limit that stops the large report part-way through.
+    void echecEnCoursDEcriture()
+    {
+        rlimit ancienne{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
+        rlimit limite = ancienne;
+        limite.rlim_cur = 1500000; // the report is about 2.8 MB
+        const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        std::string message;
+        int code = 0;
+        try {
+            EcritureResultats(grand, resultats.string());
+        } catch (const EEntreeSortie& e) {
+            message = e.what();
+            code = e.code();
+        }
+        setrlimit(RLIMIT_FSIZE, &ancienne);
+        std::signal(SIGXFSZ, signalAvant);
+
+        EXPECT_EQ(code, EFBIG);
+        EXPECT_EQ(message, "Cannot write the report to " + resultats.string() +
+                               ": File too large; the file was left as it was before the run");
+        EXPECT_EQ(lireTout(resultats), avant);
+    }
+#endif
+
     DossierTemporaire dossier;
     DonneesAnalyse d;
     DonneesAnalyse grand;
@@ -226,31 +257,8 @@ TEST_F(Ecriture, UnEchecEnCoursDEcritureLaisseLeFichierIntact)
 #ifdef _WIN32
     GTEST_SKIP() << "no file size limit (setrlimit) on Windows";
 #else
-    // A file size limit that stops the report part-way through.
     preparerGrandRapport();
-    const auto& chemin = resultats;
-
-    rlimit ancienne{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-    rlimit limite = ancienne;
-    limite.rlim_cur = 1500000; // the report is about 2.8 MB
-    const auto signalAvant = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    std::string message;
-    int code = 0;
-    try {
-        EcritureResultats(grand, chemin.string());
-    } catch (const EEntreeSortie& e) {
-        message = e.what();
-        code = e.code();
-    }
-    setrlimit(RLIMIT_FSIZE, &ancienne);
-    std::signal(SIGXFSZ, signalAvant);
-
-    EXPECT_EQ(code, EFBIG);
-    EXPECT_EQ(message, "Cannot write the report to " + chemin.string() +
-                           ": File too large; the file was left as it was before the run");
-    EXPECT_EQ(lireTout(chemin), avant);
+    echecEnCoursDEcriture();
 #endif
 }
 
@@ -371,29 +379,54 @@ TEST_F(Ecriture, FichierCreeParUnRunEchoueRetire)
 #endif
 }
 
-TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
+// Every allocation of a run fails in turn: each time the file is as it was, or holds the whole
+// report when the run could do without what it failed to allocate. Returns how many runs failed
+// and how many allocations a whole run makes.
+std::pair<long, long> manqueDeMemoireLaisseLeFichierIntact(const DonneesAnalyse& grand,
+                                                           const std::filesystem::path& chemin, const std::string& avant)
 {
-    // Every allocation of the run fails in turn, the first ones before anything is written and the
-    // last ones after megabytes of the report are in the file: each time the file is as it was.
-    preparerGrandRapport();
-    const auto& chemin = resultats;
+    const long avantRun = allocationsFaites.load();
+    EcritureResultats(grand, chemin.string());
+    const long allocations = allocationsFaites.load() - avantRun;
+    const std::string rapport = TexteRapport(grand);
+    EXPECT_TRUE(lireTout(chemin) == avant + rapport);
+
     long echecs = 0;
-    for (long k = 0;; ++k) {
-        ASSERT_LT(k, 100000);
+    for (long k = 0; k < allocations; ++k) {
+        ecrireTout(chemin, avant);
         allocationsAvantEchec = k;
         try {
             EcritureResultats(grand, chemin.string());
+            allocationsAvantEchec = -1;
+            EXPECT_TRUE(lireTout(chemin) == avant + rapport) << "allocation " << k;
         } catch (const std::bad_alloc&) {
             allocationsAvantEchec = -1;
             ++echecs;
-            ASSERT_TRUE(lireTout(chemin) == avant) << "allocation " << k;
-            continue;
+            EXPECT_TRUE(lireTout(chemin) == avant) << "allocation " << k;
         }
-        allocationsAvantEchec = -1;
-        break;
     }
-    EXPECT_GT(echecs, 20);
-    EXPECT_EQ(lireTout(chemin), avant + TexteRapport(grand));
+    return {echecs, allocations};
+}
+
+TEST_F(Ecriture, ManqueDeMemoireEnCoursDeRapportLaisseLeFichierIntact)
+{
+    preparerGrandRapport();
+    const auto [echecs, allocations] = manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    EXPECT_GT(allocations, 0);
+    EXPECT_EQ(echecs, allocations); // on one thread, every allocation is needed
+}
+
+TEST_F(Ecriture, AucuneAllocationParPopulation)
+{
+    // The writer's allocations do not grow with the populations: twice as many cost none more.
+    const auto allocationsDuRapport = [&](int populations) {
+        DonneesAnalyse donnees;
+        analyser(donnees, donneesDe(100, populations));
+        const long avantRapport = allocationsFaites.load();
+        EcritureResultats(donnees, resultats.string());
+        return allocationsFaites.load() - avantRapport;
+    };
+    EXPECT_EQ(allocationsDuRapport(4000), allocationsDuRapport(2000));
 }
 
 TEST_F(Ecriture, ResultatsLiberesQuandLeurCreationEchoue)
@@ -438,6 +471,144 @@ TEST_F(Ecriture, PlaceInsuffisanteRefuseeAvantDEcrire)
     EXPECT_EQ(std::string(e.what()).substr(0, 54), "The report needs 31101143789 bytes but the file system");
     EXPECT_FALSE(std::filesystem::exists(chemin));
 #endif
+}
+
+// ---- The report formatted by a second thread while the first writes it ----------------------
+
+// A sink that keeps the pieces it is given, and fails on piece echec (counting from 0) when set.
+struct PuitsPieces : PuitsRapport {
+    std::vector<std::string> pieces;
+    std::size_t echec = SIZE_MAX;
+    void ecrire(const char* octets, std::size_t taille) override
+    {
+        if (pieces.size() == echec)
+            throw EEntreeSortie(ENOSPC, "sink", "Cannot write the report to sink: No space left on device");
+        pieces.emplace_back(octets, taille);
+    }
+};
+
+// What a run gives a sink: its pieces, and the error it raised ("" when none).
+struct Remise {
+    std::vector<std::string> pieces;
+    std::string erreur;
+    bool operator==(const Remise&) const = default;
+};
+Remise remettre(const DonneesAnalyse& d, std::size_t echec = SIZE_MAX)
+{
+    PuitsPieces puits;
+    puits.echec = echec;
+    Remise r;
+    try {
+        ProduireRapport(d, puits);
+    } catch (const std::exception& e) {
+        r.erreur = e.what();
+    }
+    r.pieces = std::move(puits.pieces);
+    return r;
+}
+
+class ParalleleRapport : public ::testing::Test {
+protected:
+    // Every report here, however small, takes the threaded path when more than one thread is allowed.
+    void SetUp() override { FixerSeuilEcritureParallele(1); }
+    void TearDown() override
+    {
+        FixerSeuilEcritureParallele(0);
+        FixerFils(0);
+    }
+    // What runs with 1, 2 and 3 threads give the sink.
+    static std::vector<Remise> parFils(const std::function<Remise()>& run)
+    {
+        std::vector<Remise> r;
+        for (std::size_t fils : {1, 2, 3}) {
+            FixerFils(fils);
+            r.push_back(run());
+        }
+        FixerFils(0);
+        return r;
+    }
+};
+
+TEST_F(ParalleleRapport, MemesPiecesQuelQueSoitLeNombreDeFils)
+{
+    // Without loci, one locus, many populations, and 10^5 loci x 3 populations whose 2.1 MB run
+    // through both buffers more than once: the same pieces, in the same order, with 1, 2 or 3 threads.
+    std::string beaucoupDePopulations = "1 3000 2\n";
+    for (int j = 0; j < 3000; ++j)
+        beaucoupDePopulations += std::to_string(2 + j % 40) + " ";
+    beaucoupDePopulations += "\n";
+    for (int j = 0; j < 3000; ++j)
+        beaucoupDePopulations += std::to_string(j % 3) + " ";
+    beaucoupDePopulations += "\n";
+    for (const std::string& donnees :
+         {"0 2 5\n10 12.5\n"s, "3 0 2\n"s, "1 1 2\n4\n1\n"s, ExempleTraite, beaucoupDePopulations, donneesDe(100000, 3)}) {
+        DonneesAnalyse d;
+        analyser(d, donnees);
+        const auto r = parFils([&] { return remettre(d); });
+        EXPECT_EQ(r[0].erreur, "");
+        EXPECT_TRUE(r[1] == r[0] && r[2] == r[0]) << donnees.substr(0, 20);
+        std::string texte;
+        for (const std::string& piece : r[0].pieces)
+            texte += piece;
+        EXPECT_EQ(texte.size(), TailleRapport(d));
+    }
+}
+
+TEST_F(ParalleleRapport, UnPuitsQuiEchoueDonneLaMemeErreur)
+{
+    // The sink fails on its first, second or last piece; or the formatting fails (a marker value
+    // outside 0..2, late in the report): the same pieces reach the sink before the same error.
+    DonneesAnalyse d;
+    analyser(d, donneesDe(100000, 3));
+    for (std::size_t echec : {0, 1, 2}) {
+        const auto r = parFils([&] { return remettre(d, echec); });
+        EXPECT_EQ(r[0].erreur, "Cannot write the report to sink: No space left on device");
+        EXPECT_EQ(r[0].pieces.size(), echec);
+        EXPECT_TRUE(r[1] == r[0] && r[2] == r[0]) << "piece " << echec;
+    }
+    d.ProbCompte.parSlot(3, d.Effectifs.slot(1, 3)) = 15;
+    const auto r = parFils([&] { return remettre(d); });
+    EXPECT_EQ(r[0].erreur, "marker value \"  15.978\" outside 0..2");
+    EXPECT_EQ(r[0].pieces.size(), 2u); // the column heads take 1.1 MB
+    EXPECT_TRUE(r[1] == r[0] && r[2] == r[0]);
+}
+
+class ParalleleEcriture : public Ecriture {
+protected:
+    void SetUp() override
+    {
+        Ecriture::SetUp();
+        FixerSeuilEcritureParallele(1);
+        FixerFils(2);
+    }
+    void TearDown() override
+    {
+        FixerSeuilEcritureParallele(0);
+        FixerFils(0);
+    }
+};
+
+TEST_F(ParalleleEcriture, FichierEtErreursCommeSurUnSeulFil)
+{
+    // The file gets the same bytes; a file size limit part-way through gives the same error and
+    // leaves the file as it was.
+    preparerGrandRapport();
+    EcritureResultats(grand, resultats.string());
+    EXPECT_TRUE(lireTout(resultats) == avant + TexteRapport(grand));
+#ifndef _WIN32
+    ecrireTout(resultats, avant);
+    echecEnCoursDEcriture();
+#endif
+}
+
+TEST_F(ParalleleEcriture, ManqueDeMemoireLaisseLeFichierIntact)
+{
+    // The thread's own allocations fail too: a thread that cannot start leaves the whole report
+    // to the calling thread; any other allocation that fails stops the run.
+    preparerGrandRapport();
+    const auto [echecs, allocations] = manqueDeMemoireLaisseLeFichierIntact(grand, resultats, avant);
+    EXPECT_GT(echecs, 0);
+    EXPECT_LT(echecs, allocations);
 }
 
 } // namespace
