@@ -29,6 +29,13 @@ void CalculRarefaction(DonneesAnalyse& d);
 // Sets PLP5 and PLP1 from ProbCompte and ProbAutre.
 void CalculPolymorphisme(DonneesAnalyse& d);
 
+// Both statistics, and the rarefaction curves, split their populations over the threads that
+// FilsDisponibles() (Parallele.h) allows when the job is worth it: each thread is given at least
+// this much work, counted in factors of running products and loci read. Every figure is the same,
+// to the last bit, whatever the split. 0 returns to the default; tests lower it to split small jobs.
+void FixerTravailParFil(std::size_t operations);
+std::size_t TravailParFil();
+
 // The same figures by the literal locus-by-population loops, L x P x n operations: the reference
 // that the tests hold the fast computation to, bit for bit, and the baseline of the benchmarks.
 struct ResultatsDirects {

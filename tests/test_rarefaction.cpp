@@ -2,6 +2,8 @@
 // cases, and the per-count computation against the literal L x P x n loops, bit for bit.
 
 #include "LectureDonnees.h"
+#include "LectureMatrice.h"
+#include "Parallele.h"
 #include "Rarefaction.h"
 #include "aide.h"
 
@@ -239,6 +241,109 @@ TEST(Rarefaction, ParCompteIdentiqueAuCalculDirect)
             ASSERT_EQ(bits(a.d.PbPop[jj]), bits(direct.PbPop[jj])) << "trial " << essai;
             ASSERT_EQ(bits(a.d.PLP5[jj]), bits(direct.PLP5[jj])) << "trial " << essai;
             ASSERT_EQ(bits(a.d.PLP1[jj]), bits(direct.PLP1[jj])) << "trial " << essai;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Runs a test with the thread count and the work per thread it sets, and restores both.
+class FilsDuTest {
+public:
+    FilsDuTest(std::size_t fils, std::size_t travail)
+    {
+        FixerFils(fils);
+        FixerTravailParFil(travail);
+    }
+    ~FilsDuTest()
+    {
+        FixerFils(0);
+        FixerTravailParFil(0);
+    }
+};
+
+// A counts file of L loci and P populations of N individuals (N fractional when demi), n = N / 2,
+// with counts drawn anywhere from 0 to N.
+std::string comptesAleatoires(std::mt19937_64& alea, int L, int P, int N, bool demi)
+{
+    std::string t = std::to_string(L) + " " + std::to_string(P) + " " + std::to_string(std::max(N / 2, 1)) + "\n";
+    for (int j = 0; j < P; ++j)
+        t += std::to_string(N + j % 3) + (demi ? ".5 " : " ");
+    t += "\n";
+    for (int i = 0; i < L; ++i) {
+        for (int j = 0; j < P; ++j)
+            t += std::to_string(alea() % static_cast<unsigned>(N + j % 3 + 1)) + " ";
+        t += "\n";
+    }
+    return t;
+}
+
+// A 0/1 matrix of L loci and P populations of 6 individuals, with about one score in six missing.
+std::string matriceAvecManquants(std::mt19937_64& alea, int L, int P)
+{
+    std::string t = "id,pop";
+    for (int i = 1; i <= L; ++i)
+        t += ",L" + std::to_string(i);
+    t += "\n";
+    for (int j = 0; j < P; ++j)
+        for (int k = 0; k < 6; ++k) {
+            t += std::to_string(j * 6 + k);
+            t += ",p";
+            t += std::to_string(j);
+            for (int i = 0; i < L; ++i)
+                t += alea() % 6 == 0 ? ",NA" : alea() % 2 == 0 ? ",1" : ",0";
+            t += "\n";
+        }
+    return t;
+}
+
+// Every figure of a run, as bits: per cell, then per population.
+std::vector<std::uint64_t> figures(const std::string& texte, std::int32_t n)
+{
+    DonneesAnalyse d;
+    LectureEntreeTexte(d, texte, "data.csv", {n});
+    d.creerResultats();
+    CalculRarefaction(d);
+    CalculPolymorphisme(d);
+    std::vector<std::uint64_t> f;
+    for (std::size_t i = 1; i <= d.loci(); ++i)
+        for (std::size_t j = 1; j <= d.populations(); ++j) {
+            f.push_back(bits(d.ProbCompte(i, j)));
+            f.push_back(bits(d.ProbAutre(i, j)));
+        }
+    for (const Rtens2* r : {&d.PbPop, &d.PLP5, &d.PLP1})
+        for (double v : *r)
+            f.push_back(bits(v));
+    return f;
+}
+
+TEST(ParalleleRarefaction, MemesBitsQuelQueSoitLeNombreDeFils)
+{
+    std::mt19937_64 alea(2026);
+    const struct {
+        const char* nom;
+        std::string texte;
+        std::int32_t n = 0; // the size chosen for a matrix
+    } cas[] = {
+        {"one population", comptesAleatoires(alea, 300, 1, 40, false)},
+        {"seven populations", comptesAleatoires(alea, 50, 7, 30, true)},
+        {"many populations", comptesAleatoires(alea, 2, 3001, 12, false)},
+        {"large samples", comptesAleatoires(alea, 30, 5, 6000, false)},
+        {"more than 256 counts", plusDe256Comptes()},
+        {"missing scores", matriceAvecManquants(alea, 40, 9), 2},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<std::uint64_t> seul;
+        {
+            const FilsDuTest fils(1, 0);
+            seul = figures(c.texte, c.n);
+        }
+        for (const std::size_t nb : {2u, 3u}) {
+            const FilsDuTest fils(nb, 1);
+            EXPECT_EQ(figures(c.texte, c.n), seul) << nb << " threads";
         }
     }
 }
