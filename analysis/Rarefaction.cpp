@@ -138,27 +138,6 @@ std::vector<double> sommesRepetees(std::size_t L, std::size_t jusqua)
     return somme;
 }
 
-// Runs f(j0, j1) on runs of populations that together cover 1 .. P, on as many threads as the
-// work, travail(j) for population j, is worth. Runs are cut where the work is halfway, a third...
-template <typename Travail, typename F>
-void parPopulations(std::size_t P, Travail travail, F f)
-{
-    std::vector<std::size_t> cumul(P + 1, 0);
-    for (std::size_t j = 1; j <= P; ++j)
-        cumul[j] = cumul[j - 1] + travail(j);
-    const std::size_t parFil = std::max<std::size_t>(travailParFil.load(std::memory_order_relaxed), 1);
-    const std::size_t parts = std::clamp<std::size_t>(cumul[P] / parFil, 1, std::min(FilsDisponibles(), std::max<std::size_t>(P, 1)));
-    if (parts == 1) {
-        f(std::size_t{1}, P + 1);
-        return;
-    }
-    std::vector<std::size_t> bornes(parts + 1, P + 1);
-    bornes[0] = 1;
-    for (std::size_t k = 1; k < parts; ++k) // the first population past k / parts of the work
-        bornes[k] = static_cast<std::size_t>(std::upper_bound(cumul.begin(), cumul.end(), cumul[P] / parts * k) - cumul.begin());
-    EnParallele(parts, [&](std::size_t k) { f(bornes[k], std::max(bornes[k], bornes[k + 1])); });
-}
-
 // The rest of the rarefaction of populations j0 .. j1 - 1 once their products are in place.
 void moyennes(DonneesAnalyse& d, std::size_t j0, std::size_t j1)
 {
@@ -219,11 +198,36 @@ void FixerTravailParFil(std::size_t operations)
 
 std::size_t TravailParFil() { return travailParFil.load(std::memory_order_relaxed); }
 
+std::size_t FilsPourTravail(std::size_t travail, std::size_t parties)
+{
+    const std::size_t parFil = std::max<std::size_t>(TravailParFil(), 1);
+    return std::clamp<std::size_t>(travail / parFil, 1, std::max<std::size_t>(std::min(FilsDisponibles(), parties), 1));
+}
+
+void ParPopulations(std::size_t P, const std::function<std::size_t(std::size_t)>& travail,
+                    const std::function<void(std::size_t, std::size_t)>& f)
+{
+    std::vector<std::size_t> cumul(P + 1, 0);
+    for (std::size_t j = 1; j <= P; ++j)
+        cumul[j] = cumul[j - 1] + travail(j);
+    const std::size_t parts = FilsPourTravail(cumul[P], P);
+    if (parts == 1) {
+        f(1, P + 1);
+        return;
+    }
+    // Each run ends at the first population past its share of the work.
+    std::vector<std::size_t> bornes(parts + 1, P + 1);
+    bornes[0] = 1;
+    for (std::size_t k = 1; k < parts; ++k)
+        bornes[k] = static_cast<std::size_t>(std::upper_bound(cumul.begin(), cumul.end(), cumul[P] / parts * k) - cumul.begin());
+    EnParallele(parts, [&](std::size_t k) { f(bornes[k], std::max(bornes[k], bornes[k + 1])); });
+}
+
 void CalculRarefaction(DonneesAnalyse& d)
 {
     const std::size_t L = d.loci();
     const auto n = static_cast<std::size_t>(std::max(d.Rarefaction, 1));
-    parPopulations(
+    ParPopulations(
         d.populations(), [&](std::size_t j) { return 2 * n * d.Effectifs.nbSlots(j) + L; },
         [&](std::size_t j0, std::size_t j1) {
             SuiteDeProduits suite(d, j0, j1);
@@ -247,7 +251,7 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     // counts both, in four independent sums (CalculPolymorphisme took twice as long with two
     // separate counts; bench/RESULTS.md).
     std::vector<std::size_t> passent5(P + 1, 0), passent1(P + 1, 0);
-    parPopulations(P, [&](std::size_t j) { return L + d.Effectifs.nbSlots(j); }, [&](std::size_t j0, std::size_t j1) {
+    ParPopulations(P, [&](std::size_t j) { return L + d.Effectifs.nbSlots(j); }, [&](std::size_t j0, std::size_t j1) {
       std::vector<std::uint64_t> poids;
       for (std::size_t j = j0; j < j1; ++j) {
         poids.resize(d.Effectifs.nbSlots(j));

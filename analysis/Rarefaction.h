@@ -21,6 +21,9 @@
 
 #include "DonneesAnalyse.h"
 
+#include <cstddef>
+#include <functional>
+
 // Fills ProbCompte, ProbAutre and PbPop of a data set whose result group was just created
 // (creerResultats). Each distinct count of a population is computed once, so the cost is about
 // P x N x n + L x P.
@@ -35,6 +38,13 @@ void CalculPolymorphisme(DonneesAnalyse& d);
 // to the last bit, whatever the split. 0 returns to the default; tests lower it to split small jobs.
 void FixerTravailParFil(std::size_t operations);
 std::size_t TravailParFil();
+// The threads worth giving to a job of that much work made of that many independent parts.
+std::size_t FilsPourTravail(std::size_t travail, std::size_t parties);
+// Runs f(j0, j1) on runs of populations j0 .. j1 - 1 that together cover 1 .. P in order, at once
+// when the work, travail(j) for population j, is worth several threads: the runs are then cut
+// where the work is shared evenly, and each is given to a thread of its own.
+void ParPopulations(std::size_t P, const std::function<std::size_t(std::size_t)>& travail,
+                    const std::function<void(std::size_t, std::size_t)>& f);
 
 // The same figures by the literal locus-by-population loops, L x P x n operations: the reference
 // that the tests hold the fast computation to, bit for bit, and the baseline of the benchmarks.

@@ -6,6 +6,7 @@
 #include "Parallele.h"
 #include "Rarefaction.h"
 #include "aide.h"
+#include "aide_fils.h"
 
 #include <cstdint>
 #include <random>
@@ -249,21 +250,6 @@ TEST(Rarefaction, ParCompteIdentiqueAuCalculDirect)
 
 namespace {
 
-// Runs a test with the thread count and the work per thread it sets, and restores both.
-class FilsDuTest {
-public:
-    FilsDuTest(std::size_t fils, std::size_t travail)
-    {
-        FixerFils(fils);
-        FixerTravailParFil(travail);
-    }
-    ~FilsDuTest()
-    {
-        FixerFils(0);
-        FixerTravailParFil(0);
-    }
-};
-
 // A counts file of L loci and P populations of N individuals (N fractional when demi), n = N / 2,
 // with counts drawn anywhere from 0 to N.
 std::string comptesAleatoires(std::mt19937_64& alea, int L, int P, int N, bool demi)
@@ -277,25 +263,6 @@ std::string comptesAleatoires(std::mt19937_64& alea, int L, int P, int N, bool d
             t += std::to_string(alea() % static_cast<unsigned>(N + j % 3 + 1)) + " ";
         t += "\n";
     }
-    return t;
-}
-
-// A 0/1 matrix of L loci and P populations of 6 individuals, with about one score in six missing.
-std::string matriceAvecManquants(std::mt19937_64& alea, int L, int P)
-{
-    std::string t = "id,pop";
-    for (int i = 1; i <= L; ++i)
-        t += ",L" + std::to_string(i);
-    t += "\n";
-    for (int j = 0; j < P; ++j)
-        for (int k = 0; k < 6; ++k) {
-            t += std::to_string(j * 6 + k);
-            t += ",p";
-            t += std::to_string(j);
-            for (int i = 0; i < L; ++i)
-                t += alea() % 6 == 0 ? ",NA" : alea() % 2 == 0 ? ",1" : ",0";
-            t += "\n";
-        }
     return t;
 }
 
