@@ -5,8 +5,13 @@
 #include "Parallele.h"
 #include "Rarefaction.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 // Runs a test with the thread count and the work per thread it sets, and restores both.
 class FilsDuTest {
@@ -42,4 +47,30 @@ inline std::string matriceAvecManquants(std::mt19937_64& alea, int L, int P)
             t += "\n";
         }
     return t;
+}
+
+// A data set of a table of shapes: its text and, for a matrix, the rarefaction size chosen.
+struct CasParallele {
+    const char* nom;
+    std::string texte;
+    std::int32_t n = 0;
+};
+
+// Checks that the figures of every case, as bits, are those of one thread with two and three
+// threads, each given the smallest jobs.
+inline void memesBitsQuelQueSoitLeNombreDeFils(const std::vector<CasParallele>& cas,
+                                              const std::function<std::vector<std::uint64_t>(const CasParallele&)>& figures)
+{
+    for (const CasParallele& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::vector<std::uint64_t> seul;
+        {
+            const FilsDuTest fils(1, 0);
+            seul = figures(c);
+        }
+        for (const std::size_t nb : {2u, 3u}) {
+            const FilsDuTest fils(nb, 1);
+            EXPECT_TRUE(figures(c) == seul) << nb << " threads: not the figures of one thread";
+        }
+    }
 }

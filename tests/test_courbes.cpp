@@ -741,10 +741,10 @@ std::string comptesAuHasard(std::mt19937_64& alea, int L, int P, int N)
 }
 
 // Every figure of the curves, as bits, and whether it is defined.
-std::vector<std::uint64_t> figuresDesCourbes(const std::string& texte, std::int32_t n)
+std::vector<std::uint64_t> figuresDesCourbes(const CasParallele& c)
 {
     DonneesAnalyse d;
-    LectureEntreeTexte(d, texte, "data.csv", {n});
+    LectureEntreeTexte(d, c.texte, "data.csv", {c.n});
     std::vector<std::uint64_t> f;
     for (const auto& points : CalculCourbes(d).points)
         for (const PointCourbe& p : points) {
@@ -760,29 +760,15 @@ TEST(ParalleleCourbes, MemesBitsQuelQueSoitLeNombreDeFils)
     // The private bands are shared out by blocks of 256 loci when there are few sizes, by sizes
     // when there are many (or a single block); the curves by populations.
     std::mt19937_64 alea(77);
-    const struct {
-        const char* nom;
-        std::string texte;
-        std::int32_t n = 0; // the size chosen for a matrix
-    } cas[] = {
-        {"few sizes, many blocks of loci", comptesAuHasard(alea, 1100, 7, 6)},
-        {"many sizes", comptesAuHasard(alea, 300, 5, 70)},
-        {"one population", comptesAuHasard(alea, 700, 1, 12)},
-        {"many populations, one block", comptesAuHasard(alea, 3, 601, 5)},
-        {"missing scores", matriceAvecManquants(alea, 600, 6), 2},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.nom);
-        std::vector<std::uint64_t> seul;
+    memesBitsQuelQueSoitLeNombreDeFils(
         {
-            const FilsDuTest fils(1, 0);
-            seul = figuresDesCourbes(c.texte, c.n);
-        }
-        for (const std::size_t nb : {2u, 3u}) {
-            const FilsDuTest fils(nb, 1);
-            EXPECT_EQ(figuresDesCourbes(c.texte, c.n) == seul, true) << nb << " threads";
-        }
-    }
+            {"few sizes, many blocks of loci", comptesAuHasard(alea, 1100, 7, 6)},
+            {"many sizes", comptesAuHasard(alea, 300, 5, 70)},
+            {"one population", comptesAuHasard(alea, 700, 1, 12)},
+            {"many populations, one block", comptesAuHasard(alea, 3, 601, 5)},
+            {"missing scores", matriceAvecManquants(alea, 600, 6), 2},
+        },
+        figuresDesCourbes);
 }
 
 TEST(ParalleleCourbes, ProgressionSurLeFilAppelant)

@@ -267,10 +267,10 @@ std::string comptesAleatoires(std::mt19937_64& alea, int L, int P, int N, bool d
 }
 
 // Every figure of a run, as bits: per cell, then per population.
-std::vector<std::uint64_t> figures(const std::string& texte, std::int32_t n)
+std::vector<std::uint64_t> figures(const CasParallele& c)
 {
     DonneesAnalyse d;
-    LectureEntreeTexte(d, texte, "data.csv", {n});
+    LectureEntreeTexte(d, c.texte, "data.csv", {c.n});
     d.creerResultats();
     CalculRarefaction(d);
     CalculPolymorphisme(d);
@@ -289,30 +289,16 @@ std::vector<std::uint64_t> figures(const std::string& texte, std::int32_t n)
 TEST(ParalleleRarefaction, MemesBitsQuelQueSoitLeNombreDeFils)
 {
     std::mt19937_64 alea(2026);
-    const struct {
-        const char* nom;
-        std::string texte;
-        std::int32_t n = 0; // the size chosen for a matrix
-    } cas[] = {
-        {"one population", comptesAleatoires(alea, 300, 1, 40, false)},
-        {"seven populations", comptesAleatoires(alea, 50, 7, 30, true)},
-        {"many populations", comptesAleatoires(alea, 2, 3001, 12, false)},
-        {"large samples", comptesAleatoires(alea, 30, 5, 6000, false)},
-        {"more than 256 counts", plusDe256Comptes()},
-        {"missing scores", matriceAvecManquants(alea, 40, 9), 2},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.nom);
-        std::vector<std::uint64_t> seul;
+    memesBitsQuelQueSoitLeNombreDeFils(
         {
-            const FilsDuTest fils(1, 0);
-            seul = figures(c.texte, c.n);
-        }
-        for (const std::size_t nb : {2u, 3u}) {
-            const FilsDuTest fils(nb, 1);
-            EXPECT_EQ(figures(c.texte, c.n), seul) << nb << " threads";
-        }
-    }
+            {"one population", comptesAleatoires(alea, 300, 1, 40, false)},
+            {"seven populations", comptesAleatoires(alea, 50, 7, 30, true)},
+            {"many populations", comptesAleatoires(alea, 2, 3001, 12, false)},
+            {"large samples", comptesAleatoires(alea, 30, 5, 6000, false)},
+            {"more than 256 counts", plusDe256Comptes()},
+            {"missing scores", matriceAvecManquants(alea, 40, 9), 2},
+        },
+        figures);
 }
 
 } // namespace
