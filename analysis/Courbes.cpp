@@ -294,7 +294,7 @@ void remplirBloc(const DonneesAnalyse& d, const std::vector<std::size_t>& debut,
 // the totals, or, for loci that come after another thread's, into a journal that is played onto
 // the totals once the loci before them are in, so that every total receives its terms in the
 // single-threaded order.
-class Destination {
+class alignas(64) Destination { // a cache line of its own: the threads fill theirs at once
 public:
     explicit Destination(std::vector<Extended>* totaux) : totaux_(totaux) {}
     void ajouter(std::size_t e, Extended v)

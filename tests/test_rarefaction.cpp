@@ -274,20 +274,25 @@ std::vector<std::uint64_t> figures(const CasParallele& c)
     d.creerResultats();
     CalculRarefaction(d);
     CalculPolymorphisme(d);
+    const ResultatsDirects direct = CalculDirect(d);
     std::vector<std::uint64_t> f;
     for (std::size_t i = 1; i <= d.loci(); ++i)
         for (std::size_t j = 1; j <= d.populations(); ++j) {
             f.push_back(bits(d.ProbCompte(i, j)));
             f.push_back(bits(d.ProbAutre(i, j)));
+            EXPECT_EQ(f.end()[-2], bits(direct.ProbCompte(i, j))) << "locus " << i << ", population " << j;
+            EXPECT_EQ(f.end()[-1], bits(direct.ProbAutre(i, j))) << "locus " << i << ", population " << j;
         }
     for (const Rtens2* r : {&d.PbPop, &d.PLP5, &d.PLP1})
         for (double v : *r)
             f.push_back(bits(v));
+    EXPECT_TRUE(d.PbPop == direct.PbPop && d.PLP5 == direct.PLP5 && d.PLP1 == direct.PLP1);
     return f;
 }
 
 TEST(ParalleleRarefaction, MemesBitsQuelQueSoitLeNombreDeFils)
 {
+    // Each run is also held to the literal loops, bit for bit.
     std::mt19937_64 alea(2026);
     memesBitsQuelQueSoitLeNombreDeFils(
         {
@@ -297,6 +302,8 @@ TEST(ParalleleRarefaction, MemesBitsQuelQueSoitLeNombreDeFils)
             {"large samples", comptesAleatoires(alea, 30, 5, 6000, false)},
             {"more than 256 counts", plusDe256Comptes()},
             {"missing scores", matriceAvecManquants(alea, 40, 9), 2},
+            // Beyond 2^52, N - k is no longer exact in double: those products take the plain path.
+            {"sample sizes beyond 2^52", "3 2 3\n1e16 4503599627370497.5\n5 7\n2147483647 2\n0 2147483000\n"},
         },
         figures);
 }
