@@ -3,11 +3,7 @@
 #include "Csv.h"
 #include "Fichier.h"
 
-#include "Parallele.h"
-#include "Rarefaction.h"
-
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -15,7 +11,6 @@
 #include <new>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -120,35 +115,21 @@ std::vector<std::int64_t> histogramme(const DonneesAnalyse& d, int j)
     return h;
 }
 
-// Reports the fraction of the work done, and stops the computation when asked to. Parts running on
-// other threads add their work, but only the calling thread reports it (the R and Python packages'
-// progression calls their interpreter, which only that thread may do); the others stop once it has
-// been asked to stop.
+// Reports the fraction of the work done, and stops the computation when asked to.
 class Avancement {
 public:
-    Avancement(const Progression& progression, double total)
-        : progression_(progression), total_(std::max(total, 1.0)), appelant_(std::this_thread::get_id()) {}
+    Avancement(const Progression& progression, double total) : progression_(progression), total_(std::max(total, 1.0)) {}
     void ajouter(double travail)
     {
-        // Work is counted in whole units far below 2^53: the sum is exact in any order.
-        const double fait = fait_.fetch_add(travail, std::memory_order_relaxed) + travail;
-        if (std::this_thread::get_id() != appelant_) {
-            if (arret_.load(std::memory_order_relaxed))
-                throw EAnnule();
-            return;
-        }
-        if (progression_ && !progression_(std::min(fait / total_, 1.0))) {
-            arret_.store(true, std::memory_order_relaxed);
+        fait_ += travail;
+        if (progression_ && !progression_(std::min(fait_ / total_, 1.0)))
             throw EAnnule();
-        }
     }
 
 private:
     const Progression& progression_;
     double total_;
-    std::thread::id appelant_;
-    std::atomic<double> fait_{0};
-    std::atomic<bool> arret_{false};
+    double fait_ = 0;
 };
 
 // The points of one population's curve: per size, the per-marker value of each distinct count
@@ -225,10 +206,6 @@ std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G,
 // error is within (B + L / B) units of the last place of the extended total).
 
 constexpr std::size_t LociParBloc = 256;
-// Sizes per thread from which the sizes are shared out rather than the loci, and the most
-// (block, size, population) sums kept in journals.
-constexpr std::size_t TaillesParFil = 16;
-constexpr std::size_t JournauxAuPlus = std::size_t{1} << 22;
 
 // The tables of one run of sizes g0 .. g0 + nbTailles - 1, for every distinct count of every
 // population, numbered population after population.
@@ -290,36 +267,9 @@ void remplirBloc(const DonneesAnalyse& d, const std::vector<std::size_t>& debut,
     }
 }
 
-// Where a thread's terms go, element e of the totals [j - 1][g - 1] after element: straight into
-// the totals, or, for loci that come after another thread's, into a journal that is played onto
-// the totals once the loci before them are in, so that every total receives its terms in the
-// single-threaded order.
-class alignas(64) Destination { // a cache line of its own: the threads fill theirs at once
-public:
-    explicit Destination(std::vector<Extended>* totaux) : totaux_(totaux) {}
-    void ajouter(std::size_t e, Extended v)
-    {
-        if (totaux_) {
-            (*totaux_)[e] = (*totaux_)[e] + v;
-        } else {
-            elements_.push_back(e);
-            termes_.push_back(v);
-        }
-    }
-    void rejouer(std::vector<Extended>& totaux) const
-    {
-        for (std::size_t k = 0; k < elements_.size(); ++k)
-            totaux[elements_[k]] = totaux[elements_[k]] + termes_[k];
-    }
-
-private:
-    std::vector<Extended>* totaux_;
-    std::vector<std::size_t> elements_;
-    std::vector<Extended> termes_;
-};
-
 // Adds the terms of one block of loci at the sizes of the tables to the totals [j - 1][g - 1].
-void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, std::size_t nb, Destination& totaux)
+void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, std::size_t nb,
+                 std::vector<Extended>& totaux)
 {
     bloc.produit.resize(nb);
     for (int k = 0; k < t.nbTailles; ++k) {
@@ -357,7 +307,7 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
 
         // Four populations at a time: each locus's product is loaded once for four sums, and the
         // four sums do not wait on each other.
-        const std::size_t total = taille(g - 1); // the element of population 1
+        Extended* total = totaux.data() + taille(g - 1);
         const std::size_t Gmin_ = taille(Gmin);
         std::size_t j = 0;
         for (; j + 3 < P; j += 4) {
@@ -370,40 +320,55 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 s2 = s2 + rapport[c[2]] * T;
                 s3 = s3 + rapport[c[3]] * T;
             }
-            totaux.ajouter(total + j * Gmin_, s0);
-            totaux.ajouter(total + (j + 1) * Gmin_, s1);
-            totaux.ajouter(total + (j + 2) * Gmin_, s2);
-            totaux.ajouter(total + (j + 3) * Gmin_, s3);
+            total[j * Gmin_] = total[j * Gmin_] + s0;
+            total[(j + 1) * Gmin_] = total[(j + 1) * Gmin_] + s1;
+            total[(j + 2) * Gmin_] = total[(j + 2) * Gmin_] + s2;
+            total[(j + 3) * Gmin_] = total[(j + 3) * Gmin_] + s3;
         }
         for (; j < P; ++j) {
             Extended s0(0);
             for (std::uint32_t b : bloc.tous)
                 s0 = s0 + rapport[bloc.comptes[b * P + j]] * bloc.produit[b];
-            totaux.ajouter(total + j * Gmin_, s0);
+            total[j * Gmin_] = total[j * Gmin_] + s0;
         }
         for (std::uint32_t b : bloc.un) // the presence of k0 is 1
-            totaux.ajouter(total + taille(bloc.k0[b]) * Gmin_, bloc.produit[b]);
+            total[taille(bloc.k0[b]) * Gmin_] = total[taille(bloc.k0[b]) * Gmin_] + bloc.produit[b];
     }
 }
 
-// Adds to the totals the terms of loci [loci.debut + 1, loci.fin] (whole blocks but the last) at
-// sizes premiere .. jusqua, whose running products produits are at size premiere - 1.
-void ajouterTailles(const DonneesAnalyse& d, const std::vector<std::size_t>& debut, std::vector<Produits>& produits,
-                    int premiere, int jusqua, Tranche loci, int Gmin, Avancement& avancement, Destination& totaux)
+// The expected number of private bands of every population at sizes 1 .. Gmin: [j - 1][g - 1].
+// It runs on one thread, as do the curves. Shared out between two threads, by sizes (each total
+// takes the terms of its own size) or by blocks of loci (the later blocks' terms kept and added in
+// order afterwards), the private bands gave the same bits but took 1.58x the processor time and
+// 1.30x the wall time of one thread on the benchmark machine, whose two processors seem to share
+// the extended arithmetic this loop is bound by; the curves split by populations gained nothing
+// measurable (bench/RESULTS.md).
+std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancement& avancement)
 {
     const auto P = taille(d.NbPop);
-    const std::size_t L = loci.fin;
+    const auto L = taille(d.NbLoci);
+    std::vector<std::size_t> debut(P + 1, 0);
+    std::vector<Produits> produits;
+    for (std::size_t j = 1; j <= P; ++j) {
+        debut[j] = produits.size();
+        for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
+            produits.emplace_back(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+    }
+    if (produits.size() > UINT32_MAX)
+        throw std::bad_alloc();
+
     TablesPrivees t;
     t.nbComptes = produits.size();
     t.derniere.assign(t.nbComptes, 0);
     // Runs of sizes whose tables take a few megabytes.
     const std::size_t parTaille = t.nbComptes * (sizeof(double) + sizeof(Extended));
-    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1,
-                                                                   taille(std::max(jusqua - premiere + 1, 1))));
+    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(Gmin)));
+
+    std::vector<Extended> totaux(P * taille(Gmin));
     Bloc bloc;
-    for (int g0 = premiere; g0 <= jusqua; g0 += tailleRun) {
+    for (int g0 = 1; g0 <= Gmin; g0 += tailleRun) {
         t.g0 = g0;
-        t.nbTailles = std::min(tailleRun, jusqua - g0 + 1);
+        t.nbTailles = std::min(tailleRun, Gmin - g0 + 1);
         t.absence.resize(taille(t.nbTailles) * t.nbComptes);
         t.rapport.resize(t.absence.size());
         for (std::size_t c = 0; c < t.nbComptes; ++c) {
@@ -424,59 +389,13 @@ void ajouterTailles(const DonneesAnalyse& d, const std::vector<std::size_t>& deb
             }
             t.derniere[c] = derniere;
         }
-        for (std::size_t i0 = loci.debut + 1; i0 <= L; i0 += LociParBloc) {
+        for (std::size_t i0 = 1; i0 <= L; i0 += LociParBloc) {
             const std::size_t nb = std::min(LociParBloc, L + 1 - i0);
             remplirBloc(d, debut, t, i0, nb, bloc);
             ajouterBloc(t, P, Gmin, bloc, nb, totaux);
             avancement.ajouter(static_cast<double>(nb * P * taille(t.nbTailles)));
         }
     }
-}
-
-// The expected number of private bands of every population at sizes 1 .. Gmin: [j - 1][g - 1].
-std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancement& avancement)
-{
-    const auto P = taille(d.NbPop);
-    const auto L = taille(d.NbLoci);
-    std::vector<std::size_t> debut(P + 1, 0);
-    std::vector<Produits> produits;
-    for (std::size_t j = 1; j <= P; ++j) {
-        debut[j] = produits.size();
-        for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
-            produits.emplace_back(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
-    }
-    if (produits.size() > UINT32_MAX)
-        throw std::bad_alloc();
-
-    // Threads share out either the sizes, whose totals receive their terms apart from the other
-    // sizes', or the blocks of loci, each thread's terms added after those of the blocks before
-    // them (journals). The first repeats the tables and each block's bookkeeping in every thread,
-    // so it is taken when each thread has many sizes (or the journals would be large); each
-    // thread's running products are its own, carried from size 1.
-    std::vector<Extended> totaux(P * taille(Gmin));
-    const std::size_t nbBlocs = (L + LociParBloc - 1) / LociParBloc;
-    const std::size_t parts = FilsPourTravail(L * P * taille(Gmin), std::max(nbBlocs, taille(Gmin)));
-    const bool parTailles = taille(Gmin) >= TaillesParFil * parts ||
-                            nbBlocs < parts || nbBlocs * P * taille(Gmin) > JournauxAuPlus;
-    std::vector<Destination> destinations;
-    for (std::size_t k = 0; k < parts; ++k)
-        destinations.emplace_back(parTailles || k == 0 ? &totaux : nullptr);
-    EnParallele(parts, [&](std::size_t k) {
-        const Tranche tailles = parTailles ? TrancheDe(taille(Gmin), parts, k) : Tranche{0, taille(Gmin)};
-        Tranche loci{0, L};
-        if (!parTailles) {
-            const Tranche blocs = TrancheDe(nbBlocs, parts, k);
-            loci = {blocs.debut * LociParBloc, std::min(blocs.fin * LociParBloc, L)};
-        }
-        const int premiere = static_cast<int>(tailles.debut) + 1, jusqua = static_cast<int>(tailles.fin);
-        std::vector<Produits> miens = produits;
-        for (Produits& p : miens)
-            for (int g = 1; g < premiere; ++g)
-                p.avancer(g);
-        ajouterTailles(d, debut, miens, premiere, jusqua, loci, Gmin, avancement, destinations[k]);
-    });
-    for (const Destination& journal : destinations)
-        journal.rejouer(totaux); // nothing for those that wrote into the totals
     return totaux;
 }
 
@@ -518,17 +437,11 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
 
     try {
         Avancement avancement(progression, travail);
-        ParPopulations(
-            taille(P), [&](std::size_t j) { return d.Effectifs.nbSlots(j) * taille(G[j]) + taille(d.NbLoci); },
-            [&](std::size_t j0, std::size_t j1) {
-                for (std::size_t j = j0; j < j1; ++j)
-                    c.points[j - 1] = courbePopulation(d, static_cast<int>(j), G[j], avancement);
-            });
-        avancement.ajouter(0); // what the other threads did
+        for (int j = 1; j <= P; ++j)
+            c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
         if (!avecPrive)
             return c;
         const std::vector<Extended> privees = bandesPrivees(d, Gmin, avancement);
-        avancement.ajouter(0);
         for (int j = 1; j <= P; ++j)
             for (int g = 1; g <= Gmin; ++g) {
                 PointCourbe& p = c.points[taille(j - 1)][taille(g - 1)];

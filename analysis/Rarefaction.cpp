@@ -22,6 +22,8 @@ constexpr double Negligeable = 0x1p-65;
 // with the very values the extended subtractions give.
 constexpr double PlusGrandeTailleExacte = 0x1p52;
 
+// About a millisecond of work: a smaller job is not worth starting a thread (some 50 us). Two
+// threads run the statistics at N = 10^5, n = 10^4 in 0.76x the wall time of one (bench/RESULTS.md).
 constexpr std::size_t TravailParFilParDefaut = std::size_t{1} << 18;
 std::atomic<std::size_t> travailParFil{TravailParFilParDefaut};
 
@@ -94,7 +96,10 @@ private:
 
 // All the products of a run of populations. Each factor waits for the previous one's division, but
 // the products are independent: eight of them are carried along together, so that the processor
-// overlaps their divisions, and a product that ends hands its place to the next one at once.
+// overlaps their divisions, and a product that ends hands its place to the next one at once (no
+// sort, no group waiting on its longest product). The statistics at N = 10^5, n = 10^4 take 0.47x
+// the time of four products per group, longest first, on one thread; eight places 0.93x four
+// places; looking at the ends every fourth factor only, 1.00x: not kept (bench/RESULTS.md).
 constexpr std::size_t Voies = 8;
 
 void absences(SuiteDeProduits& suite)
@@ -136,6 +141,29 @@ std::vector<double> sommesRepetees(std::size_t L, std::size_t jusqua)
     for (std::size_t k = 1; k < somme.size(); ++k)
         somme[k] = (Extended(somme[k - 1]) + unSurL).arrondi();
     return somme;
+}
+
+// Runs f(j0, j1) on runs of populations j0 .. j1 - 1 that together cover 1 .. P in order, at once
+// when the work, travail(j) for population j, is worth several threads: the runs are then cut
+// where the work is shared evenly, and each is given to a thread of its own.
+template <typename Travail, typename F>
+void parPopulations(std::size_t P, Travail travail, F f)
+{
+    std::vector<std::size_t> cumul(P + 1, 0);
+    for (std::size_t j = 1; j <= P; ++j)
+        cumul[j] = cumul[j - 1] + travail(j);
+    const std::size_t parFil = std::max<std::size_t>(travailParFil.load(std::memory_order_relaxed), 1);
+    const std::size_t parts = std::clamp<std::size_t>(cumul[P] / parFil, 1, std::max<std::size_t>(std::min(FilsDisponibles(), P), 1));
+    if (parts == 1) {
+        f(1, P + 1);
+        return;
+    }
+    // Each run ends at the first population past its share of the work.
+    std::vector<std::size_t> bornes(parts + 1, P + 1);
+    bornes[0] = 1;
+    for (std::size_t k = 1; k < parts; ++k)
+        bornes[k] = static_cast<std::size_t>(std::upper_bound(cumul.begin(), cumul.end(), cumul[P] / parts * k) - cumul.begin());
+    EnParallele(parts, [&](std::size_t k) { f(bornes[k], std::max(bornes[k], bornes[k + 1])); });
 }
 
 // The rest of the rarefaction of populations j0 .. j1 - 1 once their products are in place.
@@ -198,36 +226,11 @@ void FixerTravailParFil(std::size_t operations)
 
 std::size_t TravailParFil() { return travailParFil.load(std::memory_order_relaxed); }
 
-std::size_t FilsPourTravail(std::size_t travail, std::size_t parties)
-{
-    const std::size_t parFil = std::max<std::size_t>(TravailParFil(), 1);
-    return std::clamp<std::size_t>(travail / parFil, 1, std::max<std::size_t>(std::min(FilsDisponibles(), parties), 1));
-}
-
-void ParPopulations(std::size_t P, const std::function<std::size_t(std::size_t)>& travail,
-                    const std::function<void(std::size_t, std::size_t)>& f)
-{
-    std::vector<std::size_t> cumul(P + 1, 0);
-    for (std::size_t j = 1; j <= P; ++j)
-        cumul[j] = cumul[j - 1] + travail(j);
-    const std::size_t parts = FilsPourTravail(cumul[P], P);
-    if (parts == 1) {
-        f(1, P + 1);
-        return;
-    }
-    // Each run ends at the first population past its share of the work.
-    std::vector<std::size_t> bornes(parts + 1, P + 1);
-    bornes[0] = 1;
-    for (std::size_t k = 1; k < parts; ++k)
-        bornes[k] = static_cast<std::size_t>(std::upper_bound(cumul.begin(), cumul.end(), cumul[P] / parts * k) - cumul.begin());
-    EnParallele(parts, [&](std::size_t k) { f(bornes[k], std::max(bornes[k], bornes[k + 1])); });
-}
-
 void CalculRarefaction(DonneesAnalyse& d)
 {
     const std::size_t L = d.loci();
     const auto n = static_cast<std::size_t>(std::max(d.Rarefaction, 1));
-    ParPopulations(
+    parPopulations(
         d.populations(), [&](std::size_t j) { return 2 * n * d.Effectifs.nbSlots(j) + L; },
         [&](std::size_t j0, std::size_t j1) {
             SuiteDeProduits suite(d, j0, j1);
@@ -251,7 +254,7 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     // counts both, in four independent sums (CalculPolymorphisme took twice as long with two
     // separate counts; bench/RESULTS.md).
     std::vector<std::size_t> passent5(P + 1, 0), passent1(P + 1, 0);
-    ParPopulations(P, [&](std::size_t j) { return L + d.Effectifs.nbSlots(j); }, [&](std::size_t j0, std::size_t j1) {
+    parPopulations(P, [&](std::size_t j) { return L + d.Effectifs.nbSlots(j); }, [&](std::size_t j0, std::size_t j1) {
       std::vector<std::uint64_t> poids;
       for (std::size_t j = j0; j < j1; ++j) {
         poids.resize(d.Effectifs.nbSlots(j));

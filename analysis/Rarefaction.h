@@ -22,7 +22,6 @@
 #include "DonneesAnalyse.h"
 
 #include <cstddef>
-#include <functional>
 
 // Fills ProbCompte, ProbAutre and PbPop of a data set whose result group was just created
 // (creerResultats). Each distinct count of a population is computed once, so the cost is about
@@ -32,19 +31,12 @@ void CalculRarefaction(DonneesAnalyse& d);
 // Sets PLP5 and PLP1 from ProbCompte and ProbAutre.
 void CalculPolymorphisme(DonneesAnalyse& d);
 
-// Both statistics, and the rarefaction curves, split their populations over the threads that
-// FilsDisponibles() (Parallele.h) allows when the job is worth it: each thread is given at least
-// this much work, counted in factors of running products and loci read. Every figure is the same,
-// to the last bit, whatever the split. 0 returns to the default; tests lower it to split small jobs.
+// Both statistics split their populations over the threads that FilsDisponibles() (Parallele.h)
+// allows when the job is worth it: each thread is given at least this much work, counted in
+// factors of running products and loci read. Every figure is the same, to the last bit, whatever
+// the split. 0 returns to the default; tests lower it to split small jobs.
 void FixerTravailParFil(std::size_t operations);
 std::size_t TravailParFil();
-// The threads worth giving to a job of that much work made of that many independent parts.
-std::size_t FilsPourTravail(std::size_t travail, std::size_t parties);
-// Runs f(j0, j1) on runs of populations j0 .. j1 - 1 that together cover 1 .. P in order, at once
-// when the work, travail(j) for population j, is worth several threads: the runs are then cut
-// where the work is shared evenly, and each is given to a thread of its own.
-void ParPopulations(std::size_t P, const std::function<std::size_t(std::size_t)>& travail,
-                    const std::function<void(std::size_t, std::size_t)>& f);
 
 // The same figures by the literal locus-by-population loops, L x P x n operations: the reference
 // that the tests hold the fast computation to, bit for bit, and the baseline of the benchmarks.

@@ -5,10 +5,8 @@
 #include "Courbes.h"
 #include "EcritureResultats.h"
 #include "LectureDonnees.h"
-#include "LectureMatrice.h"
 #include "Rarefaction.h"
 #include "aide.h"
-#include "aide_fils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +17,6 @@
 #include <random>
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <thread>
 #endif
 #include <vector>
 
@@ -720,78 +717,6 @@ TEST(CliCourbes, ExemplesLivres)
             EXPECT_EQ(lireTout(f), lireTout(livre)) << quoi;
         }
     }
-}
-
-} // namespace
-
-namespace {
-
-// A counts file of L loci and P populations of N to N + 3 individuals, counts drawn from 0 to N.
-std::string comptesAuHasard(std::mt19937_64& alea, int L, int P, int N)
-{
-    Donnees e;
-    for (int j = 0; j < P; ++j)
-        e.N.push_back(N + j % 4);
-    e.n = N / 2;
-    e.x.assign(static_cast<std::size_t>(L), std::vector<int>(static_cast<std::size_t>(P)));
-    for (auto& ligne : e.x)
-        for (std::size_t j = 0; j < ligne.size(); ++j)
-            ligne[j] = static_cast<int>(alea() % static_cast<unsigned>(e.N[j] + 1));
-    return texte(e);
-}
-
-// Every figure of the curves, as bits, and whether it is defined.
-std::vector<std::uint64_t> figuresDesCourbes(const CasParallele& c)
-{
-    DonneesAnalyse d;
-    LectureEntreeTexte(d, c.texte, "data.csv", {c.n});
-    std::vector<std::uint64_t> f;
-    for (const auto& points : CalculCourbes(d).points)
-        for (const PointCourbe& p : points) {
-            f.push_back(static_cast<std::uint64_t>(p.g) << 2 | std::uint64_t{p.ecartTypeDefini} << 1 | std::uint64_t{p.priveDefini});
-            for (double v : {p.pb, p.pbEcartType, p.pbErreurType, p.plp5, p.plp1, p.prive})
-                f.push_back(bits(v));
-        }
-    return f;
-}
-
-TEST(ParalleleCourbes, MemesBitsQuelQueSoitLeNombreDeFils)
-{
-    // The private bands are shared out by blocks of 256 loci when there are few sizes, by sizes
-    // when there are many (or a single block); the curves by populations.
-    std::mt19937_64 alea(77);
-    memesBitsQuelQueSoitLeNombreDeFils(
-        {
-            {"few sizes, many blocks of loci", comptesAuHasard(alea, 1100, 7, 6)},
-            {"many sizes", comptesAuHasard(alea, 300, 5, 70)},
-            {"one population", comptesAuHasard(alea, 700, 1, 12)},
-            {"many populations, one block", comptesAuHasard(alea, 3, 601, 5)},
-            {"missing scores", matriceAvecManquants(alea, 600, 6), 2},
-        },
-        figuresDesCourbes);
-}
-
-TEST(ParalleleCourbes, ProgressionSurLeFilAppelant)
-{
-    // Only the calling thread reports, in order, up to 1; a refusal stops every thread.
-    const FilsDuTest fils(3, 1);
-    std::mt19937_64 alea(5);
-    DonneesAnalyse d;
-    LectureDonneesTexte(d, comptesAuHasard(alea, 2000, 6, 9), "test");
-    const std::thread::id appelant = std::this_thread::get_id();
-    std::vector<double> etapes;
-    bool ailleurs = false;
-    CalculCourbes(d, [&](double fait) {
-        ailleurs = ailleurs || std::this_thread::get_id() != appelant;
-        etapes.push_back(fait);
-        return true;
-    });
-    EXPECT_FALSE(ailleurs);
-    EXPECT_TRUE(std::is_sorted(etapes.begin(), etapes.end()));
-    EXPECT_EQ(etapes.back(), 1.0);
-    int appels = 0;
-    attendreErreur<EAnnule>([&] { CalculCourbes(d, [&](double) { return ++appels < 2; }); });
-    EXPECT_EQ(appels, 2);
 }
 
 } // namespace
