@@ -337,6 +337,12 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
 }
 
 // The expected number of private bands of every population at sizes 1 .. Gmin: [j - 1][g - 1].
+// It runs on one thread, as do the curves. Shared out between two threads, by sizes (each total
+// takes the terms of its own size) or by blocks of loci (the later blocks' terms kept and added in
+// order afterwards), the private bands gave the same bits but took 1.58x the processor time and
+// 1.30x the wall time of one thread on the benchmark machine, whose two processors seem to share
+// the extended arithmetic this loop is bound by; the curves split by populations gained nothing
+// measurable (bench/RESULTS.md).
 std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancement& avancement)
 {
     const auto P = taille(d.NbPop);

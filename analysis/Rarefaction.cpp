@@ -1,6 +1,10 @@
 #include "Rarefaction.h"
 
+#include "Parallele.h"
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace {
 
@@ -13,54 +17,118 @@ const Extended Seuil1 = Extended::depuisDecimal("1.01");
 // (1 - 2^-64 is the extended value just below 1, 1 - 2^-65 the midpoint) and so in double.
 constexpr double Negligeable = 0x1p-65;
 
+// Below this every sample size N and every N - k, N - x - k are exact in double (their last bit is
+// worth at most 1/2), so the factors' operands can be carried as doubles and stepped down by 1
+// with the very values the extended subtractions give.
+constexpr double PlusGrandeTailleExacte = 0x1p52;
+
+// About a millisecond of work: a smaller job is not worth starting a thread (some 50 us). Two
+// threads run the statistics at N = 10^5, n = 10^4 in 0.76x the wall time of one (bench/RESULTS.md).
+constexpr std::size_t TravailParFilParDefaut = std::size_t{1} << 18;
+std::atomic<std::size_t> travailParFil{TravailParFilParDefaut};
+
 // C(A, n) / C(N, n) with A = N - x (the subsample misses the counted class) or A = x (it misses
 // the other): the running product (A/N) ((A-1)/(N-1)) ... ((A-n+1)/(N-n+1)), rounded to double
 // after every factor, and 0 when A < n. Every factor lies in 0..1 (0 <= x <= N), so the product
 // only falls; once it is negligible the complement is decided, and the rest of the factors (slow
 // ones too, once the product is subnormal) are skipped.
-struct Produit {
-    Extended A, N;
-    double p = 0;     // the product up to factor k - 1
-    std::int32_t k = 1;
-    std::size_t rang; // where its result goes
-};
-
-void poursuivre(Produit& q, std::int32_t n)
+double absenceDirecte(Extended A, Extended N, std::int32_t n)
 {
-    for (; q.k < n && q.p >= Negligeable; ++q.k)
-        q.p = (((q.A - Extended(q.k)) * Extended(q.p)) / (q.N - Extended(q.k))).arrondi();
+    if (A < Extended(n))
+        return 0.0;
+    double p = (A / N).arrondi();
+    for (std::int32_t k = 1; k < n && p >= Negligeable; ++k)
+        p = (((A - Extended(k)) * Extended(p)) / (N - Extended(k))).arrondi();
+    return p;
 }
 
-// All the products of one population. Each factor waits for the previous one's division, but the
-// products are independent: four of them are carried along together, so that the processor
-// overlaps their divisions (2.5x faster at N = 10^5, n = 10^4; bench/RESULTS.md). Longest first, so
-// that the four of a group run about as long.
-void absences(std::vector<Produit>& produits, std::int32_t n)
-{
-    for (Produit& q : produits)
-        q.p = q.A < Extended(n) ? 0.0 : (q.A / q.N).arrondi();
-    std::sort(produits.begin(), produits.end(), [](const Produit& a, const Produit& b) { return b.A < a.A; });
-    std::size_t g = 0;
-    for (; g + 4 <= produits.size(); g += 4) {
-        Produit& a = produits[g];
-        Produit& b = produits[g + 1];
-        Produit& c = produits[g + 2];
-        Produit& e = produits[g + 3];
-        std::int32_t k = 1;
-        for (; k < n && a.p >= Negligeable && b.p >= Negligeable && c.p >= Negligeable && e.p >= Negligeable; ++k) {
-            const Extended K(k);
-            a.p = (((a.A - K) * Extended(a.p)) / (a.N - K)).arrondi();
-            b.p = (((b.A - K) * Extended(b.p)) / (b.N - K)).arrondi();
-            c.p = (((c.A - K) * Extended(c.p)) / (c.N - K)).arrondi();
-            e.p = (((e.A - K) * Extended(e.p)) / (e.N - K)).arrondi();
-        }
-        for (Produit* q : {&a, &b, &c, &e}) {
-            q->k = k;
-            poursuivre(*q, n);
+// One running product under way: a = A - k and m = N - k for its next factor k, p the product up
+// to factor k - 1, reste the factors still to come, cible where the product goes.
+struct Produit {
+    double a = 0, m = 1, p = 0;
+    std::int32_t reste = 0;
+    double* cible = nullptr;
+};
+
+// The running products of populations j0 .. j1 - 1, slot after slot: each slot's absence of the
+// counted class into its ProbCompte, of the other class into its ProbAutre (raw products, to be
+// complemented). Products with an exact start are handed out; the others are computed here.
+class SuiteDeProduits {
+public:
+    SuiteDeProduits(DonneesAnalyse& d, std::size_t j0, std::size_t j1) : d_(d), j_(j0), fin_(j1) {}
+
+    // The next product whose first factor is not already negligible, false when there is none.
+    bool suivant(Produit& q)
+    {
+        const std::int32_t n = d_.Rarefaction;
+        for (;;) {
+            while (j_ < fin_ && s_ >= d_.Effectifs.nbSlots(j_))
+                ++j_, s_ = 0, autre_ = false;
+            if (j_ >= fin_)
+                return false;
+            const double N = d_.tailleDuSlot(j_, s_); // N_j, less the missing scores of a matrix
+            const std::int32_t x = d_.Effectifs.valeurDuSlot(j_, s_);
+            double* cible = autre_ ? &d_.ProbAutre.parSlot(j_, s_) : &d_.ProbCompte.parSlot(j_, s_);
+            const Extended A = autre_ ? Extended(x) : Extended(N) - Extended(x);
+            if (autre_)
+                ++s_;
+            autre_ = !autre_;
+            if (!(N < PlusGrandeTailleExacte)) {
+                *cible = absenceDirecte(A, Extended(N), n);
+                continue;
+            }
+            const double p = A < Extended(n) ? 0.0 : (A / Extended(N)).arrondi();
+            if (n <= 1 || p < Negligeable) {
+                *cible = p;
+                continue;
+            }
+            q = {A.arrondi() - 1, N - 1, p, n - 1, cible};
+            return true;
         }
     }
-    for (; g < produits.size(); ++g)
-        poursuivre(produits[g], n);
+
+private:
+    DonneesAnalyse& d_;
+    std::size_t j_, fin_;
+    std::size_t s_ = 0;
+    bool autre_ = false;
+};
+
+// All the products of a run of populations. Each factor waits for the previous one's division, but
+// the products are independent: eight of them are carried along together, so that the processor
+// overlaps their divisions, and a product that ends hands its place to the next one at once (no
+// sort, no group waiting on its longest product). The statistics at N = 10^5, n = 10^4 take 0.47x
+// the time of four products per group, longest first, on one thread; eight places 0.93x four
+// places; looking at the ends every fourth factor only, 1.00x: not kept (bench/RESULTS.md).
+constexpr std::size_t Voies = 8;
+
+void absences(SuiteDeProduits& suite)
+{
+    std::array<Produit, Voies> v{};
+    std::size_t actives = 0;
+    for (Produit& q : v)
+        if (suite.suivant(q))
+            ++actives;
+    while (actives > 0) {
+        for (Produit& q : v) {
+            q.p = ((Extended(q.a) * Extended(q.p)) / Extended(q.m)).arrondi();
+            q.a -= 1;
+            q.m -= 1;
+            --q.reste;
+        }
+        for (Produit& q : v)
+            if (q.reste <= 0 || q.p < Negligeable) {
+                if (q.cible == nullptr) { // an empty place
+                    q = Produit{};
+                    continue;
+                }
+                *q.cible = q.p;
+                if (!suite.suivant(q)) {
+                    q = Produit{};
+                    --actives;
+                }
+            }
+    }
 }
 
 double complement(double p) { return (Extended(1) - Extended(p)).arrondi(); }
@@ -75,53 +143,59 @@ std::vector<double> sommesRepetees(std::size_t L, std::size_t jusqua)
     return somme;
 }
 
-} // namespace
+// Runs f(j0, j1) on runs of populations j0 .. j1 - 1 that together cover 1 .. P in order, at once
+// when the work, travail(j) for population j, is worth several threads: the runs are then cut
+// where the work is shared evenly, and each is given to a thread of its own.
+template <typename Travail, typename F>
+void parPopulations(std::size_t P, Travail travail, F f)
+{
+    std::vector<std::size_t> cumul(P + 1, 0);
+    for (std::size_t j = 1; j <= P; ++j)
+        cumul[j] = cumul[j - 1] + travail(j);
+    const std::size_t parFil = std::max<std::size_t>(travailParFil.load(std::memory_order_relaxed), 1);
+    const std::size_t parts = std::clamp<std::size_t>(cumul[P] / parFil, 1, std::max<std::size_t>(std::min(FilsDisponibles(), P), 1));
+    if (parts == 1) {
+        f(1, P + 1);
+        return;
+    }
+    // Each run ends at the first population past its share of the work.
+    std::vector<std::size_t> bornes(parts + 1, P + 1);
+    bornes[0] = 1;
+    for (std::size_t k = 1; k < parts; ++k)
+        bornes[k] = static_cast<std::size_t>(std::upper_bound(cumul.begin(), cumul.end(), cumul[P] / parts * k) - cumul.begin());
+    EnParallele(parts, [&](std::size_t k) { f(bornes[k], std::max(bornes[k], bornes[k + 1])); });
+}
 
-void CalculRarefaction(DonneesAnalyse& d)
+// The rest of the rarefaction of populations j0 .. j1 - 1 once their products are in place.
+void moyennes(DonneesAnalyse& d, std::size_t j0, std::size_t j1)
 {
     const std::size_t L = d.loci();
-    const std::size_t P = d.populations();
-    const std::int32_t n = d.Rarefaction;
-    // The term each distinct count s of population j adds to PbPop[j], at terme[debut[j] + s].
-    std::vector<std::size_t> debut(P + 2, 0);
-    for (std::size_t j = 1; j <= P; ++j)
-        debut[j + 1] = debut[j] + d.Effectifs.nbSlots(j);
-    std::vector<Extended> terme(debut[P + 1]);
-    std::vector<Produit> produits;
-    std::vector<double> absent; // per distinct count s: [2s] the counted class, [2s + 1] the other
-    for (std::size_t j = 1; j <= P; ++j) {
-        const std::size_t nbSlots = d.Effectifs.nbSlots(j);
-        produits.clear();
-        for (std::size_t s = 0; s < nbSlots; ++s) {
-            const Extended N = d.tailleDuSlot(j, s); // N_j, less the missing scores of a matrix
-            const Extended x(d.Effectifs.valeurDuSlot(j, s));
-            produits.push_back({N - x, N, 0, 1, 2 * s});
-            produits.push_back({x, N, 0, 1, 2 * s + 1});
-        }
-        absences(produits, n);
-        absent.resize(2 * nbSlots);
-        for (const Produit& q : produits)
-            absent[q.rang] = q.p;
-        for (std::size_t s = 0; s < nbSlots; ++s) {
-            const double compte = complement(absent[2 * s]);
-            const double autre = complement(absent[2 * s + 1]);
+    const Extended nbLoci(static_cast<std::int64_t>(L));
+    // The term each distinct count s of population j adds to PbPop[j], at terme[k][s].
+    std::array<std::vector<Extended>, 4> terme;
+    const auto termes = [&](std::size_t j, std::vector<Extended>& t) {
+        t.resize(d.Effectifs.nbSlots(j));
+        for (std::size_t s = 0; s < t.size(); ++s) {
+            const double compte = complement(d.ProbCompte.parSlot(j, s));
+            const double autre = complement(d.ProbAutre.parSlot(j, s));
             d.ProbCompte.parSlot(j, s) = compte;
             d.ProbAutre.parSlot(j, s) = autre;
-            terme[debut[j] + s] = (Extended(compte) + Extended(autre)) / Extended(static_cast<std::int64_t>(L));
+            t[s] = (Extended(compte) + Extended(autre)) / nbLoci;
         }
-    }
+    };
 
     // The mean over loci, term by term in increasing locus order. Each sum waits for its previous
     // addition, but the populations' sums are independent: four populations are carried along
     // together (CalculRarefaction took twice as long one population at a time; bench/RESULTS.md).
     d.Effectifs.slotsDe(0, [&](const auto* tous) {
         const std::size_t pas = d.Effectifs.lignes();
-        std::size_t j = 1;
-        for (; j + 4 <= P + 1; j += 4) {
+        std::size_t j = j0;
+        for (; j + 4 <= j1; j += 4) {
+            for (std::size_t k = 0; k < 4; ++k)
+                termes(j + k, terme[k]);
             const auto* s0 = tous + j * pas;
             const auto *s1 = s0 + pas, *s2 = s1 + pas, *s3 = s2 + pas;
-            const Extended *t0 = &terme[debut[j]], *t1 = &terme[debut[j + 1]], *t2 = &terme[debut[j + 2]],
-                           *t3 = &terme[debut[j + 3]];
+            const Extended *t0 = terme[0].data(), *t1 = terme[1].data(), *t2 = terme[2].data(), *t3 = terme[3].data();
             double pb0 = d.PbPop[j], pb1 = d.PbPop[j + 1], pb2 = d.PbPop[j + 2], pb3 = d.PbPop[j + 3];
             for (std::size_t i = 1; i <= L; ++i) {
                 pb0 = (Extended(pb0) + t0[s0[i]]).arrondi();
@@ -131,14 +205,38 @@ void CalculRarefaction(DonneesAnalyse& d)
             }
             d.PbPop[j] = pb0, d.PbPop[j + 1] = pb1, d.PbPop[j + 2] = pb2, d.PbPop[j + 3] = pb3;
         }
-        for (; j <= P; ++j) {
+        for (; j < j1; ++j) {
+            termes(j, terme[0]);
             const auto* s0 = tous + j * pas;
+            const Extended* t0 = terme[0].data();
             double pb = d.PbPop[j];
             for (std::size_t i = 1; i <= L; ++i)
-                pb = (Extended(pb) + terme[debut[j] + s0[i]]).arrondi();
+                pb = (Extended(pb) + t0[s0[i]]).arrondi();
             d.PbPop[j] = pb;
         }
     });
+}
+
+} // namespace
+
+void FixerTravailParFil(std::size_t operations)
+{
+    travailParFil.store(operations == 0 ? TravailParFilParDefaut : operations, std::memory_order_relaxed);
+}
+
+std::size_t TravailParFil() { return travailParFil.load(std::memory_order_relaxed); }
+
+void CalculRarefaction(DonneesAnalyse& d)
+{
+    const std::size_t L = d.loci();
+    const auto n = static_cast<std::size_t>(std::max(d.Rarefaction, 1));
+    parPopulations(
+        d.populations(), [&](std::size_t j) { return 2 * n * d.Effectifs.nbSlots(j) + L; },
+        [&](std::size_t j0, std::size_t j1) {
+            SuiteDeProduits suite(d, j0, j1);
+            absences(suite);
+            moyennes(d, j0, j1);
+        });
 }
 
 void CalculPolymorphisme(DonneesAnalyse& d)
@@ -156,8 +254,9 @@ void CalculPolymorphisme(DonneesAnalyse& d)
     // counts both, in four independent sums (CalculPolymorphisme took twice as long with two
     // separate counts; bench/RESULTS.md).
     std::vector<std::size_t> passent5(P + 1, 0), passent1(P + 1, 0);
-    std::vector<std::uint64_t> poids;
-    for (std::size_t j = 1; j <= P; ++j) {
+    parPopulations(P, [&](std::size_t j) { return L + d.Effectifs.nbSlots(j); }, [&](std::size_t j0, std::size_t j1) {
+      std::vector<std::uint64_t> poids;
+      for (std::size_t j = j0; j < j1; ++j) {
         poids.resize(d.Effectifs.nbSlots(j));
         for (std::size_t s = 0; s < poids.size(); ++s) {
             const Extended somme = Extended(d.ProbCompte.parSlot(j, s)) + Extended(d.ProbAutre.parSlot(j, s));
@@ -178,7 +277,8 @@ void CalculPolymorphisme(DonneesAnalyse& d)
             passent5[j] = total & 0xFFFFFFFFu;
             passent1[j] = total >> 32;
         });
-    }
+      }
+    });
     const std::vector<double> somme =
         sommesRepetees(L, std::max(*std::max_element(passent5.begin(), passent5.end()),
                                    *std::max_element(passent1.begin(), passent1.end())));

@@ -21,6 +21,8 @@
 
 #include "DonneesAnalyse.h"
 
+#include <cstddef>
+
 // Fills ProbCompte, ProbAutre and PbPop of a data set whose result group was just created
 // (creerResultats). Each distinct count of a population is computed once, so the cost is about
 // P x N x n + L x P.
@@ -28,6 +30,13 @@ void CalculRarefaction(DonneesAnalyse& d);
 
 // Sets PLP5 and PLP1 from ProbCompte and ProbAutre.
 void CalculPolymorphisme(DonneesAnalyse& d);
+
+// Both statistics split their populations over the threads that FilsDisponibles() (Parallele.h)
+// allows when the job is worth it: each thread is given at least this much work, counted in
+// factors of running products and loci read. Every figure is the same, to the last bit, whatever
+// the split. 0 returns to the default; tests lower it to split small jobs.
+void FixerTravailParFil(std::size_t operations);
+std::size_t TravailParFil();
 
 // The same figures by the literal locus-by-population loops, L x P x n operations: the reference
 // that the tests hold the fast computation to, bit for bit, and the baseline of the benchmarks.

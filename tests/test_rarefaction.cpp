@@ -2,8 +2,11 @@
 // cases, and the per-count computation against the literal L x P x n loops, bit for bit.
 
 #include "LectureDonnees.h"
+#include "LectureMatrice.h"
+#include "Parallele.h"
 #include "Rarefaction.h"
 #include "aide.h"
+#include "aide_fils.h"
 
 #include <cstdint>
 #include <random>
@@ -241,6 +244,68 @@ TEST(Rarefaction, ParCompteIdentiqueAuCalculDirect)
             ASSERT_EQ(bits(a.d.PLP1[jj]), bits(direct.PLP1[jj])) << "trial " << essai;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A counts file of L loci and P populations of N individuals (N fractional when demi), n = N / 2,
+// with counts drawn anywhere from 0 to N.
+std::string comptesAleatoires(std::mt19937_64& alea, int L, int P, int N, bool demi)
+{
+    std::string t = std::to_string(L) + " " + std::to_string(P) + " " + std::to_string(std::max(N / 2, 1)) + "\n";
+    for (int j = 0; j < P; ++j)
+        t += std::to_string(N + j % 3) + (demi ? ".5 " : " ");
+    t += "\n";
+    for (int i = 0; i < L; ++i) {
+        for (int j = 0; j < P; ++j)
+            t += std::to_string(alea() % static_cast<unsigned>(N + j % 3 + 1)) + " ";
+        t += "\n";
+    }
+    return t;
+}
+
+// Every figure of a run, as bits: per cell, then per population.
+std::vector<std::uint64_t> figures(const CasParallele& c)
+{
+    DonneesAnalyse d;
+    LectureEntreeTexte(d, c.texte, "data.csv", {c.n});
+    d.creerResultats();
+    CalculRarefaction(d);
+    CalculPolymorphisme(d);
+    const ResultatsDirects direct = CalculDirect(d);
+    std::vector<std::uint64_t> f;
+    for (std::size_t i = 1; i <= d.loci(); ++i)
+        for (std::size_t j = 1; j <= d.populations(); ++j) {
+            f.push_back(bits(d.ProbCompte(i, j)));
+            f.push_back(bits(d.ProbAutre(i, j)));
+            EXPECT_EQ(f.end()[-2], bits(direct.ProbCompte(i, j))) << "locus " << i << ", population " << j;
+            EXPECT_EQ(f.end()[-1], bits(direct.ProbAutre(i, j))) << "locus " << i << ", population " << j;
+        }
+    for (const Rtens2* r : {&d.PbPop, &d.PLP5, &d.PLP1})
+        for (double v : *r)
+            f.push_back(bits(v));
+    EXPECT_TRUE(d.PbPop == direct.PbPop && d.PLP5 == direct.PLP5 && d.PLP1 == direct.PLP1);
+    return f;
+}
+
+TEST(ParalleleRarefaction, MemesBitsQuelQueSoitLeNombreDeFils)
+{
+    // Each run is also held to the literal loops, bit for bit.
+    std::mt19937_64 alea(2026);
+    memesBitsQuelQueSoitLeNombreDeFils(
+        {
+            {"one population", comptesAleatoires(alea, 300, 1, 40, false)},
+            {"seven populations", comptesAleatoires(alea, 50, 7, 30, true)},
+            {"many populations", comptesAleatoires(alea, 2, 3001, 12, false)},
+            {"large samples", comptesAleatoires(alea, 30, 5, 6000, false)},
+            {"more than 256 counts", plusDe256Comptes()},
+            {"missing scores", matriceAvecManquants(alea, 40, 9), 2},
+            // Beyond 2^52, N - k is no longer exact in double: those products take the plain path.
+            {"sample sizes beyond 2^52", "3 2 3\n1e16 4503599627370497.5\n5 7\n2147483647 2\n0 2147483000\n"},
+        },
+        figures);
 }
 
 } // namespace
