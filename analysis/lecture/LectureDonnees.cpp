@@ -87,9 +87,9 @@ public:
     void lire(DonneesAnalyse& lu);
 
     // Reads the counts of loci premier, premier + 1, ... (each a group of NbPop counts, then the
-    // rest of its line) until locus NbLoci is read, or locus plafond would be next, or, after a
-    // locus, the position in the file has reached arret. Returns the next locus to read.
-    std::size_t lireLoci(DonneesAnalyse& lu, std::size_t premier, std::size_t plafond, std::uint64_t arret);
+    // rest of its line) until locus NbLoci is read or, after a locus, the position in the file
+    // has reached arret. Returns the next locus to read.
+    std::size_t lireLoci(DonneesAnalyse& lu, std::size_t premier, std::uint64_t arret);
     // Every locus's counts: in parts read at once from a large regular file.
     void lireComptes(DonneesAnalyse& lu);
     // The position in the file of the next byte to read.
@@ -386,7 +386,7 @@ void Analyseur::lire(DonneesAnalyse& lu)
 
 // Counts: a line of them at a time into a small buffer, then into the data set. With loci to read
 // every sample size is at least the rarefaction size, so at least 1.
-std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::size_t plafond, std::uint64_t arret)
+std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::uint64_t arret)
 {
     const auto L = static_cast<std::size_t>(lu.NbLoci);
     const auto colonnes = static_cast<std::size_t>(lu.NbPop) + 1;
@@ -401,7 +401,7 @@ std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::si
     std::int32_t* const ligne = ligne_.data();
     const std::uint32_t* const plafonds = plafonds_.data();
     std::size_t i = premier;
-    while (i <= L && i < plafond) {
+    while (i <= L) {
         // The usual count, at most 9 digits then a blank whole in the window, read in plain locals
         // (the loop kept the reading position in memory otherwise: 7 % more processor time for the
         // whole of a 10^6 x 50 run); any other through lireEntier, which reads the window further,
@@ -458,7 +458,7 @@ namespace {
 // goes on from where it is, the part's rows overwritten.
 struct PartDeLecture {
     std::uint64_t debut = 0, fin = 0; // its bytes in the file
-    std::int64_t lignes = 0;          // its line feeds
+    std::int64_t lignes = 0;          // the line feeds it read
     std::size_t premier = 0;          // the locus taken to start at debut
     std::size_t suivant = 0;          // the locus after its last
     char dernier = 0;                 // its last byte read
@@ -466,7 +466,8 @@ struct PartDeLecture {
 };
 
 // Where each of parts parts of [debut, fin) starts: at the first line start after an even share
-// of the bytes. Fewer parts when lines are too long for that.
+// of the bytes. Fewer parts when lines are too long for that. (Shares leaving more to the first
+// part, which counts no line feeds before it, measured the same: 1.01x the wall clock.)
 std::vector<std::uint64_t> debutsDesParts(const std::string& chemin, std::uint64_t debut, std::uint64_t fin, std::size_t parts)
 {
     std::vector<std::uint64_t> debuts{debut};
@@ -491,16 +492,15 @@ std::vector<std::uint64_t> debutsDesParts(const std::string& chemin, std::uint64
     return debuts;
 }
 
-// The line feeds of [debut, fin) of the file; stops early at a byte 26 (the part is then not
-// used: the file ends there).
-std::int64_t lignesEntre(const std::string& chemin, std::uint64_t debut, std::uint64_t fin, bool& marque)
+// The line feeds of [debut, fin) of the file (up to a byte 26, where the file ends: a reading
+// never comes to a part after it).
+std::int64_t lignesEntre(const std::string& chemin, std::uint64_t debut, std::uint64_t fin)
 {
     SourceOctets source(chemin, debut, fin);
     std::int64_t lignes = 0;
     do {
         lignes += SautsDeLigne(source.debut(), source.fin());
     } while (source.recharger(source.taille()) > 0);
-    marque = source.finParMarque();
     return lignes;
 }
 
@@ -524,34 +524,28 @@ void Analyseur::lireComptes(DonneesAnalyse& lu)
         }
     }
     if (parts <= 1) {
-        lireLoci(lu, 1, L + 1, UINT64_MAX);
+        lireLoci(lu, 1, UINT64_MAX);
         return;
     }
 
-    // First each part's line feeds, at once, which place every part's first locus; then the
-    // parts themselves, each storing only the rows from its first locus to the next part's.
-    std::vector<char> marques(parts, 0);
-    EnParallele(parts, [&](std::size_t k) {
-        bool marque = false;
-        decoupe[k].lignes = lignesEntre(chemin_, decoupe[k].debut, decoupe[k].fin, marque);
-        marques[k] = marque;
-    });
-    decoupe[0].premier = 1;
-    for (std::size_t k = 1; k < parts; ++k)
-        decoupe[k].premier = decoupe[k - 1].premier + static_cast<std::size_t>(decoupe[k - 1].lignes);
-    const auto plafond = [&](std::size_t k) { return k + 1 < parts ? decoupe[k + 1].premier : L + 1; };
+    // Each part counts the line feeds before it, which place its first locus, and reads on from
+    // there; this reader reads the first part meanwhile. Every locus takes at least the rest of
+    // its line, so no part starts a locus at or after the next part's first: each stores rows of
+    // its own, whatever the layout.
     EnParallele(parts, [&](std::size_t k) {
         PartDeLecture& part = decoupe[k];
         if (k == 0) { // this reader, up to the next part (an error here is the file's first)
-            part.suivant = lireLoci(lu, 1, plafond(0), decoupe[1].debut);
+            part.suivant = lireLoci(lu, 1, decoupe[1].debut);
             return;
         }
-        if (marques[k] || part.premier > L)
-            return;
         try {
+            part.premier = 1 + static_cast<std::size_t>(lignesEntre(chemin_, debutComptes, part.debut));
+            if (part.premier > L)
+                return;
             SourceOctets source(chemin_, part.debut, part.fin);
             Analyseur lecteur(source, part.debut);
-            part.suivant = lecteur.lireLoci(lu, part.premier, plafond(k), part.fin);
+            part.suivant = lecteur.lireLoci(lu, part.premier, part.fin);
+            part.lignes = lecteur.lignesPassees();
             part.dernier = lecteur.dernierLu();
             part.lue = !source.finParMarque() && (part.suivant > L || lecteur.position() == part.fin);
         } catch (...) {
@@ -575,7 +569,7 @@ void Analyseur::lireComptes(DonneesAnalyse& lu)
                 continue;
             }
         }
-        i = lireLoci(lu, i, L + 1, k < parts ? decoupe[k].debut : UINT64_MAX);
+        i = lireLoci(lu, i, k < parts ? decoupe[k].debut : UINT64_MAX);
     }
 }
 
