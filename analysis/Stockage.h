@@ -259,5 +259,5 @@ public:
 
 private:
     const Itens4* effectifs_ = nullptr;
-    std::vector<double> valeurs_; // in the counts' slot order (Itens4::debutDesSlots)
+    BlocZero<double> valeurs_; // in the counts' slot order (Itens4::debutDesSlots)
 };
