@@ -21,9 +21,10 @@ void DonneesAnalyse::libererResultats()
 {
     ProbCompte.liberer();
     ProbAutre.liberer();
-    PbPop = {};
-    PLP5 = {};
-    PLP1 = {};
+    // Emptied and freed (assigning {} would keep their memory: it assigns an empty list).
+    PbPop = Rtens2();
+    PLP5 = Rtens2();
+    PLP1 = Rtens2();
 }
 
 void DonneesAnalyse::remplacerEntree(DonneesAnalyse& lu)

@@ -88,12 +88,13 @@ void Itens4::liberer()
     demis_ = BlocZero<std::uint16_t>();
     mots_ = BlocZero<std::uint32_t>();
     largeur_ = LargeurSlots::Octet;
-    populations_ = {};
-    grandsComptes_ = {};
-    debutsPopulations_ = {};
+    // Freed, not only emptied (assigning {} would keep their memory: it assigns an empty list).
+    populations_ = std::vector<Population>();
+    grandsComptes_ = std::unordered_map<std::uint64_t, std::uint32_t>();
+    debutsPopulations_ = std::vector<std::size_t>();
     enBloc_ = false;
-    debutValeurs_ = {};
-    nbValeurs_ = {};
+    debutValeurs_ = std::vector<std::size_t>();
+    nbValeurs_ = std::vector<std::int32_t>();
     valeurs_ = BlocZero<std::int32_t>();
     plusGrandCompte_ = 0;
     lignes_ = colonnes_ = 0;
@@ -211,8 +212,8 @@ void Itens4::versPopulations()
         }
     }
     enBloc_ = false;
-    debutValeurs_ = {};
-    nbValeurs_ = {};
+    debutValeurs_ = std::vector<std::size_t>();
+    nbValeurs_ = std::vector<std::int32_t>();
     valeurs_ = BlocZero<std::int32_t>();
 }
 

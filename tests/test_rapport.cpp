@@ -442,7 +442,8 @@ TEST_F(Ecriture, ResultatsLiberesQuandLeurCreationEchoue)
             donnees.creerResultats();
         } catch (const std::bad_alloc&) {
             allocationsAvantEchec = -1;
-            ASSERT_TRUE(donnees.PbPop.empty() && donnees.PLP5.empty() && donnees.PLP1.empty()) << "allocation " << k;
+            ASSERT_TRUE(donnees.PbPop.capacity() == 0 && donnees.PLP5.capacity() == 0 && donnees.PLP1.capacity() == 0)
+                << "allocation " << k;
             continue;
         }
         allocationsAvantEchec = -1;
