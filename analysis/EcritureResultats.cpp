@@ -286,9 +286,17 @@ private:
 
 std::atomic<std::uint64_t> seuilEcritureParallele{SeuilEcritureParalleleParDefaut};
 
+// The second thread pays where the population heads (four reals rounded each) are much of the
+// report: 0.875x the wall clock at 1 locus x 10^6 populations, but 1.04x at 10^6 loci x 50
+// populations, where formatting is copying the markers' texts. (A threshold lowered by tests
+// applies to every shape.)
+constexpr std::int64_t LociPourEcritureParallele = 64;
+
 void produire(const DonneesAnalyse& d, PuitsRapport& puits, std::uint64_t taille)
 {
-    if (FilsDisponibles() < 2 || taille <= seuilEcritureParallele.load(std::memory_order_relaxed)) {
+    const std::uint64_t seuil = seuilEcritureParallele.load(std::memory_order_relaxed);
+    if (FilsDisponibles() < 2 || taille <= seuil ||
+        (seuil == SeuilEcritureParalleleParDefaut && d.NbLoci > LociPourEcritureParallele)) {
         TamponSortie sortie(puits);
         formater(d, sortie, taille);
         return;
