@@ -216,13 +216,13 @@ private:
     void versPopulations();
     const std::vector<std::size_t>& debutsDesPopulations() const;
     template <typename T>
-    void rangerComptes(T* slots, std::size_t i, const std::int32_t* x)
+    void rangerComptes(T* cellules, std::size_t i, const std::int32_t* x)
     {
         for (std::size_t j = 1; j < colonnes_; ++j)
-            slots[j * lignes_ + i] = static_cast<T>(x[j]);
+            cellules[j * lignes_ + i] = static_cast<T>(x[j]);
     }
     template <typename T>
-    void numeroterColonnes(T* slots, std::size_t premiere, std::size_t derniere, std::int32_t plusGrand);
+    void numeroterColonnes(T* cellules, std::size_t premiere, std::size_t derniere, std::int32_t plusGrand);
 
     std::vector<Population> populations_;
     std::unordered_map<std::uint64_t, std::uint32_t> grandsComptes_; // (column, count) -> slot
