@@ -200,9 +200,9 @@ TEST(ParalleleStockage, NumerotationDesComptesCommeUnAUn)
     e.redimensionnerComptes(4, 2, {0, 300});
     EXPECT_EQ(e.largeur(), Itens4::LargeurSlots::Demi);
     // A cell set afterwards the usual way keeps every other one.
-    const std::int32_t ligne[2] = {0, 299};
-    e.rangerComptes(1, ligne);
-    e.rangerComptes(2, ligne);
+    const std::vector<std::int32_t> ligne{0, 299};
+    e.rangerComptes(1, ligne.data());
+    e.rangerComptes(2, ligne.data());
     e.numeroterComptes();
     e.affecter(3, 1, 7);
     EXPECT_EQ(e(1, 1), 299);
