@@ -57,7 +57,7 @@ void* AllouerZeros(std::size_t nombre, std::size_t taille)
     return std::calloc(nombre, taille); // calloc checks nombre * taille
 }
 
-void LibererZeros(void* bloc, std::size_t nombre, std::size_t taille)
+void LibererZeros(void* bloc, [[maybe_unused]] std::size_t nombre, [[maybe_unused]] std::size_t taille)
 {
 #ifdef __linux__
     if (nombre * taille >= BlocMappe) {

@@ -23,7 +23,8 @@ cmake --build build-tsan -j"$(nproc)"
 filtre='Parallele*:*/Parallele*'
 for programme in build-tsan/tests/test_*; do
   [ -f "$programme" ] && [ -x "$programme" ] || continue
-  suites=$("$programme" --gtest_list_tests --gtest_filter="$filtre")
+  # (a program that is not a test suite, such as the corpus replayer, lists nothing)
+  suites=$("$programme" --gtest_list_tests --gtest_filter="$filtre" 2>/dev/null) || continue
   grep -qE '^([^ ]*/)?Parallele[^ ]*[.]$' <<<"$suites" || continue
   echo "ThreadSanitizer: $programme"
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$programme" --gtest_filter="$filtre" --gtest_brief=1
