@@ -200,22 +200,28 @@ private:
     {
         while (blanc(*p_)) // stops at the sentinel
             ++p_;
-        // The usual value, whole in the window: up to 9 digits and a blank (the digit loop stops
-        // at the sentinel).
-        if (fin_ - p_ > LongueurMaxReel) {
-            const char* q = p_;
-            unsigned v = static_cast<unsigned char>(*q) - unsigned{'0'};
-            if (v < 10) {
-                unsigned c;
-                while ((c = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p_ < 9)
-                    v = v * 10 + c;
-                if (q - p_ <= 9 && blanc(*q)) {
-                    p_ = q;
-                    return static_cast<std::int32_t>(v);
-                }
-            }
+        unsigned v;
+        if (const char* q = entierUsuel(p_, v)) {
+            p_ = q;
+            return static_cast<std::int32_t>(v);
         }
         return lireEntierGeneral(quoi);
+    }
+
+    // The usual value at p, whole in the window: up to 9 digits and a blank (the digit loop stops
+    // at the sentinel). Where it ends, its value in v; nullptr for any other.
+    const char* entierUsuel(const char* p, unsigned& v) const
+    {
+        if (fin_ - p <= LongueurMaxReel)
+            return nullptr;
+        const char* q = p;
+        v = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (v >= 10)
+            return nullptr;
+        unsigned c;
+        while ((c = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p < 9)
+            v = v * 10 + c;
+        return q - p <= 9 && blanc(*q) ? q : nullptr;
     }
 
     [[gnu::noinline]] std::int32_t lireEntierGeneral(const Valeur& quoi)
@@ -410,19 +416,11 @@ std::size_t Analyseur::lireLoci(DonneesAnalyse& lu, std::size_t premier, std::ui
         for (std::size_t j = 1; j < colonnes; ++j) {
             while (blanc(*p)) // stops at the sentinel
                 ++p;
-            if (fin_ - p > LongueurMaxReel) {
-                unsigned v = static_cast<unsigned char>(*p) - unsigned{'0'};
-                if (v < 10) {
-                    const char* q = p;
-                    unsigned c;
-                    while ((c = static_cast<unsigned char>(*++q) - unsigned{'0'}) < 10 && q - p < 9)
-                        v = v * 10 + c;
-                    if (q - p <= 9 && blanc(*q) && v <= plafonds[j]) {
-                        ligne[j] = static_cast<std::int32_t>(v);
-                        p = q;
-                        continue;
-                    }
-                }
+            unsigned v;
+            if (const char* q = entierUsuel(p, v); q && v <= plafonds[j]) {
+                ligne[j] = static_cast<std::int32_t>(v);
+                p = q;
+                continue;
             }
             p_ = p;
             const std::int32_t x = lireEntier({Valeur::Compte, static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)});
