@@ -15,6 +15,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <aclapi.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -281,6 +282,9 @@ bool MemeFichier(const std::string& a, const std::string& b)
     return meme;
 }
 
+// Windows' links are left to the system.
+std::string FinDesLiens(const std::string& chemin) { return chemin; }
+
 FichierLecture::FichierLecture(const std::string& chemin) : chemin_(chemin)
 {
     const std::wstring w = large(chemin);
@@ -330,12 +334,18 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
     // as on POSIX systems (the lock keeps other runs out).
     const DWORD partage = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     for (;;) {
+        VerifierArret(); // nothing is written yet
         fd_ = ::CreateFileW(w.c_str(), GENERIC_WRITE, partage, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         cree_ = fd_ != INVALID_HANDLE_VALUE;
         int code = cree_ ? 0 : derniereErreur(w);
         if (code == EEXIST) {
             fd_ = ::CreateFileW(w.c_str(), GENERIC_WRITE, partage, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             code = fd_ != INVALID_HANDLE_VALUE ? 0 : derniereErreur(w);
+            // A link (Windows' links are left to the system) whose file is missing stays so: refused.
+            const DWORD attributs = code == ENOENT ? ::GetFileAttributesW(w.c_str()) : INVALID_FILE_ATTRIBUTES;
+            if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_REPARSE_POINT))
+                throw EEntreeSortie(ENOENT, chemin, "Cannot open the output file " + TexteAffichable(chemin) +
+                                                        ": it is a link to a file that does not exist; choose the file itself");
             if (code == ENOENT)
                 continue; // removed between the two openings
         }
@@ -510,6 +520,29 @@ Descripteur sortieStandard() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 
 unsigned long processusCourant() { return ::GetCurrentProcessId(); }
 
+// Whether the file belongs to the user this process runs as: another user's process may run where
+// this one cannot see it (another machine sharing the folder), under a number free here.
+bool aMoi(const std::wstring& chemin)
+{
+    PSID proprietaire = nullptr;
+    PSECURITY_DESCRIPTOR descripteur = nullptr;
+    if (::GetNamedSecurityInfoW(chemin.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &proprietaire, nullptr,
+                                nullptr, nullptr, &descripteur) != ERROR_SUCCESS)
+        return false;
+    bool moi = false;
+    HANDLE jeton = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &jeton)) {
+        DWORD taille = 0;
+        ::GetTokenInformation(jeton, TokenUser, nullptr, 0, &taille);
+        std::string tampon(taille, '\0');
+        if (taille > 0 && ::GetTokenInformation(jeton, TokenUser, tampon.data(), taille, &taille))
+            moi = ::EqualSid(reinterpret_cast<TOKEN_USER*>(tampon.data())->User.Sid, proprietaire) != 0;
+        ::CloseHandle(jeton);
+    }
+    ::LocalFree(descripteur);
+    return moi;
+}
+
 void retirerAbandonnes(const std::string& dossier, const std::string& nom)
 {
     WIN32_FIND_DATAW trouve{};
@@ -523,7 +556,7 @@ void retirerAbandonnes(const std::string& dossier, const std::string& nom)
         if (n > 1)
             ::WideCharToMultiByte(CP_UTF8, 0, entree.c_str(), -1, texte.data(), n, nullptr, nullptr);
         const unsigned long processus = processusDuTemporaire(texte, nom);
-        if (processus == 0 || processus == processusCourant())
+        if (processus == 0 || processus == processusCourant() || !aMoi(large(dossier + "\\" + texte)))
             continue;
         const HANDLE p = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processus));
         if (p != nullptr)
@@ -543,6 +576,35 @@ void retirerAbandonnes(const std::string& dossier, const std::string& nom)
 namespace {
 
 bool memeFichier(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Follows the symbolic links of chemin as the system would, link after link: fin is the path the
+// chain ends at (chemin itself when it is no link), which need not exist. existe says whether
+// something stands at fin, described by etat. An errno value (ELOOP past 40 links), or 0.
+int suivreLiens(const std::string& chemin, std::string& fin, struct stat& etat, bool& existe)
+{
+    fin = chemin;
+    existe = false;
+    for (int liens = 0;; ++liens) {
+        if (::lstat(fin.c_str(), &etat) != 0)
+            return 0; // missing, or beyond reach: whatever uses fin says why
+        if (!S_ISLNK(etat.st_mode)) {
+            existe = true;
+            return 0;
+        }
+        if (liens == 40)
+            return ELOOP;
+        std::string lien(static_cast<std::size_t>(etat.st_size > 0 ? etat.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(fin.c_str(), lien.data(), lien.size());
+        if (n < 0)
+            return errno;
+        lien.resize(static_cast<std::size_t>(n));
+        if (lien.empty() || lien[0] != '/') {
+            const std::string dossier = dossierDe(fin);
+            lien = (dossier == "/" ? "" : dossier) + "/" + lien;
+        }
+        fin = lien;
+    }
+}
 
 // Writes every byte; the errno value of the failure, or 0.
 int ecrireTout(int fd, const char* octets, std::size_t taille)
@@ -569,6 +631,14 @@ bool MemeFichier(const std::string& a, const std::string& b)
 {
     struct stat ea {}, eb {};
     return ::stat(a.c_str(), &ea) == 0 && ::stat(b.c_str(), &eb) == 0 && memeFichier(ea, eb);
+}
+
+std::string FinDesLiens(const std::string& chemin)
+{
+    std::string fin;
+    struct stat etat {};
+    bool existe = false;
+    return suivreLiens(chemin, fin, etat, existe) == 0 ? fin : chemin;
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -613,16 +683,31 @@ std::size_t FichierLecture::lire(char* destination, std::size_t n)
 
 // ---- Appending -------------------------------------------------------------------------------
 
-FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
+FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin), ouvre_(chemin)
 {
     for (;;) {
-        fd_ = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A stop asked meanwhile (a FIFO waiting for its reader, another run holding the lock)
+        // ends the wait: nothing is written yet.
+        VerifierArret();
+        fd_ = ::open(ouvre_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         cree_ = fd_ >= 0;
         if (fd_ < 0 && errno == EEXIST) {
-            fd_ = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            if (fd_ < 0 && errno == ENOENT)
-                continue; // removed between the two openings
+            fd_ = ::open(ouvre_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fd_ < 0 && errno == ENOENT) {
+                // A link whose file is not there yet (which O_EXCL never creates): the file it
+                // leads to is created, as an editor does, the link kept. Otherwise the file was
+                // removed between the two openings.
+                std::string fin;
+                struct stat etat {};
+                bool existe = false;
+                if (const int code = suivreLiens(ouvre_, fin, etat, existe))
+                    throw EEntreeSortie(code, chemin, "Cannot open the output file " + TexteAffichable(chemin) + ": " + TexteErreur(code));
+                ouvre_ = fin;
+                continue;
+            }
         }
+        if (fd_ < 0 && errno == EINTR)
+            continue; // a signal while a FIFO waits for its reader: asked to stop, or not
         if (fd_ < 0) {
             const int code = errno;
             throw EEntreeSortie(code, chemin, "Cannot open the output file " + TexteAffichable(chemin) + ": " + TexteErreur(code));
@@ -642,7 +727,7 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
             }
         }
         struct stat sousLeNom {};
-        if (::fstat(fd_, &etat) == 0 && ::stat(chemin.c_str(), &sousLeNom) == 0 && memeFichier(etat, sousLeNom)) {
+        if (::fstat(fd_, &etat) == 0 && ::stat(ouvre_.c_str(), &sousLeNom) == 0 && memeFichier(etat, sousLeNom)) {
             regulier_ = true;
             longueurAvant_ = static_cast<std::uint64_t>(etat.st_size);
             return;
@@ -714,8 +799,8 @@ std::string FichierAjout::restaurer()
         return {};
     if (cree_) {
         struct stat etat {}, sousLeNom {};
-        if (::fstat(fd_, &etat) == 0 && ::stat(chemin_.c_str(), &sousLeNom) == 0 && memeFichier(etat, sousLeNom) &&
-            ::unlink(chemin_.c_str()) == 0)
+        if (::fstat(fd_, &etat) == 0 && ::stat(ouvre_.c_str(), &sousLeNom) == 0 && memeFichier(etat, sousLeNom) &&
+            ::unlink(ouvre_.c_str()) == 0) // the file created, never the link that led to it
             return "; the file, created by this run, was removed";
     }
     if (::ftruncate(fd_, static_cast<off_t>(longueurAvant_)) == 0)
@@ -730,26 +815,12 @@ namespace {
 int examinerCible(const std::string& chemin, Cible& cible)
 {
     // The link is kept and the file it leads to replaced: follow the chain to its end.
-    cible.chemin = chemin;
     struct stat etat {};
-    for (int liens = 0;; ++liens) {
-        if (::lstat(cible.chemin.c_str(), &etat) != 0)
-            return 0; // missing (created), or beyond reach: creating the temporary says why
-        if (!S_ISLNK(etat.st_mode))
-            break;
-        if (liens == 40)
-            return ELOOP;
-        std::string lien(static_cast<std::size_t>(etat.st_size > 0 ? etat.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(cible.chemin.c_str(), lien.data(), lien.size());
-        if (n < 0)
-            return errno;
-        lien.resize(static_cast<std::size_t>(n));
-        if (lien.empty() || lien[0] != '/') {
-            const std::string dossier = dossierDe(cible.chemin);
-            lien = (dossier == "/" ? "" : dossier) + "/" + lien;
-        }
-        cible.chemin = lien;
-    }
+    bool existe = false;
+    if (const int code = suivreLiens(chemin, cible.chemin, etat, existe))
+        return code;
+    if (!existe)
+        return 0; // missing (created), or beyond reach: creating the temporary says why
     cible.existe = true;
     cible.dossier = S_ISDIR(etat.st_mode);
     cible.reguliere = S_ISREG(etat.st_mode);
@@ -834,7 +905,13 @@ void retirerAbandonnes(const std::string& dossier, const std::string& nom)
         const unsigned long processus = processusDuTemporaire(entree->d_name, nom);
         if (processus == 0 || processus == processusCourant())
             continue;
-        // A process that no longer exists writes nothing more: its temporary is a left-over.
+        // A process that no longer exists writes nothing more: its temporary is a left-over. Only
+        // this user's own: another user's process may run where this one cannot see it (another
+        // machine sharing the folder, another container), under a number free here.
+        struct stat etat {};
+        if (::fstatat(::dirfd(d), entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(etat.st_mode) ||
+            etat.st_uid != ::geteuid())
+            continue;
         if (::kill(static_cast<pid_t>(processus), 0) != 0 && errno == ESRCH)
             (void)::unlinkat(::dirfd(d), entree->d_name, 0);
     }

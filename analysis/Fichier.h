@@ -24,6 +24,11 @@ std::string TexteErreur(int code);
 // false when either cannot be reached.
 bool MemeFichier(const std::string& a, const std::string& b);
 
+// The path the symbolic links of chemin lead to, link after link, even when no file stands there
+// yet (a dangling link): two paths one of which will create the other's file end at the same path.
+// chemin itself when it is no link, and on Windows, whose links are left to the system.
+std::string FinDesLiens(const std::string& chemin);
+
 // Whether chemin names this process's standard output: "-", and on POSIX systems /dev/stdout,
 // /dev/fd/1 and /proc/self/fd/1 (written to the descriptor itself: opened again by name, a file
 // behind it would be written from its start, over what is already there).
@@ -53,7 +58,8 @@ private:
     std::uint64_t taille_ = 0;
 };
 
-// The report file, opened for appending (created when missing) and locked against every other
+// The report file, opened for appending (created when missing, through a link the file it leads to,
+// the link kept) and locked against every other
 // run appending to it, so that reports follow one another whole. Until valider() succeeds the
 // run may still fail: the destructor then cuts the file back, through the same descriptor, to
 // the length it had when the lock was taken, or removes it again when this run created it.
@@ -81,6 +87,7 @@ private:
 
     EcritureEnCours ecriture_;
     std::string chemin_;
+    std::string ouvre_; // the path opened: chemin_, or the file a link there leads to when it made it
     Descripteur fd_;
     bool ouvert_ = false;
     bool regulier_ = false;

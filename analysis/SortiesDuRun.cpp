@@ -4,6 +4,7 @@
 #include "Erreurs.h"
 #include "Interruption.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -12,14 +13,15 @@ namespace {
 
 std::filesystem::path cheminDe(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
 
-// Whether a and b name one file: the same file when either exists, the same path once made
-// absolute and rid of ".", ".." and links where neither does.
+// Whether a and b name one file: the same file when either exists, else the same path once the
+// links are followed (a dangling link names the file it will create) and the path made absolute and
+// rid of ".", ".." and links in its folders.
 bool memeSortie(const std::string& a, const std::string& b)
 {
     if (MemeFichier(a, b))
         return true;
     std::error_code e;
-    const std::filesystem::path pa = cheminDe(a), pb = cheminDe(b);
+    const std::filesystem::path pa = cheminDe(FinDesLiens(a)), pb = cheminDe(FinDesLiens(b));
     if (std::filesystem::exists(pa, e) || std::filesystem::exists(pb, e))
         return false;
     const auto normal = [](const std::filesystem::path& p) {
@@ -34,18 +36,46 @@ std::string decrire(const SortieCsv& s) { return "The CSV file " + TexteAffichab
 
 } // namespace
 
+std::vector<FichierProtege> FichiersProteges(const std::string& entree, const std::string& populations, const std::string& rapport)
+{
+    std::vector<FichierProtege> proteges;
+    if (!entree.empty())
+        proteges.push_back({entree, "the input data file"});
+    if (!populations.empty())
+        proteges.push_back({populations, "the population table"});
+    if (!rapport.empty())
+        proteges.push_back({rapport, "the report file"});
+    return proteges;
+}
+
+const FichierProtege* FichierProtegeAtteint(const std::string& cible, const std::vector<FichierProtege>& proteges)
+{
+    if (cible.empty() || EstSortieStandard(cible))
+        return nullptr;
+    for (const FichierProtege& p : proteges)
+        if (!p.chemin.empty() && memeSortie(cible, p.chemin))
+            return &p;
+    return nullptr;
+}
+
+std::string RefusDeCible(const std::string& cible, const std::string& designation, const std::vector<FichierProtege>& proteges)
+{
+    const FichierProtege* p = FichierProtegeAtteint(cible, proteges);
+    return p ? designation + " is " + p->role + "; choose another file." : std::string();
+}
+
 std::string RefusDesSorties(const std::string& entree, const std::string& populations, const std::string& rapport,
                             const std::vector<SortieCsv>& csv)
 {
     if (rapport == "-")
         return "The output file \"-\" would be a file of that name: reports are appended to a file, never to standard "
                "output; give a file name (./- for a file named -).";
-    // Reports appended to the data file would corrupt it. The files themselves are compared, so
-    // that another spelling of the path, a link or a hard link is caught as well.
-    if (!rapport.empty() && MemeFichier(entree, rapport))
-        return "The output file is the input data file; choose another output file.";
-    if (!rapport.empty() && !populations.empty() && MemeFichier(populations, rapport))
-        return "The output file is the population table; choose another output file.";
+    // Reports appended to an input would corrupt it. The files themselves are compared, so that
+    // another spelling of the path, a link or a hard link is caught as well.
+    const std::vector<FichierProtege> entrees = FichiersProteges(entree, populations, {});
+    if (const FichierProtege* p = FichierProtegeAtteint(rapport, entrees))
+        return "The output file is " + p->role + "; choose another output file.";
+    const std::vector<FichierProtege> proteges = FichiersProteges(entree, populations, rapport);
     for (std::size_t k = 0; k < csv.size(); ++k) {
         const SortieCsv& s = csv[k];
         if (s.chemin.empty())
@@ -56,12 +86,8 @@ std::string RefusDesSorties(const std::string& entree, const std::string& popula
                     return csv[m].option + " and " + s.option + " both write to standard output; send one of them to a file.";
             continue;
         }
-        if (memeSortie(s.chemin, entree))
-            return decrire(s) + " is the input data file; choose another file.";
-        if (!populations.empty() && memeSortie(s.chemin, populations))
-            return decrire(s) + " is the population table; choose another file.";
-        if (!rapport.empty() && memeSortie(s.chemin, rapport))
-            return decrire(s) + " is the report file; choose another file.";
+        if (const std::string refus = RefusDeCible(s.chemin, decrire(s), proteges); !refus.empty())
+            return refus;
         for (std::size_t m = 0; m < k; ++m)
             if (!EstSortieStandard(csv[m].chemin) && memeSortie(csv[m].chemin, s.chemin))
                 return "The CSV files of " + csv[m].option + " and " + s.option + " are one file, " +
@@ -114,13 +140,23 @@ void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>
     }
     if (manquants.empty())
         return;
-    std::string liste;
-    for (const std::string& m : manquants)
-        liste += (liste.empty() ? "" : ", ") + TexteAffichable(m);
-    std::string message = "The report was appended to " + TexteAffichable(rapport) + ", but " +
-                          (manquants.size() == 1 ? "the CSV file " : "the CSV files ") + liste +
-                          (manquants.size() == 1 ? " is" : " are") + " missing: ";
-    message += causes;
+    // Standard output is named as such: what reached it (a pipe closed by its reader) is cut short.
+    std::string liste, surSortieStandard;
+    std::size_t fichiersManquants = 0;
+    for (const std::size_t k : ordre)
+        if (std::find(manquants.begin(), manquants.end(), csv[k].chemin) == manquants.end())
+            continue;
+        else if (EstSortieStandard(csv[k].chemin))
+            surSortieStandard = "the CSV text of " + csv[k].option + " on standard output is incomplete";
+        else {
+            liste += (liste.empty() ? "" : ", ") + TexteAffichable(csv[k].chemin);
+            ++fichiersManquants;
+        }
+    std::string message = "The report was appended to " + TexteAffichable(rapport) + ", but ";
+    if (fichiersManquants > 0)
+        message += (fichiersManquants == 1 ? "the CSV file " : "the CSV files ") + liste +
+                   (fichiersManquants == 1 ? " is" : " are") + " missing" + (surSortieStandard.empty() ? "" : " and ");
+    message += surSortieStandard + ": " + causes;
     if (signal != 0)
         message += (causes.empty() ? "" : "; ") + std::string("stopped by signal ") + std::to_string(signal);
     message += "; run again without the report file to write only the CSV files";

@@ -22,6 +22,27 @@ struct SortieCsv {
     std::function<void(FichierRemplacant&)> ecrire;
 };
 
+// A file that an output of the run may not replace, and how a refusal names it ("the population
+// table"). Every front end refuses an output target against the same list, in the same words.
+struct FichierProtege {
+    std::string chemin;
+    std::string role;
+};
+
+// The files of a run that its outputs may not replace: the data file, the population table (empty:
+// none) and the report (empty: none).
+std::vector<FichierProtege> FichiersProteges(const std::string& entree, const std::string& populations,
+                                             const std::string& rapport);
+
+// The protected file that writing to cible would replace, or none: the same file under any name, a
+// link or a hard link, or for a file not yet there the same path once links are followed (a dangling
+// link included). Standard output and an empty path replace none.
+const FichierProtege* FichierProtegeAtteint(const std::string& cible, const std::vector<FichierProtege>& proteges);
+
+// Why cible may not be written, as designation ("The CSV file \"t.csv\"", as the front end names its
+// target) followed by " is the population table; choose another file."; empty when it may.
+std::string RefusDeCible(const std::string& cible, const std::string& designation, const std::vector<FichierProtege>& proteges);
+
 // Why a run reading entree (and the population table at populations, empty for none) may not write
 // its report to rapport (empty: no report) and its CSV files to csv, as a message for the user;
 // empty when it may. Checked before anything is read or written: a report or a CSV file that is

@@ -2,8 +2,8 @@
 // rarefaction curves as CSV tables.
 // Notices go to stdout (to stderr when a table goes to stdout), errors to stderr; the exit status
 // is 0 on success, 1 when the analysis fails (every file as it was), 2 for a usage error, 3 when
-// the report was appended but a CSV file could not be put in place, and 128 + the signal when a
-// signal stopped the run.
+// the report was appended but a CSV file could not be put in place (standard output closed by its
+// reader included), and 128 + the signal when a signal stopped the run.
 
 #include "Analyse.h"
 #include "Erreurs.h"
@@ -121,7 +121,8 @@ constexpr const char* Description =
     "device written in place). A failure or a signal before the report is in leaves every file as\n"
     "it was. Exit status: 0 done; 1 failed or refused (the data file, the population table, the\n"
     "report or another CSV file as a CSV target, two on standard output); 2 usage; 3 the report was\n"
-    "appended but a CSV file is missing; 128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
+    "appended but a CSV file is missing or standard output was closed before its CSV text was whole;\n"
+    "128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
 
 #ifdef _WIN32
 // The arguments in UTF-8, as the engine takes paths everywhere: Windows passes main() the
@@ -213,6 +214,11 @@ int main(int argc, char** argv)
     // A file size limit makes a write fail with an error, which is reported, rather than end the
     // program half-way through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef SIGPIPE
+    // Standard output closed by its reader (| head) makes the write fail with an error, which says
+    // which output is incomplete, rather than end the program silently after the report.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
     // Ctrl-C, kill or a closed terminal stop the run with every file as it was before it.
     InstallerArretSurSignal();

@@ -11,15 +11,18 @@
 #include "aide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -118,12 +121,16 @@ protected:
         ecrireTout(dossier / "bad.txt", "2 1 2\n4\n1\n5\n");
         ecrireTout(dossier / "r.txt", "kept\r\n");
         ecrireTout(dossier / "autre.csv", "former\n");
+        ecrireTout(dossier / "pops.csv", "id,pop\n");
 #ifndef _WIN32
         fs::permissions(dossier / "autre.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         fs::permissions(dossier / "r.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
         fs::create_symlink("in.txt", dossier / "lien-in");
         fs::create_symlink("autre.csv", dossier / "lien.csv");
+        // Links to a file not there yet: a report or a CSV file reaching rd.txt through them.
+        fs::create_symlink("rd.txt", dossier / "pend.txt");
+        fs::create_symlink("rd.txt", dossier / "pend.csv");
         ASSERT_EQ(::mkfifo(utf8(dossier / "fifo").c_str(), 0644), 0);
         ecrireTout(dossier / "ro.csv", "read-only\n");
         fs::permissions(dossier / "ro.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -176,6 +183,8 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
          "The output file \"-\" would be a file of that name: reports are appended to a file, never to standard output; "
          "give a file name (./- for a file named -).\n",
          {}},
+        {"the report as the population table", {"{d}/in.txt", "{d}/pops.csv", "--populations", "{d}/pops.csv"}, 1, "",
+         "The output file is the population table; choose another output file.\n", {}},
         {"a failed analysis", {"{d}/bad.txt", "{d}/r.txt", "--table", "{d}/autre.csv"}, 1, "",
          "The count 5 of population 1 at locus 2 is larger than the population's sample size 4 (line 4 of {d}/bad.txt)\n", {}},
         {"a report that cannot be written", {"{d}/in.txt", "{d}", "--table", "{d}/autre.csv", "--loci", "{d}/n.csv"}, 1, "",
@@ -184,6 +193,13 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
          refus + "lien-in (--loci) is the input data file; choose another file.\n", {}, true},
         {"a link to a CSV file", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/lien.csv"}, 0, "Analysis Complete\n", "",
          {"r.txt", "autre.csv"}, true},
+        {"a report through a link to a file not there yet", {"{d}/in.txt", "{d}/pend.txt"}, 0, "Analysis Complete\n", "",
+         {"rd.txt"}, true},
+        {"the report through a link to it not there yet", {"{d}/in.txt", "{d}/rd.txt", "--table", "{d}/pend.csv"}, 1, "",
+         refus + "pend.csv (--table) is the report file; choose another file.\n", {}, true},
+        {"two CSV files, one through a link to the other not there yet",
+         {"{d}/in.txt", "--table", "{d}/rd.txt", "--curve", "{d}/pend.csv"}, 1, "",
+         "The CSV files of --table and --curve are one file, {d}/pend.csv; choose a file for each.\n", {}, true},
         {"a FIFO", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/fifo"}, 0, "Analysis Complete\n", "", {"r.txt"}, true},
         {"a device", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/nul"}, 0, "Analysis Complete\n", "", {"r.txt"}, true, true},
         {"a device that fails after the report", {"{d}/in.txt", "{d}/r.txt", "--table", "{d}/plein", "--loci", "{d}/n.csv"}, 3,
@@ -258,8 +274,14 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
                 ecrireTout(dossier / "autre.csv", "former\n");
             } else if (nom == "n.csv") {
                 fs::remove(dossier / "n.csv");
+            } else if (nom == "rd.txt") {
+                // Created where the link leads, the link kept.
+                EXPECT_EQ(lireTout(dossier / "rd.txt"), RapportExempleTraite);
+                EXPECT_EQ(fs::read_symlink(dossier / "pend.txt"), "rd.txt");
             }
         }
+        fs::remove(dossier / "rd.txt"); // the links lead nowhere again, whatever the case did
+
     }
 }
 
@@ -390,9 +412,89 @@ TEST_F(Sorties, RemplacementSoigneux)
     const std::string vivant = "t.csv.raremark-incomplete-" + std::to_string(::getppid()) + "-0";
     ecrireTout(dossier / abandonne, "left over");
     ecrireTout(dossier / vivant, "being written");
+    // Another user's, under the number of a process this one cannot see, is never taken as left over.
+    const std::string dAutrui = "t.csv.raremark-incomplete-" + std::to_string(mort) + "-1";
+    ecrireTout(dossier / dAutrui, "another user's");
+    if (root) {
+        ASSERT_EQ(::chown(utf8(dossier / dAutrui).c_str(), 65534, 65534), 0);
+    }
     EcrireCsvTable(c, t);
     EXPECT_FALSE(fs::exists(dossier / abandonne));
     EXPECT_TRUE(fs::exists(dossier / vivant));
+    if (root) {
+        EXPECT_TRUE(fs::exists(dossier / dAutrui));
+    } else {
+        std::cout << "[ SKIPPED  ] another user's temporary: the tests do not run as root, who alone may give a file away\n";
+    }
+}
+
+// A report to a FIFO that no reader opens waits in its opening; a stop asked meanwhile ends the wait
+// as a stop, not as a failed opening. The signal is sent again and again to this thread until the
+// run ends: whether it lands before the opening or during it, the stop is what comes out.
+TEST_F(Sorties, UnSignalPendantLAttenteDuLecteurDUnFifo)
+{
+    const std::string fifo = utf8(dossier / "fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EcritureEnCours tenue; // so that the handler asks for the stop rather than ending the tests
+    std::atomic<bool> fini{false};
+    const pthread_t cible = ::pthread_self();
+    std::thread signaleur([&] {
+        while (!fini) {
+            ::pthread_kill(cible, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int signal = 0;
+    std::string autre;
+    try {
+        FichierAjout f(fifo);
+    } catch (const EInterrompu& e) {
+        signal = e.signal();
+    } catch (const std::exception& e) {
+        autre = e.what();
+    }
+    fini = true;
+    signaleur.join();
+    EXPECT_EQ(signal, SIGTERM) << autre;
+}
+
+// Standard output closed by its reader (| head) once the report is in: the run says which output is
+// incomplete and ends with the status of a missing CSV file, not killed by SIGPIPE in silence.
+TEST_F(Cibles, SortieStandardFermeeApresLeRapport)
+{
+    const std::string d = utf8(dossier.chemin());
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    ::close(tube[0]); // the reader is gone before the first byte
+    std::vector<std::string> mots;
+    std::istringstream lanceur(RAREMARK_LANCEUR);
+    for (std::string mot; lanceur >> mot;)
+        mots.push_back(mot);
+    for (const std::string& a : {std::string(RAREMARK_CLI), d + "/in.txt", d + "/r.txt", std::string("--curve"), std::string("-")})
+        mots.push_back(a);
+    std::vector<char*> argv;
+    for (std::string& mot : mots)
+        argv.push_back(mot.data());
+    argv.push_back(nullptr);
+    const pid_t fils = ::fork();
+    if (fils == 0) {
+        std::signal(SIGPIPE, SIG_DFL); // as a shell starts it
+        const int erreurs = ::open(utf8(dossier / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(tube[1], 1);
+        ::dup2(erreurs, 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(tube[1]);
+    int brut = 0;
+    ::waitpid(fils, &brut, 0);
+    ASSERT_TRUE(WIFEXITED(brut)) << "ended by signal " << (WIFSIGNALED(brut) ? WTERMSIG(brut) : 0);
+    EXPECT_EQ(WEXITSTATUS(brut), 3);
+    EXPECT_EQ(lireTout(dossier / "stderr.txt"),
+              "Analysis Complete\nThe report was appended to " + d + "/r.txt, but the CSV text of --curve on standard output is "
+              "incomplete: Cannot write the CSV text to standard output: Broken pipe; run again without the report file to "
+              "write only the CSV files.\n");
+    EXPECT_EQ(lireTout(dossier / "r.txt"), "kept\r\n" + RapportExempleTraite);
 }
 
 // raremark-cli stopped by a real signal part way through a large run: the report back to its
