@@ -120,7 +120,8 @@ bool CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const Demande
         services.ajouterNotice(notice);
     if (demande.table || demande.courbe) {
         try {
-            courbes = CalculCourbes(d);
+            // The table alone needs only the figures at n, not the whole curves.
+            courbes = demande.courbe ? CalculCourbes(d) : CalculTable(d);
         } catch (const std::bad_alloc&) {
             throw EMemoire("Not enough memory for the rarefaction curves of " + TexteAffichable(d.FichierEntree));
         }

@@ -132,9 +132,52 @@ private:
     double fait_ = 0;
 };
 
-// The points of one population's curve: per size, the per-marker value of each distinct count
-// weighted by how many loci hold it.
-std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G, Avancement& avancement)
+// The figures of one population at size g from the per-marker values v[s] of its distinct counts,
+// which h[s] loci hold; reference is a count that some locus holds.
+PointCourbe pointDeTaille(int g, const std::vector<std::int64_t>& h, const std::vector<Extended>& v, std::size_t reference,
+                          int nbLoci)
+{
+    const Extended L(nbLoci);
+    std::int64_t au5 = 0, au1 = 0;
+    for (std::size_t s = 0; s < h.size(); ++s) {
+        if (v[s] > Seuil5)
+            au5 += h[s];
+        if (v[s] > Seuil1)
+            au1 += h[s];
+    }
+    // Every value lies in [1, 2], so its difference from another is exact (Sterbenz): the
+    // mean and the spread are taken on the differences from one of them, and the spread keeps
+    // its full relative accuracy even when the values differ only in their last bits.
+    const Extended c = v[reference];
+    SommeCompensee s1;
+    for (std::size_t s = 0; s < h.size(); ++s)
+        if (h[s] != 0)
+            s1.ajouter(Extended(h[s]) * (v[s] - c));
+    const Extended ecartMoyen = s1.valeur() / L;
+    SommeCompensee s2;
+    for (std::size_t s = 0; s < h.size(); ++s)
+        if (h[s] != 0) {
+            const Extended e = (v[s] - c) - ecartMoyen;
+            s2.ajouter(Extended(h[s]) * (e * e));
+        }
+
+    PointCourbe p;
+    p.g = g;
+    p.pb = (c + ecartMoyen).arrondi();
+    p.plp5 = (Extended(au5) / L).arrondi();
+    p.plp1 = (Extended(au1) / L).arrondi();
+    if (nbLoci > 1) {
+        const Extended variance = s2.valeur() / (L - Extended(1));
+        p.pbEcartType = racine(variance);
+        p.pbErreurType = racine(variance / L);
+        p.ecartTypeDefini = true;
+    }
+    return p;
+}
+
+// The points of one population's curve at sizes 1 .. G, or at G alone: per size, the per-marker
+// value of each distinct count weighted by how many loci hold it.
+std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G, Avancement& avancement, bool seulementG = false)
 {
     const auto jj = taille(j);
     const std::vector<std::int64_t> h = histogramme(d, j);
@@ -146,48 +189,20 @@ std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G,
     while (h[reference] == 0)
         ++reference;
 
-    const Extended L(d.NbLoci);
     std::vector<Extended> v(h.size());
-    std::vector<PointCourbe> points(taille(G));
+    std::vector<PointCourbe> points;
+    points.reserve(seulementG ? 1 : taille(G));
     const double parTaille = static_cast<double>(h.size());
     for (int g = 1; g <= G; ++g) {
-        std::int64_t au5 = 0, au1 = 0;
-        for (std::size_t s = 0; s < h.size(); ++s) {
+        // The running products reach g through every smaller size.
+        for (std::size_t s = 0; s < h.size(); ++s)
             produits[s].avancer(g);
+        if (seulementG && g < G)
+            continue;
+        for (std::size_t s = 0; s < h.size(); ++s)
             v[s] = produits[s].valeur();
-            if (v[s] > Seuil5)
-                au5 += h[s];
-            if (v[s] > Seuil1)
-                au1 += h[s];
-        }
-        // Every value lies in [1, 2], so its difference from another is exact (Sterbenz): the
-        // mean and the spread are taken on the differences from one of them, and the spread keeps
-        // its full relative accuracy even when the values differ only in their last bits.
-        const Extended c = v[reference];
-        SommeCompensee s1;
-        for (std::size_t s = 0; s < h.size(); ++s)
-            if (h[s] != 0)
-                s1.ajouter(Extended(h[s]) * (v[s] - c));
-        const Extended ecartMoyen = s1.valeur() / L;
-        SommeCompensee s2;
-        for (std::size_t s = 0; s < h.size(); ++s)
-            if (h[s] != 0) {
-                const Extended e = (v[s] - c) - ecartMoyen;
-                s2.ajouter(Extended(h[s]) * (e * e));
-            }
-
-        PointCourbe& p = points[taille(g - 1)];
-        p.g = g;
-        p.pb = (c + ecartMoyen).arrondi();
-        p.plp5 = (Extended(au5) / L).arrondi();
-        p.plp1 = (Extended(au1) / L).arrondi();
-        if (d.NbLoci > 1) {
-            const Extended variance = s2.valeur() / (L - Extended(1));
-            p.pbEcartType = racine(variance);
-            p.pbErreurType = racine(variance / L);
-            p.ecartTypeDefini = true;
-        }
-        avancement.ajouter(parTaille);
+        points.push_back(pointDeTaille(g, h, v, reference, d.NbLoci));
+        avancement.ajouter(seulementG ? parTaille * G : parTaille);
     }
     return points;
 }
@@ -267,8 +282,9 @@ void remplirBloc(const DonneesAnalyse& d, const std::vector<std::size_t>& debut,
     }
 }
 
-// Adds the terms of one block of loci at the sizes of the tables to the totals [j - 1][g - 1].
-void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, std::size_t nb,
+// Adds the terms of one block of loci at the sizes of the tables to the totals [j - 1][g - premiere],
+// nbTotaux sizes per population.
+void ajouterBloc(const TablesPrivees& t, std::size_t P, int premiere, int nbTotaux, Bloc& bloc, std::size_t nb,
                  std::vector<Extended>& totaux)
 {
     bloc.produit.resize(nb);
@@ -307,8 +323,8 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
 
         // Four populations at a time: each locus's product is loaded once for four sums, and the
         // four sums do not wait on each other.
-        Extended* total = totaux.data() + taille(g - 1);
-        const std::size_t Gmin_ = taille(Gmin);
+        Extended* total = totaux.data() + taille(g - premiere);
+        const std::size_t pas = taille(nbTotaux);
         std::size_t j = 0;
         for (; j + 3 < P; j += 4) {
             Extended s0(0), s1(0), s2(0), s3(0);
@@ -320,30 +336,32 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int Gmin, Bloc& bloc, st
                 s2 = s2 + rapport[c[2]] * T;
                 s3 = s3 + rapport[c[3]] * T;
             }
-            total[j * Gmin_] = total[j * Gmin_] + s0;
-            total[(j + 1) * Gmin_] = total[(j + 1) * Gmin_] + s1;
-            total[(j + 2) * Gmin_] = total[(j + 2) * Gmin_] + s2;
-            total[(j + 3) * Gmin_] = total[(j + 3) * Gmin_] + s3;
+            total[j * pas] = total[j * pas] + s0;
+            total[(j + 1) * pas] = total[(j + 1) * pas] + s1;
+            total[(j + 2) * pas] = total[(j + 2) * pas] + s2;
+            total[(j + 3) * pas] = total[(j + 3) * pas] + s3;
         }
         for (; j < P; ++j) {
             Extended s0(0);
             for (std::uint32_t b : bloc.tous)
                 s0 = s0 + rapport[bloc.comptes[b * P + j]] * bloc.produit[b];
-            total[j * Gmin_] = total[j * Gmin_] + s0;
+            total[j * pas] = total[j * pas] + s0;
         }
         for (std::uint32_t b : bloc.un) // the presence of k0 is 1
-            total[taille(bloc.k0[b]) * Gmin_] = total[taille(bloc.k0[b]) * Gmin_] + bloc.produit[b];
+            total[taille(bloc.k0[b]) * pas] = total[taille(bloc.k0[b]) * pas] + bloc.produit[b];
     }
 }
 
-// The expected number of private bands of every population at sizes 1 .. Gmin: [j - 1][g - 1].
+// The expected number of private bands of every population at sizes gDebut .. gFin:
+// [j - 1][g - gDebut]. Each size's total takes the same terms in the same order whatever the
+// range, so the table's figure at n alone has the bits of the curve's point at n.
 // It runs on one thread, as do the curves. Shared out between two threads, by sizes (each total
 // takes the terms of its own size) or by blocks of loci (the later blocks' terms kept and added in
 // order afterwards), the private bands gave the same bits but took 1.58x the processor time and
 // 1.30x the wall time of one thread on the benchmark machine, whose two processors seem to share
 // the extended arithmetic this loop is bound by; the curves split by populations gained nothing
 // measurable (bench/RESULTS.md).
-std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancement& avancement)
+std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int gDebut, int gFin, Avancement& avancement)
 {
     const auto P = taille(d.NbPop);
     const auto L = taille(d.NbLoci);
@@ -356,19 +374,23 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
     }
     if (produits.size() > UINT32_MAX)
         throw std::bad_alloc();
+    for (Produits& p : produits) // the running products reach the first size through every smaller one
+        for (int g = 1; g < gDebut; ++g)
+            p.avancer(g);
+    const int nbTotaux = gFin - gDebut + 1;
 
     TablesPrivees t;
     t.nbComptes = produits.size();
     t.derniere.assign(t.nbComptes, 0);
     // Runs of sizes whose tables take a few megabytes.
     const std::size_t parTaille = t.nbComptes * (sizeof(double) + sizeof(Extended));
-    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(Gmin)));
+    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(nbTotaux)));
 
-    std::vector<Extended> totaux(P * taille(Gmin));
+    std::vector<Extended> totaux(P * taille(nbTotaux));
     Bloc bloc;
-    for (int g0 = 1; g0 <= Gmin; g0 += tailleRun) {
+    for (int g0 = gDebut; g0 <= gFin; g0 += tailleRun) {
         t.g0 = g0;
-        t.nbTailles = std::min(tailleRun, Gmin - g0 + 1);
+        t.nbTailles = std::min(tailleRun, gFin - g0 + 1);
         t.absence.resize(taille(t.nbTailles) * t.nbComptes);
         t.rapport.resize(t.absence.size());
         for (std::size_t c = 0; c < t.nbComptes; ++c) {
@@ -392,7 +414,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
         for (std::size_t i0 = 1; i0 <= L; i0 += LociParBloc) {
             const std::size_t nb = std::min(LociParBloc, L + 1 - i0);
             remplirBloc(d, debut, t, i0, nb, bloc);
-            ajouterBloc(t, P, Gmin, bloc, nb, totaux);
+            ajouterBloc(t, P, gDebut, nbTotaux, bloc, nb, totaux);
             avancement.ajouter(static_cast<double>(nb * P * taille(t.nbTailles)));
         }
     }
@@ -401,7 +423,10 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int Gmin, Avancemen
 
 } // namespace
 
-Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, bool avecPrive)
+namespace {
+
+// The curves' description of the populations, no point computed yet.
+Courbes sansPoints(const DonneesAnalyse& d)
 {
     Courbes c;
     c.rarefaction = d.Rarefaction;
@@ -412,6 +437,75 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
         c.noms.push_back(d.nomPop(taille(j)));
     }
     c.points.resize(taille(P));
+    return c;
+}
+
+// The fewest individuals scored at any locus of population j (N_j for a data set without missing
+// scores): the last size of its curve, whose every point is then over the same loci.
+double dernierRang(const DonneesAnalyse& d, int j)
+{
+    double N = d.EffPop[taille(j)];
+    for (std::size_t s = 0; s < d.Effectifs.nbSlots(taille(j)); ++s)
+        N = std::min(N, d.tailleDuSlot(taille(j), s));
+    return std::floor(N);
+}
+
+} // namespace
+
+const PointCourbe* PointAuRang(const Courbes& c, std::size_t j)
+{
+    const std::vector<PointCourbe>& points = c.points[j];
+    const auto n = static_cast<std::size_t>(std::max(c.rarefaction, 0));
+    if (n >= 1 && points.size() >= n && points[n - 1].g == c.rarefaction)
+        return &points[n - 1]; // a whole curve
+    if (n >= 1 && points.size() == 1 && points[0].g == c.rarefaction)
+        return &points[0]; // the table's point alone
+    return nullptr;
+}
+
+Courbes CalculTable(const DonneesAnalyse& d, const Progression& progression)
+{
+    Courbes c = sansPoints(d);
+    const int P = std::max(d.NbPop, 0);
+    const int n = d.Rarefaction;
+    if (d.NbLoci <= 0 || P == 0 || n < 1)
+        return c;
+    // As on the curves: a population reaches n when its curve does, and the private bands are
+    // defined where every population's curve reaches n.
+    std::vector<bool> atteint(taille(P) + 1);
+    bool tous = true;
+    double travail = 0;
+    for (int j = 1; j <= P; ++j) {
+        atteint[taille(j)] = dernierRang(d, j) >= n;
+        tous = tous && atteint[taille(j)];
+        travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * n;
+    }
+    if (tous)
+        travail += static_cast<double>(d.NbLoci) * P;
+    try {
+        Avancement avancement(progression, travail);
+        for (int j = 1; j <= P; ++j)
+            if (atteint[taille(j)])
+                c.points[taille(j - 1)] = courbePopulation(d, j, n, avancement, true);
+        if (!tous)
+            return c;
+        const std::vector<Extended> privees = bandesPrivees(d, n, n, avancement);
+        for (int j = 1; j <= P; ++j) {
+            PointCourbe& p = c.points[taille(j - 1)].front();
+            p.prive = privees[taille(j - 1)].arrondi();
+            p.priveDefini = true;
+        }
+    } catch (const std::bad_alloc&) {
+        throw EMemoire("Not enough memory for the rarefaction table of " + std::to_string(d.NbLoci) + " loci x " +
+                       std::to_string(d.NbPop) + " populations");
+    }
+    return c;
+}
+
+Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, bool avecPrive)
+{
+    Courbes c = sansPoints(d);
+    const int P = std::max(d.NbPop, 0);
     if (d.NbLoci <= 0 || P == 0)
         return c;
 
@@ -420,15 +514,11 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
     int Gmin = INT_MAX;
     double travail = 0;
     for (int j = 1; j <= P; ++j) {
-        // With missing scores, up to the fewest individuals scored at any locus: every point is
-        // then over the same loci.
-        double N = d.EffPop[taille(j)];
-        for (std::size_t s = 0; s < d.Effectifs.nbSlots(taille(j)); ++s)
-            N = std::min(N, d.tailleDuSlot(taille(j), s));
-        if (!(std::floor(N) <= static_cast<double>(INT_MAX)))
+        const double N = dernierRang(d, j);
+        if (!(N <= static_cast<double>(INT_MAX)))
             throw EIntervalle("The sample size " + texteNombre(N) + " of population " + std::to_string(j) +
                               " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
-        G[taille(j)] = static_cast<int>(std::floor(N));
+        G[taille(j)] = static_cast<int>(N);
         Gmin = std::min(Gmin, G[taille(j)]);
         travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * G[taille(j)];
     }
@@ -441,7 +531,7 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
             c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
         if (!avecPrive)
             return c;
-        const std::vector<Extended> privees = bandesPrivees(d, Gmin, avancement);
+        const std::vector<Extended> privees = bandesPrivees(d, 1, Gmin, avancement);
         for (int j = 1; j <= P; ++j)
             for (int g = 1; g <= Gmin; ++g) {
                 PointCourbe& p = c.points[taille(j - 1)][taille(g - 1)];
@@ -535,7 +625,8 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
     std::string& t = f.texte();
     t += "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
     for (std::size_t j = 0; j < c.points.size(); ++j) {
-        if (c.rarefaction < 1 || c.points[j].size() < taille(c.rarefaction))
+        const PointCourbe* p = PointAuRang(c, j);
+        if (!p)
             continue; // nothing computed (no loci)
         ajouterEntier(t, static_cast<long long>(j + 1));
         t += ',';
@@ -545,7 +636,7 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
         t += ',';
         ajouterEntier(t, c.rarefaction);
         t += ',';
-        ajouterFigures(t, c.points[j][taille(c.rarefaction - 1)]);
+        ajouterFigures(t, *p);
     }
     f.terminer();
 }

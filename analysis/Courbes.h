@@ -59,9 +59,19 @@ public:
 // sizes and EMemoire when the points do not fit in memory.
 Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression = {}, bool avecPrive = true);
 
+// The table's figures alone: for each population the point at the file's n, as CalculCourbes
+// computes it, bit for bit, private bands included, and no other: points[j - 1] holds that single
+// point (none where the curve would stop short of n). Costs distinct counts x n + L x P rather than
+// the whole curves' distinct counts x N + L x P x min N.
+Courbes CalculTable(const DonneesAnalyse& d, const Progression& progression = {});
+
+// The point of population j + 1 at the file's n, in whole curves or in CalculTable's; none when
+// nothing was computed there.
+const PointCourbe* PointAuRang(const Courbes& c, std::size_t j);
+
 // The CSV texts (comma separated, header row, LF line ends, shortest round-trip numbers):
 //   table: population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private
-//          one row per population at g = n
+//          one row per population at g = n (from whole curves or from CalculTable)
 //   curve: population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private
 //          one row per population and size
 //   loci:  locus,locus_name,pop1,pop2,...    per-marker values at n, a row per locus: its Mrk number

@@ -36,15 +36,15 @@ Tableau TableauTable(const Courbes& c)
 {
     Tableau t{entiers("population"), textes("population_name"), reels("sample_size"), entiers("n")};
     ajouterColonnesFigures(t);
-    const auto n = static_cast<std::size_t>(std::max(c.rarefaction, 0));
     for (std::size_t j = 0; j < c.points.size(); ++j) {
-        if (n < 1 || c.points[j].size() < n)
+        const PointCourbe* p = PointAuRang(c, j);
+        if (!p)
             continue; // nothing computed (no loci)
         t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));
         t[1].textes.push_back(nomDe(c, j));
         t[2].reels.push_back(c.tailles[j]);
         t[3].entiers.push_back(c.rarefaction);
-        ajouterFigures(t, 4, c.points[j][n - 1]);
+        ajouterFigures(t, 4, *p);
     }
     return t;
 }

@@ -493,6 +493,23 @@ TEST(Csv, SansLociNiPopulations)
     }
 }
 
+TEST(Csv, LaTableSeuleAuxBitsDesCourbes)
+{
+    // The table computed from the figures at n alone holds the very bytes of the one read from the
+    // whole curves: sample sizes up to 300 (the private bands' tables then span several runs of
+    // sizes), reals among them, n anywhere up to the smallest, one locus or many.
+    std::mt19937_64 alea(29);
+    DossierTemporaire dossier;
+    for (int essai = 0; essai < 12; ++essai) {
+        SCOPED_TRACE("trial " + std::to_string(essai));
+        DonneesAnalyse d;
+        LectureDonneesTexte(d, texte(donneesAleatoires(alea, essai % 2 == 0 ? 40 : 300)), "test");
+        EcrireCsvTable(CalculCourbes(d), (dossier / "courbes.csv").string());
+        EcrireCsvTable(CalculTable(d), (dossier / "table.csv").string());
+        EXPECT_EQ(lireTout(dossier / "table.csv"), lireTout(dossier / "courbes.csv"));
+    }
+}
+
 TEST(Csv, NombresRelusALIdentique)
 {
     // Every number of the curve file reads back to the very double computed.
