@@ -428,6 +428,27 @@ TEST_F(Sorties, RemplacementSoigneux)
     }
 }
 
+// Through a link to a file not there yet, the report creates that file and keeps the link; a run
+// that fails removes the file it created, never the link.
+TEST_F(Sorties, UnRapportParUnLienVersUnFichierAbsent)
+{
+    fs::create_symlink("rd.txt", dossier / "pend.txt");
+    const std::string lien = utf8(dossier / "pend.txt");
+    {
+        FichierAjout f(lien);
+        f.ecrire("REPORT", 6);
+    } // left by an error
+    EXPECT_FALSE(fs::exists(dossier / "rd.txt"));
+    EXPECT_EQ(fs::read_symlink(dossier / "pend.txt"), "rd.txt");
+    {
+        FichierAjout f(lien);
+        f.ecrire("REPORT\r\n", 8);
+        f.valider();
+    }
+    EXPECT_EQ(lireTout(dossier / "rd.txt"), "REPORT\r\n");
+    EXPECT_EQ(fs::read_symlink(dossier / "pend.txt"), "rd.txt");
+}
+
 // A report to a FIFO that no reader opens waits in its opening; a stop asked meanwhile ends the wait
 // as a stop, not as a failed opening. The signal is sent again and again to this thread until the
 // run ends: whether it lands before the opening or during it, the stop is what comes out.
