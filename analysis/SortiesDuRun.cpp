@@ -143,15 +143,16 @@ void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>
     // Standard output is named as such: what reached it (a pipe closed by its reader) is cut short.
     std::string liste, surSortieStandard;
     std::size_t fichiersManquants = 0;
-    for (const std::size_t k : ordre)
+    for (const std::size_t k : ordre) {
         if (std::find(manquants.begin(), manquants.end(), csv[k].chemin) == manquants.end())
             continue;
-        else if (EstSortieStandard(csv[k].chemin))
+        if (EstSortieStandard(csv[k].chemin)) {
             surSortieStandard = "the CSV text of " + csv[k].option + " on standard output is incomplete";
-        else {
-            liste += (liste.empty() ? "" : ", ") + TexteAffichable(csv[k].chemin);
-            ++fichiersManquants;
+            continue;
         }
+        liste += (liste.empty() ? "" : ", ") + TexteAffichable(csv[k].chemin);
+        ++fichiersManquants;
+    }
     std::string message = "The report was appended to " + TexteAffichable(rapport) + ", but ";
     if (fichiersManquants > 0)
         message += (fichiersManquants == 1 ? "the CSV file " : "the CSV files ") + liste +

@@ -185,6 +185,8 @@ TEST_F(Cibles, ChaqueSortieRefuseeOuRemplaceeCommeIlSeDoit)
          {}},
         {"the report as the population table", {"{d}/in.txt", "{d}/pops.csv", "--populations", "{d}/pops.csv"}, 1, "",
          "The output file is the population table; choose another output file.\n", {}},
+        {"the population table", {"{d}/in.txt", "--table", "{d}/pops.csv", "--populations", "{d}/pops.csv"}, 1, "",
+         refus + "pops.csv (--table) is the population table; choose another file.\n", {}},
         {"a failed analysis", {"{d}/bad.txt", "{d}/r.txt", "--table", "{d}/autre.csv"}, 1, "",
          "The count 5 of population 1 at locus 2 is larger than the population's sample size 4 (line 4 of {d}/bad.txt)\n", {}},
         {"a report that cannot be written", {"{d}/in.txt", "{d}", "--table", "{d}/autre.csv", "--loci", "{d}/n.csv"}, 1, "",
@@ -426,6 +428,31 @@ TEST_F(Sorties, RemplacementSoigneux)
     } else {
         std::cout << "[ SKIPPED  ] another user's temporary: the tests do not run as root, who alone may give a file away\n";
     }
+}
+
+// The one list of protected files every front end refuses a target against, in its own words.
+TEST_F(Sorties, CiblesProtegees)
+{
+    const std::string d = utf8(dossier.chemin());
+    ecrireTout(dossier / "in.txt", "data");
+    ecrireTout(dossier / "pops.csv", "id,pop\n");
+    const std::vector<FichierProtege> proteges = FichiersProteges(d + "/in.txt", d + "/pops.csv", d + "/rd.txt");
+    struct CasCible {
+        std::string cible, refus;
+    };
+    std::vector<CasCible> cas = {
+        {d + "/in.txt", "The file \"t\" is the input data file; choose another file."},
+        {d + "/./pops.csv", "The file \"t\" is the population table; choose another file."},
+        {d + "/rd.txt", "The file \"t\" is the report file; choose another file."},
+        {d + "/a.csv", ""},
+        {"-", ""},
+    };
+#ifndef _WIN32
+    fs::create_symlink("rd.txt", dossier / "pend.csv"); // the report, not there yet, through a link
+    cas.push_back({d + "/pend.csv", "The file \"t\" is the report file; choose another file."});
+#endif
+    for (const CasCible& c : cas)
+        EXPECT_EQ(RefusDeCible(c.cible, "The file \"t\"", proteges), c.refus) << c.cible;
 }
 
 // Through a link to a file not there yet, the report creates that file and keeps the link; a run
