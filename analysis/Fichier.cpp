@@ -333,7 +333,7 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
     // Written at the end, read for nothing; others may read, write, rename or remove it meanwhile,
     // as on POSIX systems (the lock keeps other runs out).
     const DWORD partage = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    for (;;) {
+    for (int essai = 0;; ++essai) {
         VerifierArret(); // nothing is written yet
         fd_ = ::CreateFileW(w.c_str(), GENERIC_WRITE, partage, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         cree_ = fd_ != INVALID_HANDLE_VALUE;
@@ -346,8 +346,8 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin)
             if (attributs != INVALID_FILE_ATTRIBUTES && (attributs & FILE_ATTRIBUTE_REPARSE_POINT))
                 throw EEntreeSortie(ENOENT, chemin, "Cannot open the output file " + TexteAffichable(chemin) +
                                                         ": it is a link to a file that does not exist; choose the file itself");
-            if (code == ENOENT)
-                continue; // removed between the two openings
+            if (code == ENOENT && essai < 100)
+                continue; // removed between the two openings (never the same race a hundred times in a row)
         }
         if (code != 0)
             throw EEntreeSortie(code, chemin, "Cannot open the output file " + TexteAffichable(chemin) + ": " + TexteErreur(code));
@@ -685,7 +685,7 @@ std::size_t FichierLecture::lire(char* destination, std::size_t n)
 
 FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin), ouvre_(chemin)
 {
-    for (;;) {
+    for (int essai = 0;; ++essai) {
         // A stop asked meanwhile (a FIFO waiting for its reader, another run holding the lock)
         // ends the wait: nothing is written yet.
         VerifierArret();
@@ -700,7 +700,10 @@ FichierAjout::FichierAjout(const std::string& chemin) : chemin_(chemin), ouvre_(
                 std::string fin;
                 struct stat etat {};
                 bool existe = false;
-                if (const int code = suivreLiens(ouvre_, fin, etat, existe))
+                int code = suivreLiens(ouvre_, fin, etat, existe);
+                if (code == 0 && essai == 100) // never the same race a hundred times in a row
+                    code = ENOENT;
+                if (code != 0)
                     throw EEntreeSortie(code, chemin, "Cannot open the output file " + TexteAffichable(chemin) + ": " + TexteErreur(code));
                 ouvre_ = fin;
                 continue;
