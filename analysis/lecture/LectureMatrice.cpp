@@ -232,9 +232,10 @@ DecompteMatrice lireMatrice(SourceOctets& source, const Detection& d, const Tabl
         default: return LectureDelimitee(source, d, table);
         }
     }();
-    // Rows after a byte 26 are never read: the user is told, wherever it stood.
-    if (source.finParMarque())
-        m.notices.push_back(NoticeMarqueFin("The file " + TexteAffichable(source.nom()), std::max<std::int64_t>(source.ligneDeLaMarque(), 1)));
+    // Rows after a byte 26 are never read: the user is told, wherever it stood (a reader that
+    // came to it noted its line).
+    if (source.finParMarque() && source.ligneDeLaMarque() > 0)
+        m.notices.push_back(NoticeMarqueFin("The file " + TexteAffichable(source.nom()), source.ligneDeLaMarque()));
     return m;
 }
 
