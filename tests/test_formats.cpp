@@ -131,7 +131,8 @@ const CasLu CasLus[] = {
     {"Windows-1252 names, written in UTF-8", "id,pop,L1\nx1,B\xE9rarde,1\nx2,\xC9\x63rins,0\n", "", {"Bérarde", "Écrins"}, {"L1"},
      {1, 1}, {{1}, {0}},
      {"The names in data.csv are not UTF-8 text: read as Windows-1252 (the first at line 2, column 2), and written in UTF-8"}},
-    {"byte 26 ends a matrix", "id,pop,L1\nx1,A,1\nx2,A,0\n\x1a" "garbage,,\n", "", {"A"}, {"L1"}, {2}, {{1}}, {}},
+    {"byte 26 ends a matrix", "id,pop,L1\nx1,A,1\nx2,A,0\n\x1a" "garbage,,\n", "", {"A"}, {"L1"}, {2}, {{1}},
+     {"The file data.csv ends at a byte 26 (an old end-of-file mark) at line 4: what follows it was not read"}},
 };
 
 void PrintTo(const CasLu& c, std::ostream* os) { *os << c.nom; }

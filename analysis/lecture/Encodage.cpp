@@ -74,3 +74,19 @@ std::string DepuisWindows1252(std::string_view octets)
     }
     return t;
 }
+
+const char* EncodageLarge(std::string_view t)
+{
+    const auto octet = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 256u; };
+    // UTF-32 first: its little-endian mark begins with UTF-16's.
+    if ((octet(0) == 0xFF && octet(1) == 0xFE && octet(2) == 0 && octet(3) == 0) ||
+        (octet(0) == 0 && octet(1) == 0 && octet(2) == 0xFE && octet(3) == 0xFF) ||
+        (t.size() >= 4 && ((octet(0) != 0 && octet(1) == 0 && octet(2) == 0 && octet(3) == 0) ||
+                           (octet(0) == 0 && octet(1) == 0 && octet(2) == 0 && octet(3) != 0))))
+        return "UTF-32";
+    if ((octet(0) == 0xFF && octet(1) == 0xFE) || (octet(0) == 0xFE && octet(1) == 0xFF) ||
+        (t.size() >= 4 && ((octet(1) == 0 && octet(3) == 0 && octet(0) != 0 && octet(2) != 0) ||
+                           (octet(0) == 0 && octet(2) == 0 && octet(1) != 0 && octet(3) != 0))))
+        return "UTF-16";
+    return nullptr;
+}

@@ -55,8 +55,13 @@ bool LecteurEnregistrements::suivant()
         const char* const b = source_.debut() + pos_;
         const char* const fin = source_.fin();
         if (b == fin) {
-            if (source_.finie())
+            if (source_.finie()) {
+                // Past the last record: a byte 26 that ended the input stands at the start of the
+                // next line, or on the last record's own line when it cut it.
+                if (source_.finParMarque())
+                    source_.noterLigneDeLaMarque(source_.marqueEnDebutDeLigne() ? ligneSuivante_ : ligneSuivante_ - 1);
                 return false;
+            }
             source_.recharger(pos_);
             pos_ = 0;
             continue;

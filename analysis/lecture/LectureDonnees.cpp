@@ -26,7 +26,7 @@ constexpr long ExposantInfini = 5120;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 // Written where the text ends: neither blank nor a digit.
 constexpr char Sentinelle = 'x';
-// Arrays up to this many cells (about 1 MiB of slots) cost nothing worth checking the header for.
+// Arrays up to this many cells (about 1 MiB) cost nothing worth checking the header for.
 constexpr std::int64_t CellulesSansControle = std::int64_t{1} << 20;
 // The counts of a large regular file are read in parts by as many threads, none smaller than this:
 // below it a thread costs more than it saves.
@@ -85,6 +85,9 @@ public:
     }
 
     void lire(DonneesAnalyse& lu);
+    // Reads the whole file on this thread, then returns the line of the first number after the
+    // last group (0 when only blanks and words follow).
+    std::int64_t lireEtReste(DonneesAnalyse& lu);
 
     // Reads the counts of loci premier, premier + 1, ... (each a group of NbPop counts, then the
     // rest of its line) until locus NbLoci is read or, after a locus, the position in the file
@@ -317,6 +320,7 @@ private:
     std::int64_t lignesOubliees_ = 0; // the line feeds of the file before the window
     char dernierOublie_ = 0;          // the last of those bytes
     const std::uint64_t base_;        // where the source starts in the file
+    bool unSeulFil_ = false;          // the counts read on this thread only
     std::vector<std::int32_t> ligne_; // the counts of one locus, [1 .. NbPop]
     std::vector<std::uint32_t> plafonds_; // [j]: the largest count population j may have
 };
@@ -343,7 +347,9 @@ void Analyseur::lire(DonneesAnalyse& lu)
     // allocated. Small arrays are allocated anyway, so that a truncated file is reported where it ends.
     const bool calcul = L >= 1 && P >= 1;
     const std::int64_t declares = (P >= 1 ? P : 0) + (calcul ? L * P : 0);
-    const std::int64_t cellules = (L + 1) * (P + 1) + (P + 1); // counts, and one entry per population
+    // Counts, and one entry per population, which costs as much as some 160 counts (its tables of
+    // counts and slots): a 14-byte file declaring 10^6 populations took 160 MB and seconds to refuse.
+    const std::int64_t cellules = (L + 1) * (P + 1) + 160 * (P + 1);
     const auto restants = static_cast<std::int64_t>(std::min<std::uint64_t>(octetsRestants(), INT64_MAX - 1));
     const std::int64_t possibles = (restants + 1) / 2;
     if (octetsTotal_ > 0 && declares > possibles && cellules > CellulesSansControle)
@@ -388,6 +394,27 @@ void Analyseur::lire(DonneesAnalyse& lu)
     }
     lireComptes(lu);
     lu.Effectifs.numeroterComptes();
+}
+
+std::int64_t Analyseur::lireEtReste(DonneesAnalyse& lu)
+{
+    unSeulFil_ = true;
+    lire(lu);
+    // Word by word: a word that starts as a number does (a digit, or a sign or point before one).
+    bool dansMot = false;
+    for (;;) {
+        for (; p_ < fin_; ++p_) {
+            if (blanc(*p_)) {
+                dansMot = false;
+            } else if (!dansMot) {
+                if (chiffre(*p_) || ((*p_ == '+' || *p_ == '-' || *p_ == '.') && chiffre(p_[1])))
+                    return ligneDe(p_);
+                dansMot = true;
+            }
+        }
+        if (!recharger())
+            return 0;
+    }
 }
 
 // Counts: a line of them at a time into a small buffer, then into the data set. With loci to read
@@ -510,7 +537,7 @@ void Analyseur::lireComptes(DonneesAnalyse& lu)
     const std::uint64_t debutComptes = position();
     const std::uint64_t total = source_.estFichier() ? source_.tailleTotale() : 0;
     const std::uint64_t minimum = std::max<std::uint64_t>(partMinimale.load(std::memory_order_relaxed), 1);
-    std::size_t parts = total > debutComptes ? static_cast<std::size_t>(std::min<std::uint64_t>(FilsDisponibles(), (total - debutComptes) / minimum)) : 1;
+    std::size_t parts = total > debutComptes && !unSeulFil_ ? static_cast<std::size_t>(std::min<std::uint64_t>(FilsDisponibles(), (total - debutComptes) / minimum)) : 1;
     std::vector<PartDeLecture> decoupe;
     if (parts > 1) {
         const std::vector<std::uint64_t> debuts = debutsDesParts(chemin_, debutComptes, total, parts);
@@ -576,6 +603,14 @@ void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source)
     DonneesAnalyse lu;
     Analyseur(source).lire(lu);
     donnees.remplacerEntree(lu);
+}
+
+std::int64_t LectureDonneesSourceReste(DonneesAnalyse& donnees, SourceOctets& source)
+{
+    DonneesAnalyse lu;
+    const std::int64_t reste = Analyseur(source).lireEtReste(lu);
+    donnees.remplacerEntree(lu);
+    return reste;
 }
 
 void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom)

@@ -33,6 +33,10 @@ void LectureDonneesTexte(DonneesAnalyse& donnees, std::string_view texte, const 
 // file's format: a pipe cannot be read twice).
 class SourceOctets;
 void LectureDonneesSource(DonneesAnalyse& donnees, SourceOctets& source);
+// The same on one thread, for a file that may be in another format whose first lines look the
+// same: returns the line of the first number after the last group of counts (0 when only blanks
+// and words follow), where a counts file ends and a file of another format goes on.
+std::int64_t LectureDonneesSourceReste(DonneesAnalyse& donnees, SourceOctets& source);
 
 // For tests: the smallest part of a counts file's counts read by a thread of its own (8 MiB
 // unless set), so that small files take the parallel reading too.

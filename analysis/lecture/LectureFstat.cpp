@@ -3,8 +3,8 @@
 //   then    nloc locus names, one per line
 //   then    one line per individual: its population's number (1 .. npop), then one code per
 //           locus: 2 band present, 1 band absent, 0 missing
-// Values are separated by blanks. Populations are named by their numbers, numbered in the order of
-// their first individual. Individuals have no identifiers, so no population table applies.
+// Values are separated by blanks. Populations are named by their numbers (02 is population 2),
+// numbered in the order of their first individual. Individuals have no identifiers, so no population table applies.
 
 #include "Formats.h"
 
@@ -31,7 +31,8 @@ public:
         if (v_.size() < 4 || !entier(v_[0], npop) || !entier(v_[1], nloc) || v_[2] != "2" || v_[3] != "1")
             l_.refuser(0, "expected the numbers of populations and loci, 2 and 1 (\"npop nloc 2 1\", dominant data coded 2, 1 and 0)");
         if (npop < 1 || nloc < 1)
-            l_.refuser(npop < 1 ? 1 : 2, npop < 1 ? "the number of populations is 0" : "the number of loci is 0");
+            l_.refuser(npop < 1 ? 1 : 2, npop < 1 ? "the number of populations is " + texte(npop) + ", where at least 1 is needed"
+                                                  : "the number of loci is " + texte(nloc) + ", where at least 1 is needed");
         for (std::int32_t i = 0; i < nloc; ++i) {
             if (!l_.suivantNonVide())
                 throw EDonneesRefusees(l_.chemin(), l_.ligne(),
@@ -48,7 +49,8 @@ public:
             if (v_.size() != static_cast<std::size_t>(nloc) + 1)
                 l_.refuser(0, "the line has " + texte(static_cast<std::int64_t>(v_.size())) + " values: expected a population number and " +
                                   texte(nloc) + " codes");
-            const std::size_t j = decompte_.population(v_[0]);
+            // A population by its number: 02 is population 2.
+            const std::size_t j = decompte_.population(texte(p));
             ++decompte_.m().individus[j];
             for (std::size_t k = 0; k < static_cast<std::size_t>(nloc); ++k) {
                 const std::string_view c = v_[k + 1];

@@ -2,11 +2,14 @@
 
 #include "LectureMatrice.h"
 
+#include "Encodage.h"
 #include "Formats.h"
 #include "LectureDonnees.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -16,6 +19,13 @@ constexpr std::size_t Sonde = std::size_t{1} << 16;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
 
 std::string texte(std::int64_t v) { return std::to_string(v); }
+
+// The shortest text that reads back as v, whatever the locale.
+std::string texteReel(double v)
+{
+    char tampon[32];
+    return std::string(tampon, std::to_chars(tampon, tampon + sizeof tampon, v).ptr);
+}
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -87,40 +97,52 @@ std::vector<std::string> cellulesDeLigne(std::string_view t, char separateur)
     return cellules;
 }
 
-// FSTAT's first line, "npop nloc 2 1", and a locus name alone on the next.
-bool fstat(std::string_view t)
+// What FSTAT's first lines tell: line 1 "npop nloc 2 1", then a locus name alone on line 2. A
+// name written as a number (FSTAT exports of DArT sets name loci by their numeric CloneIDs) is
+// also a counts file's sample size: such a file is read both ways to tell which it is.
+enum class DebutFstat { Non, Fstat, FstatOuComptes };
+
+DebutFstat fstat(std::string_view t)
 {
     const std::size_t fin = t.find_first_of("\r\n");
     if (fin == std::string_view::npos)
-        return false;
+        return DebutFstat::Non;
     const std::vector<std::string_view> v = jetons(t.substr(0, fin));
     if (v.size() != 4 || !entierSigne(v[0]) || !entierSigne(v[1]) || v[2] != "2" || v[3] != "1")
-        return false;
+        return DebutFstat::Non;
     std::size_t d = fin;
-    while (d < t.size() && (t[d] == '\r' || t[d] == '\n'))
+    while (d < t.size() && blanc(t[d]))
         ++d;
     const std::vector<std::string_view> suivante = jetons(t.substr(d, t.find_first_of("\r\n", d) - d));
-    return suivante.size() == 1 && !nombre(suivante[0]);
+    if (suivante.size() != 1)
+        return DebutFstat::Non;
+    return nombre(suivante[0]) ? DebutFstat::FstatOuComptes : DebutFstat::Fstat;
 }
+
+// What the first bytes tell: a format, or both FSTAT and a counts file still possible.
+struct Candidat {
+    Detection detection;
+    bool fstatOuComptes = false;
+};
 
 // Tells the format from the first bytes of the input, or refuses it with what each format's
 // reading found first.
-Detection detecter(SourceOctets& source)
+Candidat detecter(SourceOctets& source)
 {
     source.remplir(Sonde);
     std::string_view t(source.debut(), std::min(source.taille(), Sonde));
     const std::string nom = TexteAffichable(source.nom());
-    // Excel's "Unicode Text" and other UTF-16: a byte-order mark, or a zero byte beside each
-    // ASCII character.
-    const auto octet = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 256u; };
-    if ((octet(0) == 0xFF && octet(1) == 0xFE) || (octet(0) == 0xFE && octet(1) == 0xFF) ||
-        (t.size() >= 4 && ((octet(1) == 0 && octet(3) == 0 && octet(0) != 0 && octet(2) != 0) ||
-                           (octet(0) == 0 && octet(2) == 0 && octet(1) != 0 && octet(3) != 0))))
+    if (const char* encodage = EncodageLarge(t))
         throw EDonneesRefusees(source.nom(), 1,
-                               "The file " + nom + " is UTF-16 text (as Excel saves \"Unicode Text\"), which Raremark does not "
-                               "read: save it as \"CSV UTF-8\" or as plain text (UTF-8)");
+                               "The file " + nom + " is " + encodage +
+                                   (std::string_view(encodage) == "UTF-16" ? " text (as Excel saves \"Unicode Text\")" : " text") +
+                                   ", which Raremark does not read: save it as \"CSV UTF-8\" or as plain text (UTF-8)");
     if (t.substr(0, MarqueOrdreOctets.size()) == MarqueOrdreOctets)
         t.remove_prefix(MarqueOrdreOctets.size());
+
+    // The line ends: a bare CR ends the lines of old Mac spreadsheets.
+    const std::size_t cr = t.find('\r');
+    const char finLigne = cr != std::string_view::npos && cr < t.find('\n') && cr + 1 < t.size() && t[cr + 1] != '\n' ? '\r' : '\n';
 
     // A counts file: its first value is a whole number. A file of nothing but blanks goes there too,
     // which says where it ends. FSTAT's first line is whole numbers too, and a name follows it.
@@ -133,16 +155,16 @@ Detection detecter(SourceOctets& source)
     while (f < t.size() && !blanc(t[f]))
         ++f;
     const std::string_view jeton = t.substr(k, f - k);
-    if (entierSigne(jeton))
-        return {fstat(t.substr(k)) ? FormatEntree::Fstat : FormatEntree::Comptes, ' ', '\n'};
+    if (entierSigne(jeton)) {
+        const DebutFstat debut = fstat(t.substr(k));
+        if (debut == DebutFstat::Non)
+            return {};
+        return {{FormatEntree::Fstat, ' ', finLigne}, debut == DebutFstat::FstatOuComptes};
+    }
     const auto ligneJeton = 1 + std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k), '\n');
     const std::size_t debutLigne = t.rfind('\n', k) == std::string_view::npos ? 0 : t.rfind('\n', k) + 1;
     const std::string ouJeton = "line " + texte(ligneJeton) + ", column " + texte(static_cast<std::int64_t>(k - debutLigne + 1)) +
                                 " of " + nom + ": " + EntreGuillemets(jeton.substr(0, 32)) + " is not a whole number";
-
-    // The line ends: a bare CR ends the lines of old Mac spreadsheets.
-    const std::size_t cr = t.find('\r');
-    const char finLigne = cr != std::string_view::npos && cr < t.find('\n') && cr + 1 < t.size() && t[cr + 1] != '\n' ? '\r' : '\n';
 
     // The separator that the first line holds most often outside quotes.
     std::size_t virgules = 0, pointsVirgules = 0, tabulations = 0;
@@ -180,11 +202,11 @@ Detection detecter(SourceOctets& source)
         const char separateur = comptes[0].separateur;
         const std::vector<std::string> cellules = cellulesDeLigne(t, separateur);
         if (cellules[0] == "*" || cellules[0] == "CloneID")
-            return {FormatEntree::DArT, separateur, finLigne};
+            return {{FormatEntree::DArT, separateur, finLigne}};
         if (cellules.size() >= 3 && nombre(cellules[0]) && nombre(cellules[1]) && nombre(cellules[2]))
-            return {FormatEntree::GenAlEx, separateur, finLigne};
+            return {{FormatEntree::GenAlEx, separateur, finLigne}};
         if (cellules.size() >= 3 || (cellules.size() == 2 && cellules[0].empty()))
-            return {cellules[0].empty() ? FormatEntree::TableR : FormatEntree::MatriceDelimitee, separateur, finLigne};
+            return {{cellules[0].empty() ? FormatEntree::TableR : FormatEntree::MatriceDelimitee, separateur, finLigne}};
         commeGenAlEx = "line 1, column 1 of " + nom + ": " + EntreGuillemets(cellules[0]) + " is not a whole number (the number of loci)";
         commeMatrice = ligne1 + " has " + texte(static_cast<std::int64_t>(cellules.size())) +
                        " columns, where an identifier, a population and at least one locus are needed";
@@ -202,12 +224,107 @@ Detection detecter(SourceOctets& source)
 
 DecompteMatrice lireMatrice(SourceOctets& source, const Detection& d, const TablePopulations* table)
 {
-    switch (d.format) {
-    case FormatEntree::GenAlEx: return LectureGenAlEx(source, d, table);
-    case FormatEntree::DArT: return LectureDArT(source, d, table);
-    case FormatEntree::Fstat: return LectureFstat(source, d, table);
-    default: return LectureDelimitee(source, d, table);
+    DecompteMatrice m = [&] {
+        switch (d.format) {
+        case FormatEntree::GenAlEx: return LectureGenAlEx(source, d, table);
+        case FormatEntree::DArT: return LectureDArT(source, d, table);
+        case FormatEntree::Fstat: return LectureFstat(source, d, table);
+        default: return LectureDelimitee(source, d, table);
+        }
+    }();
+    // Rows after a byte 26 are never read: the user is told, wherever it stood (a reader that
+    // came to it noted its line).
+    if (source.finParMarque() && source.ligneDeLaMarque() > 0)
+        m.notices.push_back(NoticeMarqueFin("The file " + TexteAffichable(source.nom()), source.ligneDeLaMarque()));
+    return m;
+}
+
+// "101", "102", "103" and 252 more: the first few of a list, for a message.
+template <typename T, typename Texte>
+std::string premiers(const std::vector<T>& v, std::size_t debut, Texte&& texteDe)
+{
+    constexpr std::size_t Montres = 3;
+    std::string t;
+    for (std::size_t k = debut; k < v.size() && k < debut + Montres; ++k)
+        t += (k > debut ? ", " : "") + texteDe(v[k]);
+    if (v.size() > debut + Montres)
+        t += " and " + texte(static_cast<std::int64_t>(v.size() - debut - Montres)) + " more";
+    return t;
+}
+
+// A file whose first lines fit both FSTAT and a counts file, read both ways. The counts reading
+// fits when the counts file's own reader accepts it (every count within its sample size, every
+// group whole) and no number follows its last group: an FSTAT file read as counts leaves its
+// later individuals over. Where both fit, or none, the file is refused with what each reading
+// found. comptes receives a counts file; an FSTAT file's tallies are returned.
+std::optional<DecompteMatrice> departager(SourceOctets& source, const Detection& d, DonneesAnalyse& comptes)
+{
+    const std::string nom = TexteAffichable(source.nom());
+    // A pipe cannot be read twice: its bytes are kept (a byte 26 that ended them too).
+    std::string copie;
+    std::optional<SourceOctets> enMemoire;
+    SourceOctets* s = &source;
+    if (!source.peutRecommencer()) {
+        source.remplir(SIZE_MAX);
+        copie.assign(source.debut(), source.taille());
+        if (source.finParMarque())
+            copie += '\x1a';
+        s = &enMemoire.emplace(copie, source.nom());
     }
+
+    std::optional<DecompteMatrice> fstat;
+    std::string commeFstat;
+    std::int64_t ligneFstat = 1;
+    try {
+        fstat = lireMatrice(*s, d, nullptr);
+    } catch (const EDonneesRefusees& e) {
+        commeFstat = e.what();
+        ligneFstat = e.ligne();
+    }
+    s->recommencer();
+    bool lesComptes = false;
+    std::string commeComptes;
+    try {
+        const std::int64_t reste = LectureDonneesSourceReste(comptes, *s);
+        if (reste > 0)
+            commeComptes = "its " + texte(comptes.NbLoci) + " loci read, numbers follow at line " + texte(reste) +
+                           ", where a counts file has ended";
+        lesComptes = reste == 0;
+    } catch (const EEntreeSortie& e) {
+        if (e.code() != EEntreeSortie::CodeEntreeNumeriqueInvalide)
+            throw; // a read failure of the system: no reading fits or not
+        commeComptes = e.what();
+    } catch (const EDonneesRefusees& e) {
+        commeComptes = e.what();
+    } catch (const EIntervalle& e) {
+        commeComptes = e.what();
+    } catch (const EVirguleFlottante& e) {
+        commeComptes = e.what();
+    }
+
+    if (fstat && lesComptes) {
+        std::int64_t individus = 0;
+        for (const std::int32_t n : fstat->individus)
+            individus += n;
+        throw EDonneesRefusees(
+            source.nom(), 1,
+            "The file " + nom + " reads both as an FSTAT file (" + texte(static_cast<std::int64_t>(fstat->populations())) +
+                " populations, " + texte(static_cast<std::int64_t>(fstat->loci())) + " loci named " +
+                premiers(fstat->nomsLoci, 0, [](const std::string& n) { return EntreGuillemets(n); }) + ", " + texte(individus) +
+                " individuals) and as a counts file (" + texte(comptes.NbLoci) + " loci, " + texte(comptes.NbPop) +
+                " populations of sample sizes " + premiers(comptes.EffPop, 1, [](double n) { return texteReel(n); }) +
+                ", rarefaction size " + texte(comptes.Rarefaction) + "): which it is cannot be told. For an FSTAT file, name "
+                "the loci with a letter first (L" + TexteAffichable(fstat->nomsLoci[0]) + " for " + TexteAffichable(fstat->nomsLoci[0]) +
+                "); for a counts file, leave the fourth value of line 1 out");
+    }
+    if (fstat)
+        return fstat;
+    if (lesComptes)
+        return std::nullopt;
+    throw EDonneesRefusees(source.nom(), ligneFstat,
+                           "The file " + nom + " is neither an FSTAT file nor a counts file, though its first lines fit both:\n"
+                           "- as an FSTAT file: " + commeFstat + "\n"
+                           "- as a counts file: " + commeComptes);
 }
 
 void verifierComptes(const DonneesAnalyse& lu, std::int32_t taille, const TablePopulations* table, const std::string& chemin)
@@ -243,22 +360,40 @@ std::optional<TablePopulations> table(const std::string& populations)
 
 FormatEntree FormatDeSource(SourceOctets& source)
 {
-    return detecter(source).format;
+    const Candidat c = detecter(source);
+    if (!c.fstatOuComptes)
+        return c.detection.format;
+    DonneesAnalyse comptes;
+    const FormatEntree f = departager(source, c.detection, comptes) ? FormatEntree::Fstat : FormatEntree::Comptes;
+    if (source.peutRecommencer())
+        source.recommencer();
+    return f;
 }
 
 FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille, const TablePopulations* table)
 {
     return sansManquerDeMemoire(source.nom(), [&] {
-        const Detection d = detecter(source);
+        const Candidat c = detecter(source);
+        const Detection& d = c.detection;
         DonneesAnalyse lu;
-        if (d.format == FormatEntree::Comptes) {
+        if (c.fstatOuComptes) {
+            std::optional<DecompteMatrice> fstat = departager(source, d, lu);
+            if (fstat && table)
+                LectureFstat(source, d, table); // refuses the table, as for any FSTAT file
+            if (fstat) {
+                DonneesDeMatrice(*fstat, taille, lu);
+                donnees.remplacerEntree(lu);
+                return FormatEntree::Fstat;
+            }
+            verifierComptes(lu, taille, table, source.nom());
+        } else if (d.format == FormatEntree::Comptes) {
             LectureDonneesSource(lu, source);
             verifierComptes(lu, taille, table, source.nom());
         } else {
             DonneesDeMatrice(lireMatrice(source, d, table), taille, lu);
         }
         donnees.remplacerEntree(lu);
-        return d.format;
+        return d.format == FormatEntree::Fstat && c.fstatOuComptes ? FormatEntree::Comptes : d.format;
     });
 }
 
@@ -279,10 +414,17 @@ FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, c
 std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const TablePopulations* table)
 {
     return sansManquerDeMemoire(source.nom(), [&]() -> std::optional<DecompteMatrice> {
-        const Detection d = detecter(source);
-        if (d.format == FormatEntree::Comptes)
+        const Candidat c = detecter(source);
+        if (c.fstatOuComptes) {
+            DonneesAnalyse comptes;
+            std::optional<DecompteMatrice> fstat = departager(source, c.detection, comptes);
+            if (fstat && table)
+                LectureFstat(source, c.detection, table); // refuses the table, as for any FSTAT file
+            return fstat;
+        }
+        if (c.detection.format == FormatEntree::Comptes)
             return std::nullopt;
-        return lireMatrice(source, d, table);
+        return lireMatrice(source, c.detection, table);
     });
 }
 

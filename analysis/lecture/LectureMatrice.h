@@ -3,7 +3,9 @@
 // byte-order mark skipped):
 //   counts file       its first value is a whole number: the white-space separated counts of
 //                     LectureDonnees.h, every rule of it unchanged (an empty file too)
-//   FSTAT file        first line "npop nloc 2 1", then a locus name alone on line 2 (LectureFstat.cpp)
+//   FSTAT file        first line "npop nloc 2 1", then a locus name alone on line 2 (LectureFstat.cpp);
+//                     when that name is a number the file may also be a counts file: it is read
+//                     both ways, and refused, naming both readings, when both fit
 //   DArT report       comma separated, its first cell * or CloneID (LectureDArT.cpp)
 //   GenAlEx matrix    comma, semicolon or tab separated, its first three cells numbers
 //                     (LectureGenAlEx.cpp)
@@ -13,7 +15,8 @@
 //                     (LectureDelimitee.cpp, LectureTableR.cpp); an R table when its first
 //                     heading is empty (R's row names)
 // A file that is none of these is refused with one line per format saying what its reading found
-// first. A file in UTF-16 is refused, saying so.
+// first. A file in UTF-16 or UTF-32 is refused, saying so. A byte 26 ends a matrix wherever it
+// stands, and a notice says at which line.
 //
 // Every matrix: text in UTF-8 (names in another encoding read as Windows-1252, with a notice),
 // line ends LF, CR LF or CR, fields quoted as RFC 4180 says; a score is 1 (band present) or 0
@@ -58,7 +61,9 @@ FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, 
                                  const TablePopulations* table);
 
 // The format of the input, told from its first bytes (read into the source's window, from which
-// a reading then goes on). Raises EDonneesRefusees for an input in no format.
+// a reading then goes on); for a file that may be FSTAT or counts, by reading it both ways (the
+// source is then set back to its start when it can be). Raises EDonneesRefusees for an input in
+// no format, or in both of those.
 FormatEntree FormatDeSource(SourceOctets& source);
 
 // The tallies of the matrix at chemin, for a front end that asks for n knowing the N_j; nothing

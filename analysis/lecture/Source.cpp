@@ -71,6 +71,9 @@ void SourceOctets::recommencer()
 {
     fin_ = 0;
     finie_ = finParMarque_ = false;
+    dernier_ = avantMarque_ = '\n';
+    ligneMarque_ = 0;
+    sansFinDeLigne_ = 0;
     oublies_ = livres_ = 0;
     dansTexte_ = 0;
     if (!texte_)
@@ -129,10 +132,29 @@ std::size_t SourceOctets::recharger(std::size_t garde)
     } else if (const void* z = std::memchr(tampon_.get() + fin_, FinDeTexte, lu)) {
         lu = static_cast<std::size_t>(static_cast<const char*>(z) - (tampon_.get() + fin_));
         finie_ = finParMarque_ = true;
+        avantMarque_ = lu > 0 ? tampon_[fin_ + lu - 1] : dernier_;
+    }
+    if (lu > 0) {
+        dernier_ = tampon_[fin_ + lu - 1];
+        if (!texte_ && total_ == 0)
+            verifierFinsDeLigne(tampon_.get() + fin_, lu);
     }
     fin_ += lu;
     tampon_[fin_] = sentinelle_;
     return lu;
+}
+
+void SourceOctets::verifierFinsDeLigne(const char* lus, std::size_t n)
+{
+    const char* const fin = lus + n;
+    const char* p = fin;
+    while (p > lus && p[-1] != '\n' && p[-1] != '\r')
+        --p;
+    sansFinDeLigne_ = p > lus ? static_cast<std::uint64_t>(fin - p) : sansFinDeLigne_ + n;
+    if (sansFinDeLigne_ >= LigneSansFinMax)
+        throw EDonneesRefusees(nom_, 0,
+                               "The input \"" + TexteAffichable(nom_) + "\" brought " + std::to_string(LigneSansFinMax >> 20) +
+                                   " MiB without a line end: it is not a text file of data (a device such as /dev/zero?)");
 }
 
 void SourceOctets::remplir(std::size_t n)
@@ -177,4 +199,10 @@ std::int64_t SautsDeLigne(const char* p, const char* fin)
     for (; p < fin; ++p)
         total += *p == '\n' ? 1 : 0;
     return total;
+}
+
+std::string NoticeMarqueFin(const std::string& quoi, std::int64_t ligne)
+{
+    return quoi + " ends at a byte 26 (an old end-of-file mark) at line " + std::to_string(ligne) +
+           ": what follows it was not read";
 }

@@ -10,6 +10,10 @@
 // linear in the bytes, from any source.
 //
 // A byte 26 (the text end-of-file mark) ends the input wherever it stands.
+//
+// An input of unknown size (a pipe, a device) that brings LigneSansFinMax bytes without a line
+// end (LF or CR) is refused: a device such as /dev/zero would be read for ever, its bytes kept by
+// a reader waiting for the end of a record.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +22,8 @@
 #include <string_view>
 
 class FichierLecture;
+
+inline constexpr std::uint64_t LigneSansFinMax = std::uint64_t{64} << 20;
 
 class SourceOctets {
 public:
@@ -49,6 +55,11 @@ public:
     bool finie() const { return finie_; }
     // Whether it ended at a byte 26.
     bool finParMarque() const { return finParMarque_; }
+    // Whether the byte before that mark ended a line (or the mark is the input's first byte).
+    bool marqueEnDebutDeLigne() const { return avantMarque_ == '\n' || avantMarque_ == '\r'; }
+    // The line of the mark, as the reader of records counted it (0 until one did).
+    std::int64_t ligneDeLaMarque() const { return ligneMarque_; }
+    void noterLigneDeLaMarque(std::int64_t ligne) { ligneMarque_ = ligne; }
     // Bytes of the input before the window.
     std::uint64_t octetsOublies() const { return oublies_; }
     // The size of a regular file or a text (0 when it is not known: a pipe).
@@ -76,6 +87,9 @@ private:
     void ouvrir();
     // Room for n bytes and the sentinel; the bytes kept are copied, the new ones left unwritten.
     void agrandir(std::size_t n);
+    // Raises EDonneesRefusees when the n bytes just read at lus leave LigneSansFinMax bytes
+    // without a line end.
+    void verifierFinsDeLigne(const char* lus, std::size_t n);
 
     std::string nom_;
     std::unique_ptr<FichierLecture> fichier_;
@@ -88,6 +102,10 @@ private:
     char sentinelle_ = '\n';
     bool finie_ = false;
     bool finParMarque_ = false;
+    char dernier_ = '\n';            // the last byte delivered so far
+    char avantMarque_ = '\n';        // the byte before the byte 26
+    std::int64_t ligneMarque_ = 0;
+    std::uint64_t sansFinDeLigne_ = 0; // bytes delivered since the last line end (input of unknown size)
     std::uint64_t oublies_ = 0;
     std::uint64_t livres_ = 0;        // bytes delivered by the input so far
     std::uint64_t total_ = 0;
@@ -104,3 +122,7 @@ std::string ProblemeDEntree(const std::string& chemin, const std::string& quoi =
 // The line feeds among the bytes [debut, fin). Readers count the lines of every byte they pass
 // for their messages: std::count took 7 % of a 10^6 x 50 run, this loop a ninth of its time.
 std::int64_t SautsDeLigne(const char* debut, const char* fin);
+
+// The notice on a byte 26 (the text end-of-file mark) that ended an input at ligne (from 1), quoi
+// naming the input as a sentence starts ("The population table pops.csv").
+std::string NoticeMarqueFin(const std::string& quoi, std::int64_t ligne);

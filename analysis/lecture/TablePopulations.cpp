@@ -1,5 +1,6 @@
 #include "TablePopulations.h"
 
+#include "Encodage.h"
 #include "Enregistrements.h"
 #include "Erreurs.h"
 #include "Formats.h"
@@ -28,15 +29,24 @@ const std::size_t* TablePopulations::chercher(std::string_view id) const
 
 TablePopulations LectureTablePopulations(SourceOctets& source)
 {
-    // Tab-separated when its header holds a tab, else comma-separated (semicolons for a
-    // spreadsheet set to a decimal comma).
     source.remplir(1 << 16);
     const std::string_view debut(source.debut(), source.taille());
-    const std::string_view premiere = debut.substr(0, debut.find('\n'));
+    if (const char* encodage = EncodageLarge(debut))
+        throw EDonneesRefusees(source.nom(), 1,
+                               "The population table " + TexteAffichable(source.nom()) + " is " + encodage +
+                                   " text, which Raremark does not read: save it as \"CSV UTF-8\" or as plain text (UTF-8)");
+    // Lines end with LF or CR LF, or with a bare CR (old Mac spreadsheets) when the first line does.
+    const std::size_t cr = debut.find('\r');
+    const char finLigne = cr != std::string_view::npos && cr < debut.find('\n') && cr + 1 < debut.size() && debut[cr + 1] != '\n'
+                              ? '\r'
+                              : '\n';
+    // Tab-separated when its header holds a tab, else comma-separated (semicolons for a
+    // spreadsheet set to a decimal comma).
+    const std::string_view premiere = debut.substr(0, debut.find_first_of("\r\n"));
     const char sep = premiere.find('\t') != std::string_view::npos                                          ? '\t'
                      : std::count(premiere.begin(), premiere.end(), ';') > std::count(premiere.begin(), premiere.end(), ',') ? ';'
                                                                                                              : ',';
-    LecteurEnregistrements lecteur(source, sep, '\n', "population table");
+    LecteurEnregistrements lecteur(source, sep, finLigne, "population table");
     TablePopulations t;
     t.fichier = source.nom();
     if (!lecteur.suivantNonVide())
@@ -79,6 +89,12 @@ TablePopulations LectureTablePopulations(SourceOctets& source)
             lecteur.refuser(static_cast<std::int64_t>(id), "the identifier is empty");
         if (!popu || population.empty())
             lecteur.refuser(static_cast<std::int64_t>(pop), "the population of " + EntreGuillemets(identifiant) + " is empty");
+        // Population names reach the outputs: in UTF-8, as a matrix's names are.
+        if (!Utf8Valide(population)) {
+            if (t.premierWindows1252.empty())
+                t.premierWindows1252 = Lieu{lecteur.ligne(), static_cast<std::int64_t>(pop)}.texte();
+            population = DepuisWindows1252(population);
+        }
         const auto [it, nouveau] = t.index.emplace(identifiant, t.identifiants.size());
         if (!nouveau) {
             if (t.populations[it->second] != population)
@@ -87,9 +103,14 @@ TablePopulations LectureTablePopulations(SourceOctets& source)
                                     EntreGuillemets(t.populations[it->second]) + " and " + EntreGuillemets(population));
             continue;
         }
+        // An identifier in Windows-1252 is found as it is written in a matrix in either encoding.
+        if (!Utf8Valide(identifiant))
+            t.index.emplace(DepuisWindows1252(identifiant), t.identifiants.size());
         t.identifiants.push_back(identifiant);
         t.populations.push_back(population);
     }
+    if (source.finParMarque())
+        t.ligneMarque = source.ligneDeLaMarque();
     return t;
 }
 
@@ -119,6 +140,12 @@ std::string_view PopulationParTable(const TablePopulations& table, std::vector<b
 
 void NoticeTable(const TablePopulations& table, const std::vector<bool>& utilisees, DecompteMatrice& m)
 {
+    if (!table.premierWindows1252.empty())
+        m.notices.push_back("The population names in the population table " + TexteAffichable(table.fichier) +
+                            " are not UTF-8 text: read as Windows-1252 (the first at " + table.premierWindows1252 +
+                            "), and written in UTF-8");
+    if (table.ligneMarque > 0)
+        m.notices.push_back(NoticeMarqueFin("The population table " + TexteAffichable(table.fichier), table.ligneMarque));
     const auto nonUtilisees = utilisees.empty() ? static_cast<std::ptrdiff_t>(table.identifiants.size())
                                                 : std::count(utilisees.begin(), utilisees.end(), false);
     if (nonUtilisees > 0)
