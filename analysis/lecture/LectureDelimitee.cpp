@@ -371,17 +371,22 @@ private:
     {
         const DecompteMatrice& m = decompte_.m();
         const std::size_t colonne = e_.nombre + 1;
+        ContenuColonne& contenu = apercu_.colonnes[e_.nombre];
         if (!tout_) {
             // Its 0 and 1 on the lines above, from the tallies (this line's cell not counted).
-            ContenuColonne& contenu = apercu_.colonnes[e_.nombre];
             for (std::size_t p = 0; p < m.populations(); ++p) {
                 const std::int32_t manquants = m.manquants[p].empty() ? 0 : m.manquants[p][0];
                 contenu.un = contenu.un || m.presents[p][0] > 0;
                 contenu.zero = contenu.zero || m.individus[p] - (p == j ? 1 : 0) - m.presents[p][0] - manquants > 0;
             }
             contenu.noter(v, l_.ligne());
+            if (!contenu.locus())
+                autreDisposition(colonne, v);
             verifierDisposition(colonne, v);
         }
+        // No column of scores among the first (the usual layout taken): a score refused.
+        if (!contenu.locus())
+            l_.refuser(static_cast<std::int64_t>(colonne), ScoreRefuse(v, id_, m.nomsLoci[0]));
         l_.refuser(static_cast<std::int64_t>(colonne),
                    ScoreRefuse(v, id_, m.nomsLoci[0]) + ". Column " + std::to_string(colonne) + " holds 0 and 1 on other lines, "
                    "so it is read as a locus; if it is a label column instead, head the population column pop");
