@@ -71,7 +71,7 @@ const CasLu CasLus[] = {
     {"numbered individuals, unknown headings", "num,site,L1,L2\n1,A,1,0\n2,A,0,1\n3,B,1,1\n4,B,0,0\n", {"A", "B"}, {"L1", "L2"},
      {2, 2}, "Read as a delimited matrix: population column 2 \"site\", identifier column 1 \"num\"" + DeuxPopulations, false},
     {"individuals numbered from 0", "num,site,L1,L2\n0,A,1,0\n1,A,0,1\n2,B,1,1\n3,B,0,0\n", {"A", "B"}, {"L1", "L2"}, {2, 2},
-     "Read as a delimited matrix: population column 2 \"site\", identifier column 1 \"num\"" + DeuxPopulations},
+     "Read as a delimited matrix: population column 2 \"site\", identifier column 1 \"num\"" + DeuxPopulations, false},
     // An empty latitude on the first line: the column holds numbers further down, a label.
     {"empty label cell on the first line", "name,lat,site,L1,L2\nx1,,A,1,0\nx2,45.1,A,0,1\nx3,45.2,B,1,1\nx4,,B,0,0\n", {"A", "B"},
      {"L1", "L2"}, {2, 2},
