@@ -103,6 +103,11 @@ const CasLu CasLus[] = {
                         "\"a3\"\t\"5\\\" plot\"\t1\t1\n\"a4\"\t\"5\\\" plot\"\t0\t0\n",
      {"Col \"du\" Lautaret", "5\" plot"}, {"L1", "L2"}, {2, 2},
      "Read as a delimited matrix: population column 2 \"pop\", identifier column 1 (R's row names)" + DeuxPopulations},
+    // R's write.table of one locus: a header of two cells.
+    {"R's write.table of one locus", "\"pop\"\t\"L1\"\n\"1\"\t\"A\"\t1\n\"2\"\t\"A\"\t0\n\"3\"\t\"B\"\tNA\n\"4\"\t\"B\"\t1\n",
+     {"A", "B"}, {"L1"}, {2, 2},
+     "Read as a delimited matrix: population column 2 \"pop\", identifier column 1 (R's row names); 4 individuals, 1 locus, 2 "
+     "populations, 25.0 % missing."},
     // A separator at the end of every line (and of the header, or not): not R's row names.
     {"a separator ending every line", "\"id\",\"pop\",\"L1\",\"L2\"\n\"x1\",\"A\",1,0,\n\"x2\",\"A\",0,1,\n\"x3\",\"B\",1,1,\n\"x4\",\"B\",0,0,\n",
      {"A", "B"}, {"L1", "L2"}, {2, 2},

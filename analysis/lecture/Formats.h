@@ -54,6 +54,9 @@ Etiquettes ColonnesEtiquettes(const std::vector<std::string>& entete, const std:
 // that a reading of it would take for the population.
 [[noreturn]] void RefuserSansPopulation(const std::vector<std::string>& entete, const Etiquettes& e,
                                         const LecteurEnregistrements& lecteur);
+// Whether the first line of texte (the start of an input) has one cell fewer than the next: R's
+// write.table with row names writes a header one cell short, two cells for one locus.
+bool EnTeteCourtDUneCellule(std::string_view texte, char separateur, char finLigne);
 // A heading that names the identifier column: id, ind, individual or sample (any case).
 bool TitreIdentifiant(const std::string& h);
 // "population column 2 "where", identifier column 1 "id"", as the notice on the reading says.

@@ -408,6 +408,16 @@ private:
 
 } // namespace
 
+bool EnTeteCourtDUneCellule(std::string_view texte, char separateur, char finLigne)
+{
+    SourceOctets source(texte, std::string());
+    LecteurEnregistrements l(source, separateur, finLigne, "");
+    if (!l.suivantNonVide())
+        return false;
+    const std::int64_t entete = l.nombreDeCellules();
+    return l.suivantNonVide() && l.nombreDeCellules() == entete + 1;
+}
+
 DecompteMatrice LectureDelimitee(SourceOctets& source, const Detection& d, const TablePopulations* table)
 {
     try {
