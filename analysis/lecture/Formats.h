@@ -59,6 +59,8 @@ Etiquettes ColonnesEtiquettes(const std::vector<std::string>& entete, const std:
 bool EnTeteCourtDUneCellule(std::string_view texte, char separateur, char finLigne);
 // A heading that names the identifier column: id, ind, individual or sample (any case).
 bool TitreIdentifiant(const std::string& h);
+// A heading that names the population column: pop, population or group (any case).
+bool TitrePopulation(const std::string& h);
 // "population column 2 "where", identifier column 1 "id"", as the notice on the reading says.
 std::string TexteEtiquettes(const std::vector<std::string>& entete, const Etiquettes& e, bool parTable);
 

@@ -110,6 +110,7 @@ private:
                                    "population table (raremark-cli --populations FILE, a CSV file with columns id and pop)");
         Curseur c = l_.curseur();
         for (std::size_t k = 0; l_.cellule(c, static_cast<std::int64_t>(k + 1), v); ++k) {
+            v = SansEspacesUnicode(v);
             echantillons_.emplace_back(v);
             if (k < metadonnees.size() && metadonnees[k]) {
                 colonnes_.push_back(-1);

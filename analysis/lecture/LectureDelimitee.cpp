@@ -220,7 +220,14 @@ private:
                                "Column " + std::to_string(colonne) + " of " + l_.nom() + " looks like scores on its first " +
                                    "individual's line, but holds " + EntreGuillemets(v) + " at line " + std::to_string(ligne) +
                                    ": it is a label column, so the matrix must be read again from its start, which a pipe "
-                                   "cannot be. Give the file itself, or head the population column pop");
+                                   "cannot be. Give the file itself" + conseil());
+    }
+
+    // How a header tells its population column, unless it does already.
+    std::string conseil() const
+    {
+        const bool nommee = e_.population >= 1 && e_.population <= entete_.size() && TitrePopulation(entete_[e_.population - 1]);
+        return nommee ? std::string() : ", or head the population column pop";
     }
 
     // The current line tells another layout than the first: a file is read again with the whole
@@ -240,7 +247,7 @@ private:
                                    "Column " + std::to_string(colonne) + " of " + l_.nom() + " holds labels on its first "
                                    "individual's line, but 0 and 1 further down (line " + std::to_string(l_.ligne()) +
                                    "): it is a locus, so the matrix must be read again from its start, which a pipe cannot be. "
-                                   "Give the file itself, or head the population column pop");
+                                   "Give the file itself" + conseil());
         releve(colonne, v, l_.ligne());
     }
 

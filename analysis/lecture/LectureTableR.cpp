@@ -38,15 +38,17 @@ bool TitreIdentifiant(const std::string& h)
     return m == "id" || m == "ind" || m == "individual" || m == "sample";
 }
 
-namespace {
-
-bool nomIdentifiant(const std::string& h) { return TitreIdentifiant(h); }
-
-bool nomPopulation(const std::string& h)
+bool TitrePopulation(const std::string& h)
 {
     const std::string m = minuscules(h);
     return m == "pop" || m == "population" || m == "group";
 }
+
+namespace {
+
+bool nomIdentifiant(const std::string& h) { return TitreIdentifiant(h); }
+
+bool nomPopulation(const std::string& h) { return TitrePopulation(h); }
 
 } // namespace
 
