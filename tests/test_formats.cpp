@@ -104,35 +104,61 @@ struct CasLu {
 
 const CasLu CasLus[] = {
     {"label columns before the loci, the population the last of them", "name,lat,site,L1,L2\nx1,59.9,Oslo,1,0\nx2,60.4,Bergen,0,1\n", "",
-     {"Oslo", "Bergen"}, {"L1", "L2"}, {1, 1}, {{1, 0}, {0, 1}}, {}},
+     {"Oslo", "Bergen"}, {"L1", "L2"}, {1, 1}, {{1, 0}, {0, 1}},
+     {"Read as a delimited matrix: population column 3 \"site\", identifier column 1 \"name\" (label "
+      "column 2 \"lat\" not used); 2 individuals, 2 loci, 2 populations, 0.0 % missing."}},
     {"population headed group, identifier headed sample", "group,sample,region,L1\nA,s1,west,1\nB,s2,east,0\n", "", {"A", "B"},
-     {"L1"}, {1, 1}, {{1}, {0}}, {}},
+     {"L1"}, {1, 1}, {{1}, {0}},
+     {"Read as a delimited matrix: population column 1 \"group\", identifier column 2 \"sample\" "
+      "(label column 3 \"region\" not used); 2 individuals, 1 locus, 2 populations, 0.0 % missing."}},
     {"populations numbered 1, 2: a label column though its first cells look like scores",
-     "name,site,L1\nx1,1,1\nx2,1,0\nx3,2,1\n", "", {"1", "2"}, {"L1"}, {2, 1}, {{1}, {1}}, {}},
-    {"a population column of 0 and 1 headed pop", "id,pop,L1\nx1,0,1\nx2,1,1\n", "", {"0", "1"}, {"L1"}, {1, 1}, {{1}, {1}}, {}},
+     "name,site,L1\nx1,1,1\nx2,1,0\nx3,2,1\n", "", {"1", "2"}, {"L1"}, {2, 1}, {{1}, {1}},
+     {"Read as a delimited matrix: population column 2 \"site\", identifier column 1 \"name\"; 3 "
+      "individuals, 1 locus, 2 populations, 0.0 % missing."}},
+    {"a population column of 0 and 1 headed pop", "id,pop,L1\nx1,0,1\nx2,1,1\n", "", {"0", "1"}, {"L1"}, {1, 1}, {{1}, {1}},
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
+      "individuals, 1 locus, 2 populations, 0.0 % missing."}},
     {"population table in place of the population column, order of the matrix",
      "id,pop,L1\nx1,A,1\nx2,A,0\nx3,B,1\n", "id,pop\nx3,P\nx2,Q\nx1,Q\nx4,Q\n", {"Q", "P"}, {"L1"}, {2, 1}, {{1}, {1}},
-     {"1 of the 4 individuals of the population table table.csv are not in data.csv"}},
+     {"Read as a delimited matrix: populations from the population table by the identifier in column "
+      "1 \"id\" (label column 2 \"pop\" not used); 3 individuals, 1 locus, 2 populations, 0.0 % "
+      "missing.",
+      "1 of the 4 individuals of the population table table.csv are not in data.csv"}},
     {"R's write.table: row names without a heading, tabs", "\"pop\"\t\"L1\"\t\"L2\"\n\"r1\"\t\"A\"\t1\tNA\n\"r2\"\t\"A\"\t0\t1\n", "",
-     {"A"}, {"L1", "L2"}, {2}, {{1, 1}}, {}},
+     {"A"}, {"L1", "L2"}, {2}, {{1, 1}},
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 (R's row names); "
+      "2 individuals, 2 loci, 1 population, 25.0 % missing."}},
     {"population table tab-separated, population first", "\"\",\"L1\"\n\"x1\",1\n\"x2\",0\n", "population\tsample\tsite\nP\tx1\ts\nP\tx2\ts\n",
-     {"P"}, {"L1"}, {2}, {{1}}, {}},
+     {"P"}, {"L1"}, {2}, {{1}},
+     {"Read as an R table: populations from the population table by the identifier in column 1 (R's "
+      "row names); 2 individuals, 1 locus, 1 population, 0.0 % missing."}},
     {"DArT: metadata columns of 0 and 1 told by the * block, - missing",
      "*,*,*,*,*,*\r\n*,*,*,1,2,3\r\nCloneID,CallRate,Reproducibility,s1,s2,s3\r\n10|F,1,1,1,1,-\r\n11|F,0,1,0,1,1\r\n",
      "id,pop\ns1,A\ns2,B\ns3,B\n", {"A", "B"}, {"10|F", "11|F"}, {1, 2}, {{1, 0}, {1, 2}},
-     {"Read 2 markers and 3 samples from the DArT report data.csv"}},
+     {"Read as a DArT report: one marker per row, 3 metadata columns (CloneID, ...) told by the 2 "
+      "rows starting with *, 3 sample columns, populations from the population table; 3 individuals, "
+      "2 loci, 2 populations, 16.7 % missing."}},
     {"FSTAT: populations by their numbers, 0 missing", "3 2 2 1\nE1\nE2\n2 2 1\n1 1 0\n2 1 2\n1  0  2\n", "", {"2", "1"},
-     {"E1", "E2"}, {2, 2}, {{1, 1}, {0, 1}}, {}},
+     {"E1", "E2"}, {2, 2}, {{1, 1}, {0, 1}},
+     {"Read as an FSTAT file: populations by their numbers in column 1; 4 individuals, 2 loci, 2 "
+      "populations, 25.0 % missing."}},
     {"duplicate identifiers and locus names noticed", "id,pop,L1,L1\nx,A,1,0\nx,A,0,0\n", "", {"A"}, {"L1", "L1"}, {2},
      {{1, 0}},
-     {"Individuals named twice or more in data.csv, each counted every time: \"x\" (line 3)",
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
+      "individuals, 2 loci, 1 population, 0.0 % missing.",
+      "Individuals named twice or more in data.csv, each counted every time: \"x\" (line 3)",
       "Locus names given twice or more in data.csv (the loci are told apart by their Mrk numbers): \"L1\""}},
-    {"bare CR line ends of an old Mac spreadsheet", "id;pop;L1\rx1;A;1\rx2;A;0\r", "", {"A"}, {"L1"}, {2}, {{1}}, {}},
+    {"bare CR line ends of an old Mac spreadsheet", "id;pop;L1\rx1;A;1\rx2;A;0\r", "", {"A"}, {"L1"}, {2}, {{1}},
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
+      "individuals, 1 locus, 1 population, 0.0 % missing."}},
     {"Windows-1252 names, written in UTF-8", "id,pop,L1\nx1,B\xE9rarde,1\nx2,\xC9\x63rins,0\n", "", {"Bérarde", "Écrins"}, {"L1"},
      {1, 1}, {{1}, {0}},
-     {"The names in data.csv are not UTF-8 text: read as Windows-1252 (the first at line 2, column 2), and written in UTF-8"}},
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
+      "individuals, 1 locus, 2 populations, 0.0 % missing.",
+      "The names in data.csv are not UTF-8 text: read as Windows-1252 (the first at line 2, column 2), and written in UTF-8"}},
     {"byte 26 ends a matrix", "id,pop,L1\nx1,A,1\nx2,A,0\n\x1a" "garbage,,\n", "", {"A"}, {"L1"}, {2}, {{1}},
-     {"The file data.csv ends at a byte 26 (an old end-of-file mark) at line 4: what follows it was not read"}},
+     {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
+      "individuals, 1 locus, 1 population, 0.0 % missing."}},
 };
 
 void PrintTo(const CasLu& c, std::ostream* os) { *os << c.nom; }
@@ -329,8 +355,8 @@ TEST(Notices, LocusLaissesDeCoteSurUnEcran)
     t += "\n";
     DonneesAnalyse d;
     LectureEntreeTexte(d, t, "data.csv", {2});
-    ASSERT_EQ(d.NoticesLecture.size(), 1u);
-    const std::string& n = d.NoticesLecture[0];
+    ASSERT_EQ(d.NoticesLecture.size(), 2u); // how the file was read, then the loci left out
+    const std::string& n = d.NoticesLecture[1];
     EXPECT_EQ(n.substr(0, 95), "Left out 300 of 301 loci, where some population has fewer than 2 individuals scored: Mrk 2 (L2)");
     EXPECT_NE(n.find("Mrk 21 (L21) and 280 more (the --loci table lists the loci kept)"), std::string::npos) << n;
     EXPECT_LT(n.size(), 500u);
@@ -346,7 +372,9 @@ TEST(CliFormats, PopulationsEtChemins)
                                     {Donnees + "/dart.csv", out.string(), "--size", "2", "--populations", Donnees + "/populations.csv"},
                                     dossier);
     EXPECT_EQ(r.statut, 0) << r.erreurs;
-    EXPECT_EQ(r.sortie, "Read 3 markers and 5 samples from the DArT report " + Donnees + "/dart.csv\n1 of the 6 individuals of the "
+    EXPECT_EQ(r.sortie, "Read as a DArT report: one marker per row, 7 metadata columns (CloneID, ...) told by the 2 rows starting "
+                        "with *, 5 sample columns, populations from the population table; 5 individuals, 3 loci, 2 populations, "
+                        "0.0 % missing.\n1 of the 6 individuals of the "
                         "population table " + Donnees + "/populations.csv are not in " + Donnees + "/dart.csv\nAnalysis Complete\n");
     EXPECT_EQ(lireTout(out), rapportDeComptes(lireTout(Donnees + "/comptes.txt")));
 

@@ -184,7 +184,9 @@ TEST_P(Equivalence, MemeRapportOctetPourOctet)
     const auto& [c, entree] = GetParam();
     DonneesAnalyse d;
     lireDepuis(entree, d, c.matrice, {c.taille});
-    EXPECT_TRUE(d.NoticesLecture.empty());
+    // Only the line saying how the file was read.
+    ASSERT_EQ(d.NoticesLecture.size(), 1u);
+    EXPECT_EQ(d.NoticesLecture[0].substr(0, 8), "Read as ");
     EXPECT_EQ(rapportDe(d), rapportDeComptes(c.comptes));
 
     // Its counts file reads back to the same report (the names follow the values, ignored).
@@ -347,7 +349,7 @@ TEST(Matrice, ManquantsContreUnCalculIndependant)
         }
         LectureEntreeTexte(d, t, "data.csv", {n});
         ASSERT_EQ(d.NbLoci, static_cast<int>(gardes.size()));
-        EXPECT_EQ(d.NoticesLecture.size(), gardes.size() < static_cast<std::size_t>(L) ? 1u : 0u);
+        EXPECT_EQ(d.NoticesLecture.size(), gardes.size() < static_cast<std::size_t>(L) ? 2u : 1u);
         d.creerResultats();
         CalculRarefaction(d);
         CalculPolymorphisme(d);
@@ -389,8 +391,10 @@ TEST(Matrice, LocusLaissesDeCoteEtNommes)
     DonneesAnalyse d;
     LectureEntreeTexte(d, matrice, "data.csv");
     EXPECT_EQ(d.Rarefaction, 3);
-    ASSERT_EQ(d.NoticesLecture, std::vector<std::string>{"Left out 3 of 5 loci, where some population has fewer than 3 "
-                                                         "individuals scored: Mrk 2 (B), Mrk 3 (C), Mrk 5 (E)"});
+    ASSERT_EQ(d.NoticesLecture, (std::vector<std::string>{"Read as a delimited matrix: population column 2 \"pop\", identifier "
+                                                          "column 1 \"id\"; 6 individuals, 5 loci, 2 populations, 13.3 % missing.",
+                                                          "Left out 3 of 5 loci, where some population has fewer than 3 "
+                                                          "individuals scored: Mrk 2 (B), Mrk 3 (C), Mrk 5 (E)"}));
     std::string attendu = rapportDeComptes("2 2 3\n3 3\n2 2\n2 2\n");
     attendu.replace(attendu.find("Mrk 2"), 5, "Mrk 4");
     const std::string rapport = rapportDe(d);
@@ -407,8 +411,10 @@ TEST(Matrice, LocusLaissesDeCoteEtNommes)
     LectureEntreeTexte(e, large, "data.csv", {2});
     const std::string r = rapportDe(e);
     EXPECT_NE(r.find("  Mrk 9  Mrk11\r\n"), std::string::npos) << r;
-    EXPECT_EQ(e.NoticesLecture, std::vector<std::string>{"Left out 2 of 12 loci, where some population has fewer than 2 "
-                                                         "individuals scored: Mrk 10 (L10), Mrk 12 (L12)"});
+    EXPECT_EQ(e.NoticesLecture, (std::vector<std::string>{"Read as a delimited matrix: population column 2 \"pop\", identifier "
+                                                          "column 1 \"id\"; 2 individuals, 12 loci, 1 population, 8.3 % missing.",
+                                                          "Left out 2 of 12 loci, where some population has fewer than 2 "
+                                                          "individuals scored: Mrk 10 (L10), Mrk 12 (L12)"}));
 
     // The curves stop at the fewest individuals scored at a kept locus, and reach n.
     const Courbes c = CalculCourbes(d);
@@ -649,7 +655,8 @@ TEST(CliMatrice, TailleComptesEtNotices)
     // --size, and the counts file, which gives the same report.
     Execution r = executer(dossier, {complete, out.string(), "--size", "2", "--counts", comptes.string()});
     EXPECT_EQ(r.statut, 0) << r.erreurs;
-    EXPECT_EQ(r.sortie, "Analysis Complete\n");
+    EXPECT_EQ(r.sortie, "Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 4 individuals, 2 "
+                        "loci, 1 population, 0.0 % missing.\nAnalysis Complete\n");
     EXPECT_EQ(lireTout(out), RapportExempleTraite);
     EXPECT_EQ(lireTout(comptes), "2 1 2\n4   P\n1   L1\n4   L2\n");
     std::filesystem::remove(out);
@@ -661,7 +668,9 @@ TEST(CliMatrice, TailleComptesEtNotices)
     std::filesystem::remove(out);
     r = executer(dossier, {lacunaire, out.string()});
     EXPECT_EQ(r.statut, 0) << r.erreurs;
-    const std::string notice = "Left out 1 of 2 loci, where some population has fewer than 4 individuals scored: Mrk 2 (L2)\n";
+    const std::string notice = "Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 4 "
+                               "individuals, 2 loci, 1 population, 12.5 % missing.\n"
+                               "Left out 1 of 2 loci, where some population has fewer than 4 individuals scored: Mrk 2 (L2)\n";
     EXPECT_EQ(r.sortie, notice + "Analysis Complete\n");
     r = executer(dossier, {lacunaire, "--loci", "-"});
     EXPECT_EQ(r.sortie, "locus,locus_name,pop1\n1,L1,2\n");
@@ -702,7 +711,9 @@ TEST(CliMatrice, ExempleLivre)
     const auto rapport = dossier / "report.txt";
     const Execution r = executer(dossier, {exemples + "/alpes-matrice.csv", regenerer ? livre : rapport.string(), "--size", "8"});
     ASSERT_EQ(r.statut, 0) << r.erreurs;
-    EXPECT_EQ(r.sortie, "Left out 5 of 200 loci, where some population has fewer than 8 individuals scored: Mrk 147 "
+    EXPECT_EQ(r.sortie, "Read as a delimited matrix: population column 2 \"population\", identifier column 1 \"individual\"; "
+                        "120 individuals, 200 loci, 8 populations, 3.3 % missing.\n"
+                        "Left out 5 of 200 loci, where some population has fewer than 8 individuals scored: Mrk 147 "
                         "(E32M51-197), Mrk 150 (E35M54-200), Mrk 157 (E35M48-207), Mrk 170 (E34M48-220), Mrk 180 "
                         "(E37M58-230)\nAnalysis Complete\n");
     if (!regenerer) {

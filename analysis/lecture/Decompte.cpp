@@ -58,6 +58,7 @@ Decompte::Decompte(FormatEntree format, const std::string& fichier)
 
 std::string Decompte::nom(std::string_view v, const Lieu& ou)
 {
+    v = SansEspacesUnicode(v);
     if (Utf8Valide(v))
         return std::string(v);
     if (premierWindows1252_.empty())
@@ -67,6 +68,7 @@ std::string Decompte::nom(std::string_view v, const Lieu& ou)
 
 void Decompte::ajouterLocus(std::string_view v, const Lieu& ou)
 {
+    v = SansEspacesUnicode(v);
     m_.nomsLoci.push_back(v.empty() ? texte(static_cast<std::int64_t>(m_.nomsLoci.size() + 1)) : nom(v, ou));
     for (auto& p : m_.presents)
         p.push_back(0);
@@ -144,8 +146,42 @@ std::vector<std::string> repetes(const std::vector<std::string>& noms)
 
 } // namespace
 
+namespace {
+
+// "1.2" for the share of missing scores, to the nearest tenth of a percent, in whole numbers so
+// that no locale can write a comma; "less than 0.1" rather than 0.0 when some are missing.
+std::string pourcentage(std::int64_t manquants, std::int64_t cellules)
+{
+    if (cellules <= 0)
+        return "0.0";
+    const std::int64_t milliemes = (manquants * 2000 + cellules) / (2 * cellules);
+    if (milliemes == 0 && manquants > 0)
+        return "less than 0.1";
+    return texte(milliemes / 10) + "." + texte(milliemes % 10);
+}
+
+// "1 locus", "3 loci".
+std::string compte(std::int64_t n, const char* un, const char* plusieurs)
+{
+    return texte(n) + " " + (n == 1 ? un : plusieurs);
+}
+
+} // namespace
+
 DecompteMatrice Decompte::terminer()
 {
+    std::int64_t individus = 0;
+    for (const std::int32_t N : m_.individus)
+        individus += N;
+    std::string disposition = disposition_;
+    if (disposition.empty() && m_.format == FormatEntree::Fstat)
+        disposition = "populations by their numbers in column 1";
+    m_.notices.insert(m_.notices.begin(),
+                      "Read as " + std::string(m_.format == FormatEntree::Fstat || m_.format == FormatEntree::TableR ? "an " : "a ") + NomFormat(m_.format) + ": " +
+                          disposition + "; " + compte(individus, "individual", "individuals") + ", " +
+                          compte(static_cast<std::int64_t>(m_.loci()), "locus", "loci") + ", " +
+                          compte(static_cast<std::int64_t>(m_.populations()), "population", "populations") + ", " +
+                          pourcentage(m_.nbManquants, individus * static_cast<std::int64_t>(m_.loci())) + " % missing.");
     const std::vector<std::string> lociRepetes = repetes(m_.nomsLoci);
     const std::string nomFichier = TexteAffichable(m_.fichier);
     if (!premierWindows1252_.empty())

@@ -92,10 +92,16 @@ public:
             return false;
         return true;
     }
-    // A name as stored: as given when it is UTF-8, else read as Windows-1252 (noted).
+    // A name as stored, without the Unicode spaces around it (SansEspacesUnicode): as given when
+    // it is UTF-8, else read as Windows-1252 (noted).
     std::string nom(std::string_view v, const Lieu& ou);
     // Sizes every population's tallies to the loci named.
     void dimensionner();
+    // How the reader took the file's columns ("population column 2 "where", identifier column 1
+    // "id""), for the notice that terminer() puts first: "Read as a delimited matrix: <that>; 60
+    // individuals, 120 loci, 4 populations, 1.2 % missing." It names no file, so that a file and
+    // the same bytes through a pipe say the same.
+    void disposition(std::string texte) { disposition_ = std::move(texte); }
     DecompteMatrice terminer();
 
 private:
@@ -104,4 +110,5 @@ private:
     std::unordered_map<std::string, std::int32_t> identifiants_;
     std::vector<std::string> identifiantsRepetes_;
     std::string premierWindows1252_;
+    std::string disposition_;
 };

@@ -1,7 +1,10 @@
 #pragma once
 // The records of a delimited text, read from a byte source as RFC 4180 says: cells separated by
 // one separator byte, a quoted cell may hold the separator, a line end and a quote written twice;
-// spaces around an unquoted cell are dropped. A byte-order mark at the start is skipped; lines end
+// spaces around an unquoted cell are dropped (Unicode spaces too: a no-break space that a
+// spreadsheet leaves after a score or a name). R's write.table escapes a quote inside a quoted
+// cell as \" where RFC 4180 doubles it: a \" that does not end its cell is read as a quote. A
+// byte-order mark at the start is skipped; lines end
 // with LF or CR LF, or (for spreadsheets of old Macs) with a bare CR when the reader is told so.
 //
 // Each record is found by one scan that carries on where it stopped when the window had to be
@@ -82,5 +85,10 @@ bool CodeManquant(std::string_view v);
 inline constexpr const char* CodesManquants = "an empty cell, NA, ?, -, -9 or -1";
 // A score or a missing-score code.
 inline bool Score(std::string_view v) { return v == "0" || v == "1" || CodeManquant(v); }
+// v without the Unicode spaces around it (no-break, thin, ideographic, ...; ASCII spaces are
+// dropped around unquoted cells and kept inside quotes, as RFC 4180 says). Every name
+// (identifier, population, locus) goes through it, so that "Écrins" and "Écrins" followed by a
+// no-break space are one population.
+std::string_view SansEspacesUnicode(std::string_view v);
 // "\"text\"" as messages show a value.
 std::string EntreGuillemets(std::string_view v);

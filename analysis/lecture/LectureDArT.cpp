@@ -62,10 +62,11 @@ public:
         if (marqueurs == 0)
             throw EDonneesRefusees(l_.chemin(), ligneEnTete_, "The DArT report " + l_.nom() + " has a heading row but no marker");
         NoticeTable(*table_, utilisees_, decompte_.m());
-        DecompteMatrice m = decompte_.terminer();
-        m.notices.insert(m.notices.begin(), "Read " + texte(marqueurs) + " markers and " + texte(nbEchantillons_) +
-                                                " samples from the DArT report " + l_.nom());
-        return m;
+        decompte_.disposition("one marker per row, " + texte(static_cast<std::int64_t>(colonnes_.size()) - nbEchantillons_) +
+                              " metadata columns (CloneID, ...) told by the " + texte(lignesEtoile_) +
+                              " rows starting with *, " + texte(nbEchantillons_) +
+                              " sample columns, populations from the population table");
+        return decompte_.terminer();
     }
 
 private:
@@ -80,7 +81,7 @@ private:
     {
         std::vector<bool> metadonnees;
         std::string_view v;
-        std::int64_t lignesEtoile = 0;
+        std::int64_t& lignesEtoile = lignesEtoile_;
         for (;;) {
             if (!l_.suivantNonVide())
                 throw EDonneesRefusees(l_.chemin(), l_.ligne(), "The DArT report " + l_.nom() + " ends before its heading row (CloneID, ...)");
@@ -109,6 +110,7 @@ private:
                                    "population table (raremark-cli --populations FILE, a CSV file with columns id and pop)");
         Curseur c = l_.curseur();
         for (std::size_t k = 0; l_.cellule(c, static_cast<std::int64_t>(k + 1), v); ++k) {
+            v = SansEspacesUnicode(v);
             echantillons_.emplace_back(v);
             if (k < metadonnees.size() && metadonnees[k]) {
                 colonnes_.push_back(-1);
@@ -169,6 +171,7 @@ private:
     std::vector<std::int64_t> colonnes_;    // per column: the sample's population, -1 for metadata
     std::vector<std::string> echantillons_; // per column: its heading
     std::int64_t nbEchantillons_ = 0;
+    std::int64_t lignesEtoile_ = 0;
     std::vector<std::int32_t*> presents_;   // per population: its tallies
     std::vector<bool> utilisees_;
 };

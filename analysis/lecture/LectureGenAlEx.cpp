@@ -47,9 +47,10 @@ public:
             Curseur c = l_.curseur();
             if (!l_.cellule(c, 1, v))
                 ligneTropCourte(0);
-            individu_.assign(v);
+            individu_.assign(SansEspacesUnicode(v));
             if (!l_.cellule(c, 2, v))
                 ligneTropCourte(1);
+            v = SansEspacesUnicode(v);
             const auto it = std::find(nomsDeclares_.begin(), nomsDeclares_.end(), v);
             if (it == nomsDeclares_.end())
                 l_.refuser(2, "the population " + EntreGuillemets(v) + " of individual " + EntreGuillemets(individu_) +
@@ -78,6 +79,7 @@ public:
         if (table_)
             NoticeTable(*table_, utilisees_, m);
         decompte_.dimensionner();
+        decompte_.disposition(TexteEtiquettes(titres_, {2, 1, 2}, table_ != nullptr) + ", populations declared in lines 1 and 2");
         return decompte_.terminer();
     }
 
@@ -141,8 +143,14 @@ private:
         t = cellules();
         for (std::int32_t j = 0; j < P; ++j) {
             const auto colonne = static_cast<std::size_t>(4 + j);
+            if (colonne <= t.size())
+                t[colonne - 1] = std::string(SansEspacesUnicode(t[colonne - 1]));
             if (colonne > t.size() || t[colonne - 1].empty())
                 l_.refuser(static_cast<std::int64_t>(colonne), "the name of population " + texte(j + 1) + " is empty");
+            if (CodeManquant(t[colonne - 1]))
+                l_.refuser(static_cast<std::int64_t>(colonne), "the name of population " + texte(j + 1) + ", " +
+                                                                   EntreGuillemets(t[colonne - 1]) +
+                                                                   ", is a missing-score code, not a population name");
             if (std::find(nomsDeclares_.begin(), nomsDeclares_.end(), t[colonne - 1]) != nomsDeclares_.end())
                 l_.refuser(static_cast<std::int64_t>(colonne), "two populations are named " + EntreGuillemets(t[colonne - 1]));
             nomsDeclares_.push_back(t[colonne - 1]);
@@ -159,6 +167,8 @@ private:
         for (; colonne <= 2 + std::int64_t{L} && l_.cellule(c, colonne, v); ++colonne)
             if (colonne >= 3)
                 decompte_.ajouterLocus(v, {3, colonne});
+            else
+                titres_.emplace_back(SansEspacesUnicode(v));
         if (colonne <= 2 + std::int64_t{L})
             l_.refuser(0, "the line has " + texte(colonne - 1) + " columns: expected 2 headings and the names of the " +
                               texte(L) + " loci declared in line 1");
@@ -193,6 +203,7 @@ private:
     const TablePopulations* table_;
     Decompte decompte_;
     std::vector<std::string> nomsDeclares_;
+    std::vector<std::string> titres_; // the two headings of line 3
     std::string individu_;
     std::vector<bool> utilisees_;
 };

@@ -205,7 +205,7 @@ Candidat detecter(SourceOctets& source)
             return {{FormatEntree::DArT, separateur, finLigne}};
         if (cellules.size() >= 3 && nombre(cellules[0]) && nombre(cellules[1]) && nombre(cellules[2]))
             return {{FormatEntree::GenAlEx, separateur, finLigne}};
-        if (cellules.size() >= 3 || (cellules.size() == 2 && cellules[0].empty()))
+        if (cellules.size() >= 3 || (cellules.size() == 2 && (cellules[0].empty() || EnTeteCourtDUneCellule(t, separateur, finLigne))))
             return {{cellules[0].empty() ? FormatEntree::TableR : FormatEntree::MatriceDelimitee, separateur, finLigne}};
         commeGenAlEx = "line 1, column 1 of " + nom + ": " + EntreGuillemets(cellules[0]) + " is not a whole number (the number of loci)";
         commeMatrice = ligne1 + " has " + texte(static_cast<std::int64_t>(cellules.size())) +

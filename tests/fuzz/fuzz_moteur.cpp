@@ -189,6 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         return 0;
     if (verifier(parMorceaux) != rapport)
         __builtin_trap();
+    // The line saying how the matrix was read, and every other notice, the same however it came.
+    if (parMorceaux.NoticesLecture != d.NoticesLecture)
+        __builtin_trap();
     verifierComptes(d, rapport);
     // Smaller sizes: fewer loci left out.
     for (std::int32_t n = 1; n <= 2; ++n) {

@@ -392,7 +392,9 @@ private slots:
                  QString("m.csv: delimited matrix, 2 loci, 2 populations (Nord 3, Sud 3), 8.3 % scores missing; "
                          "n = 3 keeps 1 of 2 loci"));
         QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
-        QCOMPARE(notices(), "Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
+        QCOMPARE(notices(), "Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 6 individuals, 2 loci, "
+                            "2 populations, 8.3 % missing.\n"
+                            "Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)\n"
                             "Analysis Complete" + rapportAjoute());
         QVERIFY(lire(chemin("out.txt")).contains(" Pop   Eff_Pop  Pb[  3]    PLP5%    PLP1%     Mrk 1\r\n"));
 
@@ -680,7 +682,9 @@ private slots:
         QTest::mouseClick(controle<QPushButton>("BitBtnCourbes"), Qt::LeftButton);
         QTRY_COMPARE(ouvertes.size(), 1);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
-                 QString("Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)"));
+                 QString("Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 6 individuals, 2 "
+                         "loci, 2 populations, 8.3 % missing.\n"
+                         "Left out 1 of 2 loci, where some population has fewer than 3 individuals scored: Mrk 2 (L2)"));
         auto* resultats = fenetre->findChildren<TFResultats*>().constLast();
         const QString resume = resultats->findChild<QLabel*>("resume")->text();
         QVERIFY2(resume.startsWith("n = 3 · 1 loci") && resume.contains("left out"), qPrintable(resume));
