@@ -158,7 +158,8 @@ const CasLu CasLus[] = {
       "The names in data.csv are not UTF-8 text: read as Windows-1252 (the first at line 2, column 2), and written in UTF-8"}},
     {"byte 26 ends a matrix", "id,pop,L1\nx1,A,1\nx2,A,0\n\x1a" "garbage,,\n", "", {"A"}, {"L1"}, {2}, {{1}},
      {"Read as a delimited matrix: population column 2 \"pop\", identifier column 1 \"id\"; 2 "
-      "individuals, 1 locus, 1 population, 0.0 % missing."}},
+      "individuals, 1 locus, 1 population, 0.0 % missing.",
+      "The file data.csv ends at a byte 26 (an old end-of-file mark) at line 4: what follows it was not read"}},
 };
 
 void PrintTo(const CasLu& c, std::ostream* os) { *os << c.nom; }
