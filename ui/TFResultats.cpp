@@ -4,6 +4,7 @@
 #include "CommandeCourbes.h"
 #include "TFTaille.h"
 #include "LegendeCourbes.h"
+#include "MessagesFenetre.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
 #include "SortiesDuRun.h"
@@ -197,7 +198,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     setWindowTitle(tr("Raremark — %1").arg(QFileInfo(fichierEntree).fileName()));
 
     // The figure plotted.
-    auto* etiquette = new QLabel(tr("&Figure:"));
+    // Alt+F is the File menu's: the figure takes Alt+G.
+    auto* etiquette = new QLabel(tr("Fi&gure:"));
     etiquette->setBuddy(choixFigure_);
     choixFigure_->setObjectName(QStringLiteral("choixFigure"));
     for (const DescriptionFigure& d : Figures)
@@ -261,6 +263,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     table_->setSortingEnabled(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setMinimumHeight(70);
+    // Tab goes on to the buttons below; the arrows move between the cells.
+    table_->setTabKeyNavigation(false);
     auto* copie = new QAction(tr("&Copy"), table_);
     copie->setShortcut(QKeySequence::Copy);
     copie->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -270,6 +274,17 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     toutChoisir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     table_->addAction(toutChoisir);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Space hides the curves of the populations selected, or shows them again.
+    auto* basculeSelection = new QAction(tr("&Hide or show the curve"), table_);
+    basculeSelection->setObjectName(QStringLiteral("basculerSelection"));
+    basculeSelection->setShortcut(QKeySequence(Qt::Key_Space));
+    basculeSelection->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_->addAction(basculeSelection);
+    connect(basculeSelection, &QAction::triggered, this, [this] {
+        const auto* ordre = static_cast<const QSortFilterProxyModel*>(table_->model());
+        for (const QModelIndex& ligne : table_->selectionModel()->selectedRows())
+            basculer(static_cast<std::size_t>(ordre->mapToSource(ligne).row()));
+    });
     connect(copie, &QAction::triggered, this, &TFResultats::copier);
     connect(toutChoisir, &QAction::triggered, table_, &QTableView::selectAll);
 
@@ -287,13 +302,13 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     boutonGraphique->setToolTip(tr("Save the plot as a PNG or SVG image or a PDF document"));
     auto* boutonTable = new QPushButton(tr("Save &table…"));
     boutonTable->setObjectName(QStringLiteral("enregistrerTable"));
-    boutonTable->setToolTip(tr("Save the table as CSV, as raremark-cli --table writes it"));
+    boutonTable->setToolTip(tr("Save the figures at n of every population as a CSV file"));
     auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
     boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
-    boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
+    boutonCourbes->setToolTip(tr("Save every point of the curves as a CSV file"));
     auto* boutonLoci = new QPushButton(tr("Save &loci…"));
     boutonLoci->setObjectName(QStringLiteral("enregistrerLoci"));
-    boutonLoci->setToolTip(tr("Save every locus's value at n as CSV, as raremark-cli --loci writes it"));
+    boutonLoci->setToolTip(tr("Save every locus's value at n as a CSV file"));
     boutonLoci->setEnabled(false);
     lociSeulement_.append(boutonLoci);
     auto* ligneBoutons = new QHBoxLayout;
@@ -360,6 +375,17 @@ void TFResultats::creerMenus()
         connect(a, &QAction::triggered, this, [this, f = d.figure] { afficherFigure(f); });
         connect(choixFigure_, &QComboBox::currentIndexChanged, a,
                 [this, a, f = d.figure] { a->setChecked(choixFigure_->currentData().toInt() == static_cast<int>(f)); });
+    }
+
+    // Each population's curve, shown or hidden, within reach of the keyboard as of the mouse.
+    QMenu* populations = vue->addMenu(tr("&Populations shown"));
+    populations->setObjectName(QStringLiteral("menuPopulations"));
+    for (std::size_t k = 0; k < courbes_->points.size(); ++k) {
+        QAction* a = populations->addAction(nomPopulation(k));
+        a->setCheckable(true);
+        a->setChecked(!masquees_[k]);
+        connect(a, &QAction::triggered, this, [this, k] { basculer(k); });
+        actionsPopulations_.push_back(a);
     }
 
     QMenu* aide = barre->addMenu(tr("&Help"));
@@ -567,14 +593,23 @@ void TFResultats::appliquerVisibilite(std::size_t k)
         for (QLegendMarker* m : graphique_->legend()->markers(bande))
             m->setVisible(false);
     }
-    // Qt hides a series' marker with the series; it stays, faded, so that a click brings it back.
+    // Qt hides a series' marker with the series; it stays, its line faded with its name, so that a
+    // click brings it back.
     for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
         marque->setVisible(true);
         QColor couleur = marque->labelBrush().color();
         couleur.setAlphaF(visible ? 1.0f : 0.35f);
         marque->setLabelBrush(couleur);
+        QPen trait = serie->pen();
+        QColor teinte = trait.color();
+        teinte.setAlphaF(visible ? 1.0f : 0.35f);
+        trait.setColor(teinte);
+        marque->setPen(trait);
+        marque->setBrush(teinte);
     }
     legende_->marquerVisible(static_cast<int>(k) + 1, visible);
+    if (k < actionsPopulations_.size())
+        actionsPopulations_[k]->setChecked(visible);
 }
 
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
@@ -755,7 +790,7 @@ void TFResultats::exporter(const QString& titre, const QString& filtres, const Q
     try {
         ecrire(*chemin);
     } catch (const std::exception& e) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(e.what()), {fichierEntree_}));
     }
 }
 
@@ -793,7 +828,7 @@ void TFResultats::changerTaille(int n)
         QApplication::restoreOverrideCursor();
     }
     if (!issue.erreur.empty()) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(issue.erreur), {fichierEntree_}));
         return;
     }
     courbes_ = issue.courbes;
@@ -824,7 +859,7 @@ void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, 
         texte += tr(" · %1 loci").arg(donnees_->loci());
     QStringList lignes{texte};
     for (const std::string& notice : notices)
-        lignes << QString::fromUtf8(notice);
+        lignes << MessagePourLaFenetre(QString::fromUtf8(notice), {fichierEntree_});
     if (!notices.empty())
         texte += tr(" (some left out: see the notices)");
     resume_->setText(texte);

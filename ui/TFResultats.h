@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QAction;
 class QAreaSeries;
 class QLineSeries;
 class ModeleResultats;
@@ -139,5 +140,6 @@ private:
     QSplitter* partage_ = nullptr;
     bool partageFait_ = false;
     std::vector<bool> masquees_;  // per population: hidden by the user, in every figure and export
+    std::vector<QAction*> actionsPopulations_; // per population: its entry in the View menu, checked when shown
     bool surPoint_ = false;       // a point's tooltip is showing
 };

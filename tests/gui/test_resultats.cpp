@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTableView>
@@ -415,6 +417,67 @@ private slots:
         }
     }
 
+    void masquerAuClavier_data()
+    {
+        QTest::addColumn<bool>("parLeMenu"); // else Space on the table's row
+        QTest::newRow("Space on the row") << false;
+        QTest::newRow("View menu") << true;
+    }
+
+    void masquerAuClavier()
+    {
+        // A population's curve is hidden and shown again from the keyboard too; hidden, its
+        // legend entry fades as a whole, its line with its name.
+        QFETCH(bool, parLeMenu);
+        QLineSeries* serie = serieNommee(graphique(), "Pop 2");
+        QLegendMarker* marque = graphique()->legend()->markers(serie).first();
+        const auto basculer = [&] {
+            if (parLeMenu) {
+                QAction* a = nullptr;
+                auto* menu = fenetre->findChild<QMenu*>("menuPopulations");
+                QVERIFY(menu);
+                for (QAction* x : menu->actions())
+                    if (x->text() == "Pop 2")
+                        a = x;
+                QVERIFY(a);
+                a->trigger();
+                return;
+            }
+            table()->setFocus();
+            table()->selectRow(1);
+            QTest::keyClick(table(), Qt::Key_Space);
+        };
+        basculer();
+        QVERIFY(!serie->isVisible());
+        QVERIFY(marque->isVisible());
+        QVERIFY(marque->labelBrush().color().alphaF() < 0.5f);
+        QVERIFY(marque->pen().color().alphaF() < 0.5f);
+        basculer();
+        QVERIFY(serie->isVisible());
+        QCOMPARE(marque->labelBrush().color().alphaF(), 1.0f);
+        QCOMPARE(marque->pen().color().alphaF(), 1.0f);
+    }
+
+    void clavierDeLaFenetre()
+    {
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        // Tab leaves the table for the next control; Shift+Tab comes back to it.
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), table());
+        // Alt+F opens the File menu; the figure's choice has a key of its own.
+        auto* menus = fenetre->findChild<QMenuBar*>("menus");
+        QTest::keyClick(fenetre, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menus->activeAction() && menus->activeAction()->menu() && menus->activeAction()->menu()->isVisible());
+        QCOMPARE(menus->activeAction()->text(), QString("&File"));
+        QVERIFY(QApplication::focusWidget() != fenetre->findChild<QComboBox*>("choixFigure"));
+        QTest::keyClick(menus->activeAction()->menu(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+
     void infobulleResteSurLePoint()
     {
         // The plot's own tooltip event, which comes once the pointer has rested, leaves the
@@ -449,22 +512,27 @@ private slots:
 
     void trentePopulations_data()
     {
+        QTest::addColumn<int>("nbPop");
         QTest::addColumn<QSize>("taille"); // of the window; empty for the size it opens at
-        QTest::newRow("as opened") << QSize();
-        QTest::newRow("small") << QSize(700, 500);
+        for (const int nbPop : {13, 20, 30}) {
+            QTest::addRow("%d, as opened", nbPop) << nbPop << QSize();
+            QTest::addRow("%d, small", nbPop) << nbPop << QSize(700, 500);
+            QTest::addRow("%d, wide", nbPop) << nbPop << QSize(1250, 600);
+        }
     }
 
     void trentePopulations()
     {
-        // Thirty populations: every line has its own colour and dash pattern, and its own entry in
+        // Many populations: every line has its own colour and dash pattern, and its own entry in
         // the legend, in sight in the window and in the exported plot.
+        QFETCH(int, nbPop);
         QFETCH(QSize, taille);
-        QByteArray texte = "3 30 2\n";
-        for (int j = 0; j < 30; ++j)
+        QByteArray texte = "3 " + QByteArray::number(nbPop) + " 2\n";
+        for (int j = 0; j < nbPop; ++j)
             texte += QByteArray::number(5 + j % 7) + ' ';
         texte += "\n";
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 30; ++j)
+            for (int j = 0; j < nbPop; ++j)
                 texte += QByteArray::number((i + j) % 5) + ' ';
             texte += "\n";
         }
@@ -475,11 +543,11 @@ private slots:
             QTest::qWait(20);
         }
         std::set<std::pair<QRgb, int>> stylos;
-        for (int k = 1; k <= 30; ++k) {
+        for (int k = 1; k <= nbPop; ++k) {
             const QPen stylo = serieNommee(graphique(), QString("Pop %1").arg(k))->pen();
             stylos.insert({stylo.color().rgb(), static_cast<int>(stylo.style())});
         }
-        QCOMPARE(stylos.size(), std::size_t{30});
+        QCOMPARE(stylos.size(), static_cast<std::size_t>(nbPop));
 
         // The legend: the n line first, then each population with its curve's pen, every entry
         // whole within the plot's area and apart from the others.
@@ -487,7 +555,7 @@ private slots:
         auto* legende = fenetre->findChild<LegendeCourbes*>("legende");
         QVERIFY(legende->isVisible());
         QVERIFY(!graphique()->legend()->isVisible());
-        QCOMPARE(legende->nombreEntrees(), 32); // the n line, the populations, what the bands are
+        QCOMPARE(legende->nombreEntrees(), nbPop + 2); // the n line, the populations, what the bands are
         QCOMPARE(legende->entree(0).nom, QString("n = %1").arg(courbes->rarefaction));
         QList<QRect> places;
         for (int i = 0; i < legende->nombreEntrees(); ++i) {
@@ -497,7 +565,7 @@ private slots:
             for (const QRect& autre : places)
                 QVERIFY(!autre.intersects(r));
             places.append(r);
-            if (i > 0 && i <= 30) {
+            if (i > 0 && i <= nbPop) {
                 QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
                 QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
             }
@@ -510,28 +578,28 @@ private slots:
         QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
 
         // The exported plot holds the legend, every name whole.
-        reponse = dossier.filePath("trente.svg");
+        reponse = dossier.filePath(QString("pops%1.svg").arg(nbPop));
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
         const QByteArray svg = lire(*reponse);
-        for (int k = 1; k <= 30; ++k)
+        for (int k = 1; k <= nbPop; ++k)
             QVERIFY2(svg.contains(">Pop " + QByteArray::number(k) + "<"), qPrintable(QString("Pop %1").arg(k)));
 
         // A click on a population's entry hides its curve and band, another shows them; a click on
         // the n line changes nothing.
-        QLineSeries* serie = serieNommee(graphique(), "Pop 30");
+        QLineSeries* serie = serieNommee(graphique(), QString("Pop %1").arg(nbPop));
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
-            if (a->name() == "Pop 30 ± 1 SE")
+            if (a->name() == QString("Pop %1 ± 1 SE").arg(nbPop))
                 bande = a;
         QVERIFY(bande);
-        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(nbPop).center());
         QVERIFY(!serie->isVisible());
         QVERIFY(!bande->isVisible());
-        QVERIFY(!legende->entree(30).visible);
-        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QVERIFY(!legende->entree(nbPop).visible);
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(nbPop).center());
         QVERIFY(serie->isVisible());
         QVERIFY(bande->isVisible());
-        QVERIFY(legende->entree(30).visible);
+        QVERIFY(legende->entree(nbPop).visible);
         QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(0).center());
         for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
             QVERIFY(s->isVisible());
