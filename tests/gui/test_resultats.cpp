@@ -518,6 +518,7 @@ private slots:
             QTest::addRow("%d, as opened", nbPop) << nbPop << QSize();
             QTest::addRow("%d, small", nbPop) << nbPop << QSize(700, 500);
             QTest::addRow("%d, wide", nbPop) << nbPop << QSize(1250, 600);
+            QTest::addRow("%d, at its smallest", nbPop) << nbPop << QSize(1, 1);
         }
     }
 
@@ -541,6 +542,10 @@ private slots:
         if (taille.isValid()) {
             fenetre->resize(taille);
             QTest::qWait(20);
+            // Once the layout has settled, which may take the window a few passes to grow to what
+            // the legend's rows need.
+            auto* l = fenetre->findChild<LegendeCourbes*>("legende");
+            QTRY_VERIFY(!l->isVisible() || l->height() >= l->heightForWidth(l->width()));
         }
         std::set<std::pair<QRgb, int>> stylos;
         for (int k = 1; k <= nbPop; ++k) {
@@ -574,7 +579,7 @@ private slots:
         // losing its room.
         QVERIFY(fenetre->height() <= fenetre->screen()->availableGeometry().height());
         if (taille.isValid())
-            QCOMPARE(fenetre->size(), taille);
+            QCOMPARE(fenetre->size(), taille.expandedTo(fenetre->minimumSizeHint()));
         QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
 
         // The exported plot holds the legend, every name whole.
