@@ -320,6 +320,11 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addLayout(ligneFigure);
+    courtes_ = new QLabel;
+    courtes_->setObjectName(QStringLiteral("courbesCourtes"));
+    courtes_->setWordWrap(true);
+    courtes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    disposition->addWidget(courtes_);
     disposition->addWidget(partage, 1);
     disposition->addLayout(ligneBoutons);
 
@@ -341,6 +346,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     vue_->viewport()->installEventFilter(this);
     creerMenus();
     afficherFigure(Figure::Pb);
+    direCourbesCourtes();
     if (const QScreen* ecran = screen())
         setGeometry(placerFenetre(ecran->availableGeometry(), QSize(960, 720), cadreEstime(this)));
 }
@@ -644,6 +650,32 @@ bool TFResultats::eventFilter(QObject* objet, QEvent* evenement)
     return QWidget::eventFilter(objet, evenement);
 }
 
+// A matrix's curve ends at the fewest individuals scored at one of the loci kept, short of the
+// population's size where scores are missing: the window says so, rather than leave the user to
+// wonder at a curve that stops early.
+void TFResultats::direCourbesCourtes()
+{
+    constexpr int NommeesAuPlus = 4;
+    QStringList courtes;
+    int nombre = 0;
+    for (std::size_t k = 0; k < courbes_->points.size() && k < courbes_->tailles.size(); ++k) {
+        const auto taille = static_cast<qint64>(std::floor(courbes_->tailles[k]));
+        const auto fin = static_cast<qint64>(courbes_->points[k].size());
+        if (fin >= taille)
+            continue;
+        if (nombre++ < NommeesAuPlus)
+            courtes << tr("%1 at %L2 of %L3").arg(nomPopulation(k)).arg(fin).arg(taille);
+    }
+    courtes_->setVisible(nombre > 0);
+    if (nombre == 0)
+        return;
+    if (nombre > NommeesAuPlus)
+        courtes << tr("%n more", nullptr, nombre - NommeesAuPlus);
+    courtes_->setText(tr("Some curves end before the population's size: a curve goes as far as the fewest "
+                         "individuals scored at a locus kept, since scores are missing (%1).")
+                          .arg(courtes.join(QStringLiteral(", "))));
+}
+
 // Population k (0-based) as the legend and the table name it: the file's name for it, or its
 // number where the file gives none (a counts file).
 QString TFResultats::nomPopulation(std::size_t k) const
@@ -834,6 +866,7 @@ void TFResultats::changerTaille(int n)
     courbes_ = issue.courbes;
     modele_->remplacer(courbes_);
     afficherFigure(figure_);
+    direCourbesCourtes();
     definirDonnees(issue.donnees, issue.notices);
 }
 

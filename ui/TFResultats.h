@@ -107,6 +107,8 @@ private:
     // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
     void appliquerVisibilite(std::size_t k);
     void creerMenus();
+    // Says which curves stop short of their population's size, and why; hidden when none does.
+    void direCourbesCourtes();
     // Fills graphique with the axes and curves of a figure (without the hidden populations when
     // sansMasquees); the series of each population in lignes and bandes (null where none); the
     // entries of its legend.
@@ -119,6 +121,7 @@ private:
     ChoixTaille choisirN_;
     QPushButton* boutonTaille_;
     QLabel* resume_;
+    QLabel* courtes_; // the curves that stop short, and why
     QList<QWidget*> lociSeulement_; // the commands that need the data set
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -309,6 +310,33 @@ private slots:
                                        .arg(p.pb, 0, 'f', 3).arg(p.pbErreurType, 0, 'f', 4));
         emit serie->hovered(QPointF(11.3, 1.5), false);
         QTRY_VERIFY(QToolTip::text().isEmpty());
+    }
+
+    void courbesArreteesAvantLaTaille_data()
+    {
+        QTest::addColumn<QByteArray>("matrice");
+        QTest::addColumn<QString>("attendu"); // empty: every curve reaches its population's size
+        QTest::newRow("a score missing") << QByteArray("id,pop,L1,L2,L3\na1,A,1,0,1\na2,A,NA,1,0\na3,A,0,1,1\na4,A,1,1,0\n"
+                                                       "b1,B,1,0,0\nb2,B,0,1,1\nb3,B,1,1,0\n")
+                                         << "A at 3 of 4";
+        QTest::newRow("none missing") << QByteArray("id,pop,L1,L2\na1,A,1,0\na2,A,0,1\nb1,B,1,1\nb2,B,0,0\n") << "";
+    }
+
+    void courbesArreteesAvantLaTaille()
+    {
+        // A curve that stops short of its population's size, scores being missing, is explained in
+        // the window.
+        QFETCH(QByteArray, matrice);
+        QFETCH(QString, attendu);
+        ecrire(dossier.filePath("manquants.csv"), matrice);
+        ouvrir(dossier.filePath("manquants.csv"));
+        auto* courtes = fenetre->findChild<QLabel*>("courbesCourtes");
+        QVERIFY(courtes);
+        QCOMPARE(courtes->isVisible(), !attendu.isEmpty());
+        if (!attendu.isEmpty()) {
+            QVERIFY2(courtes->text().contains(attendu), qPrintable(courtes->text()));
+            QVERIFY2(courtes->text().contains("missing"), qPrintable(courtes->text()));
+        }
     }
 
     void nomsDesPopulationsDUneMatrice()
