@@ -1,6 +1,7 @@
 #include "MessagesFenetre.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
 
 namespace {
@@ -80,4 +81,13 @@ QString MessagePourLaFenetre(QString message, const QStringList& chemins)
         raccourcirApresLaPremiere(message, QFileInfo(chemin).fileName());
     }
     return message;
+}
+
+QString EnMilliers(qint64 nombre)
+{
+    QLocale langue;
+    if (langue.language() == QLocale::C)
+        langue = QLocale(QLocale::English, QLocale::UnitedStates);
+    langue.setNumberOptions(langue.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return langue.toString(nombre);
 }

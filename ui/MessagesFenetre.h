@@ -9,3 +9,7 @@
 // each of chemins (and each one's file name) written in full once: later mentions are shortened
 // ("line 3 of PATH" becomes "line 3"), so that a box does not repeat a long path.
 QString MessagePourLaFenetre(QString message, const QStringList& chemins);
+
+// A whole number with its thousands grouped, as the user's locale writes them (with commas where
+// the locale is the plain C one, which groups nothing): 294,033 loci read at a glance.
+QString EnMilliers(qint64 nombre);

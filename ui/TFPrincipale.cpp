@@ -80,7 +80,7 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     constexpr std::size_t PopulationsNommees = 8;
     QStringList populations;
     for (std::size_t j = 0; j < m.populations() && j < PopulationsNommees; ++j)
-        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j])).arg(m.individus[j]);
+        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j]), EnMilliers(m.individus[j]));
     if (m.populations() > PopulationsNommees)
         populations << QStringLiteral("…");
     double cellules = 0;
@@ -90,13 +90,10 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     const std::vector<ConservationLoci> table = TableConservation(m);
     const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
     return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6\u00a0% scores missing; n = %7 keeps %8 of %3 loci")
-        .arg(fichier, QString::fromUtf8(NomFormat(m.format)))
-        .arg(m.loci())
-        .arg(m.populations())
-        .arg(populations.join(QStringLiteral(", ")))
+        .arg(fichier, QString::fromUtf8(NomFormat(m.format)), EnMilliers(static_cast<qint64>(m.loci())),
+             EnMilliers(static_cast<qint64>(m.populations())), populations.join(QStringLiteral(", ")))
         .arg(manquants, 0, 'f', 1)
-        .arg(n)
-        .arg(gardes);
+        .arg(EnMilliers(n), EnMilliers(static_cast<qint64>(gardes)));
 }
 
 // A label sized to its text, centred where its box was centred.

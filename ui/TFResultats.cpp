@@ -664,7 +664,7 @@ void TFResultats::direCourbesCourtes()
         if (fin >= taille)
             continue;
         if (nombre++ < NommeesAuPlus)
-            courtes << tr("%1 at %L2 of %L3").arg(nomPopulation(k)).arg(fin).arg(taille);
+            courtes << tr("%1 at %2 of %3").arg(nomPopulation(k), EnMilliers(fin), EnMilliers(taille));
     }
     courtes_->setVisible(nombre > 0);
     if (nombre == 0)
@@ -889,7 +889,7 @@ void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, 
         action->setEnabled(donnees_ != nullptr);
     QString texte = tr("n = %1").arg(courbes_->rarefaction);
     if (donnees_)
-        texte += tr(" · %1 loci").arg(donnees_->loci());
+        texte += tr(" · %1 loci").arg(EnMilliers(static_cast<qint64>(donnees_->loci())));
     QStringList lignes{texte};
     for (const std::string& notice : notices)
         lignes << MessagePourLaFenetre(QString::fromUtf8(notice), {fichierEntree_});

@@ -7,6 +7,7 @@
 #include "Placement.h"
 #include "TFPrincipale.h"
 #include "TFResultats.h"
+#include "TFTaille.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -1013,6 +1014,58 @@ private slots:
         QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("choisi.csv"));
         // The window's own focus, which the keyboard reaches once the window is active again.
         QCOMPARE(fenetre->focusWidget(), bouton);
+    }
+
+    void plageDesLociConserves_data()
+    {
+        QTest::addColumn<QList<int>>("conserves"); // at n = 1, 2, ...
+        QTest::addColumn<int>("loci");
+        QTest::addColumn<int>("bas");
+        QTest::addColumn<int>("haut");
+        QTest::newRow("every locus kept") << QList<int>{10, 10, 10} << 10 << 0 << 10;
+        QTest::newRow("a few of thousands left out") << QList<int>{2000, 1995, 1990, 1983} << 2000 << 1980 << 2000;
+        QTest::newRow("half left out, then none kept") << QList<int>{100, 50, 0} << 100 << 50 << 100;
+        QTest::newRow("down to a few") << QList<int>{100, 60, 3} << 100 << 0 << 100;
+    }
+
+    void plageDesLociConserves()
+    {
+        // The size dialog's plot spans the loci kept, not 0 .. all of them, where only a few are lost.
+        QFETCH(QList<int>, conserves);
+        QFETCH(int, loci);
+        QFETCH(int, bas);
+        QFETCH(int, haut);
+        std::vector<ConservationLoci> table;
+        for (qsizetype i = 0; i < conserves.size(); ++i)
+            table.push_back({static_cast<std::int32_t>(i + 1), static_cast<std::size_t>(conserves[i]), std::nullopt});
+        const auto [b, h] = PlageLociConserves(table, static_cast<std::size_t>(loci));
+        QCOMPARE(b, static_cast<std::size_t>(bas));
+        QCOMPARE(h, static_cast<std::size_t>(haut));
+    }
+
+    void grandsNombresEnMilliers()
+    {
+        // 1,200 loci: the notice of the matrix chosen and the size dialog group the thousands.
+        QByteArray matrice = "id,pop";
+        for (int l = 1; l <= 1200; ++l)
+            matrice += ",L" + QByteArray::number(l);
+        matrice += "\n";
+        for (const char* individu : {"a1,A", "a2,A", "b1,B", "b2,B"}) {
+            matrice += individu;
+            for (int l = 1; l <= 1200; ++l)
+                matrice += l % 2 ? ",1" : ",0";
+            matrice += "\n";
+        }
+        ecrire(chemin("grande.csv"), matrice);
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 2; });
+        fenetre->choisirEntree(chemin("grande.csv"));
+        const QString notice = controle<QPlainTextEdit>("MemoRapport")->toPlainText();
+        QVERIFY2(notice.contains("1,200 loci") && notice.contains("keeps 1,200 of 1,200 loci"), qPrintable(notice));
+        const std::optional<DecompteMatrice> m = LectureDecompte(chemin("grande.csv").toStdString(), {});
+        QVERIFY(m);
+        TFTaille dialogue("grande.csv", *m, 2);
+        const QString cout = dialogue.findChild<QLabel*>("coutTaille")->text();
+        QCOMPARE(cout, QString("At n = 2 every locus is kept (1,200)."));
     }
 
     void fermerPendantLeCalcul()
