@@ -182,8 +182,9 @@ double pasRond(double auMoins)
 // several columns below the plot lists them all.
 constexpr std::size_t LegendeDuGraphiqueJusquA = 12;
 
-// Points drawn as dots on their lines while they are few enough to stay apart.
-constexpr std::size_t PointsVisiblesJusquA = 400;
+// Points drawn as dots on every line while the longest has no more than this many: beyond, the dots
+// thicken the lines, and a curve shows its points only while the pointer rests on it.
+constexpr std::size_t PointsVisiblesJusquA = 15;
 
 } // namespace
 
@@ -383,6 +384,16 @@ void TFResultats::creerMenus()
                 [this, a, f = d.figure] { a->setChecked(choixFigure_->currentData().toInt() == static_cast<int>(f)); });
     }
 
+    vue->addSeparator();
+    QAction* commune = vue->addAction(tr("&Common range"));
+    commune->setObjectName(QStringLiteral("plageCommune"));
+    commune->setCheckable(true);
+    commune->setToolTip(tr("Every curve up to the end of the shortest"));
+    connect(commune, &QAction::toggled, this, [this](bool oui) {
+        plageCommune_ = oui;
+        afficherFigure(figure_);
+    });
+
     // Each population's curve, shown or hidden, within reach of the keyboard as of the mouse.
     QMenu* populations = vue->addMenu(tr("&Populations shown"));
     populations->setObjectName(QStringLiteral("menuPopulations"));
@@ -437,6 +448,7 @@ void TFResultats::afficherFigure(Figure figure)
         delete axe;
     }
     legende_->definir(remplirGraphique(graphique_, figure, false, lignes_, bandes_));
+    pointsToujours_ = std::any_of(lignes_.begin(), lignes_.end(), [](const QLineSeries* s) { return s && s->pointsVisible(); });
     for (std::size_t k = 0; k < lignes_.size(); ++k) {
         QLineSeries* serie = lignes_[k];
         connect(serie, &QLineSeries::hovered, this,
@@ -461,10 +473,19 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
     const auto montree = [&](std::size_t k) { return !sansMasquees || !masquees_[k]; };
     std::vector<Trace> traces(nbPop);
     double bas = std::numeric_limits<double>::infinity(), haut = -bas;
-    std::size_t gMax = 1, nbPoints = 0;
+    std::size_t gMax = 1, plusLongue = 0;
+    // The common range: every population's curve to the end of the shortest, so that one large
+    // population does not squeeze the others into the left of the plot.
+    std::size_t gCommun = std::numeric_limits<std::size_t>::max();
+    if (plageCommune_)
+        for (std::size_t k = 0; k < nbPop; ++k)
+            if (montree(k) && !courbes_->points[k].empty())
+                gCommun = std::min(gCommun, courbes_->points[k].size());
     for (std::size_t k = 0; k < nbPop; ++k) {
         Trace& t = traces[k];
         for (const PointCourbe& p : courbes_->points[k]) {
+            if (static_cast<std::size_t>(p.g) > gCommun)
+                break;
             const std::optional<double> v = valeurDe(p, figure);
             if (!v)
                 continue;
@@ -479,9 +500,9 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
                 haut = std::max(haut, *v + p.pbErreurType);
             }
         }
-        if (!t.ligne.isEmpty())
+        if (!t.ligne.isEmpty() && montree(k))
             gMax = std::max(gMax, static_cast<std::size_t>(t.ligne.last().x()));
-        nbPoints += static_cast<std::size_t>(t.ligne.size());
+        plusLongue = std::max(plusLongue, static_cast<std::size_t>(t.ligne.size()));
     }
     if (!std::isfinite(bas)) {
         bas = 0;
@@ -510,6 +531,17 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
     axeY->setTitleText(tr(description(figure).axe));
     axeY->setRange(bas, haut);
     axeY->applyNiceNumbers();
+    // Ticks at the round values found, the axis a little beyond them: a curve flat at the bottom
+    // (1.0, a band present everywhere) or at the top stays in sight, above the x axis.
+    {
+        const double min = axeY->min(), max = axeY->max();
+        const int graduations = std::max(axeY->tickCount(), 2);
+        axeY->setTickType(QValueAxis::TicksDynamic);
+        axeY->setTickAnchor(min);
+        axeY->setTickInterval((max - min) / (graduations - 1));
+        const double marge = 0.03 * (max - min);
+        axeY->setRange(min - marge, max + marge);
+    }
     graphique->addAxis(axeX, Qt::AlignBottom);
     graphique->addAxis(axeY, Qt::AlignLeft);
     const auto ajouter = [&](QAbstractSeries* serie) {
@@ -557,7 +589,7 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
         auto* serie = new QLineSeries;
         serie->setName(nomPopulation(k));
         serie->setPen(styloPopulation(k));
-        serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
+        serie->setPointsVisible(plusLongue <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
         ajouter(serie);
         lignes[k] = serie;
@@ -621,6 +653,9 @@ void TFResultats::appliquerVisibilite(std::size_t k)
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
 {
     const auto& points = courbes_->points[static_cast<std::size_t>(population)];
+    // The points of a curve too long to show them all the time, while the pointer rests on it.
+    if (QLineSeries* serie = lignes_[static_cast<std::size_t>(population)]; serie && !pointsToujours_)
+        serie->setPointsVisible(dessus);
     surPoint_ = false;
     if (!dessus || points.empty()) {
         QToolTip::hideText();

@@ -145,4 +145,6 @@ private:
     std::vector<bool> masquees_;  // per population: hidden by the user, in every figure and export
     std::vector<QAction*> actionsPopulations_; // per population: its entry in the View menu, checked when shown
     bool surPoint_ = false;       // a point's tooltip is showing
+    bool plageCommune_ = false;   // every curve up to the end of the shortest, in the window and the exports
+    bool pointsToujours_ = false; // the curves are short enough to show their points all the time
 };

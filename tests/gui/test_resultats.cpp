@@ -506,6 +506,67 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 
+    void graphiquePourUnArticle_data()
+    {
+        QTest::addColumn<QByteArray>("donnees"); // empty for the example (curves of 11 to 22 points)
+        QTest::addColumn<bool>("pointsToujours");
+        QTest::newRow("long curves") << QByteArray() << false;
+        // Every population has the band at every locus: Pb is 1.0 all along, and PLP 0.
+        QTest::newRow("short curves flat at 1.0") << QByteArray("2 2 2\n5 4\n5 4\n5 4\n") << true;
+    }
+
+    void graphiquePourUnArticle()
+    {
+        // The y axis reaches a little beyond the values, so that a curve flat at its bottom or top
+        // is seen; long curves show their points only while the pointer rests on them.
+        QFETCH(QByteArray, donnees);
+        QFETCH(bool, pointsToujours);
+        if (!donnees.isEmpty()) {
+            ecrire(dossier.filePath("plat.txt"), donnees);
+            ouvrir(dossier.filePath("plat.txt"));
+        }
+        for (TFResultats::Figure f : {TFResultats::Figure::Pb, TFResultats::Figure::Plp5}) {
+            fenetre->afficherFigure(f);
+            auto* y = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst());
+            double bas = 1e300, haut = -1e300;
+            for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
+                if (s->name().startsWith("Pop"))
+                    for (const QPointF& p : s->points()) {
+                        bas = std::min(bas, p.y());
+                        haut = std::max(haut, p.y());
+                    }
+            QVERIFY2(y->min() < bas && y->max() > haut, qPrintable(QString("axis %1 .. %2, values %3 .. %4").arg(y->min()).arg(y->max()).arg(bas).arg(haut)));
+        }
+        fenetre->afficherFigure(TFResultats::Figure::Pb);
+        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        QCOMPARE(serie->pointsVisible(), pointsToujours);
+        emit serie->hovered(serie->points().at(1), true);
+        QVERIFY(serie->pointsVisible());
+        emit serie->hovered(serie->points().at(1), false);
+        QCOMPARE(serie->pointsVisible(), pointsToujours);
+    }
+
+    void plageCommune()
+    {
+        // The common range: every curve up to the end of the shortest (11 individuals in the
+        // example), in the window and in the exported plot.
+        auto* action = fenetre->findChild<QAction*>("plageCommune");
+        QVERIFY(action);
+        action->trigger();
+        auto* x = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Horizontal).constFirst());
+        QVERIFY2(x->max() < 12, qPrintable(QString::number(x->max())));
+        for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
+            if (s->name().startsWith("Pop"))
+                QCOMPARE(s->points().constLast().x(), 11.0);
+        reponse = dossier.filePath("commune.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(!svg.isEmpty());
+        QVERIFY(!svg.contains(">20<")); // no tick beyond the common range
+        action->trigger();
+        QVERIFY(qobject_cast<QValueAxis*>(graphique()->axes(Qt::Horizontal).constFirst())->max() > 22);
+    }
+
     void infobulleResteSurLePoint()
     {
         // The plot's own tooltip event, which comes once the pointer has rested, leaves the
