@@ -385,6 +385,58 @@ void TFResultats::creerMenus()
     }
 
     vue->addSeparator();
+    vue->addAction(tr("Y axis &range…"), this, [this] {
+        auto* y = qobject_cast<QValueAxis*>(graphique_->axes(Qt::Vertical).value(0));
+        if (!y)
+            return;
+        QDialog dialogue(this);
+        dialogue.setObjectName(QStringLiteral("dialoguePlageY"));
+        dialogue.setWindowTitle(tr("Y axis range"));
+        const auto champ = [&](double valeur) {
+            auto* c = new QDoubleSpinBox(&dialogue);
+            c->setRange(-1000, 1e6);
+            c->setDecimals(3);
+            c->setSingleStep(0.05);
+            c->setValue(valeur);
+            return c;
+        };
+        QDoubleSpinBox* bas = champ(y->min());
+        QDoubleSpinBox* haut = champ(y->max());
+        auto* formulaire = new QFormLayout;
+        formulaire->addRow(tr("&From:"), bas);
+        formulaire->addRow(tr("&To:"), haut);
+        auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, &dialogue);
+        boutons->button(QDialogButtonBox::Reset)->setText(tr("&Automatic"));
+        bool automatique = false;
+        connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+        connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+        connect(boutons->button(QDialogButtonBox::Reset), &QPushButton::clicked, &dialogue, [&] {
+            automatique = true;
+            dialogue.accept();
+        });
+        auto* disposition = new QVBoxLayout(&dialogue);
+        disposition->addLayout(formulaire);
+        disposition->addWidget(boutons);
+        if (dialogue.exec() != QDialog::Accepted)
+            return;
+        if (automatique || bas->value() >= haut->value())
+            definirPlageY(std::nullopt);
+        else
+            definirPlageY(std::pair(bas->value(), haut->value()));
+    });
+    QMenu* position = vue->addMenu(tr("&Legend"));
+    auto* positions = new QActionGroup(this);
+    const std::pair<const char*, Qt::Alignment> places[] = {
+        {QT_TR_NOOP("&Right"), Qt::AlignRight}, {QT_TR_NOOP("&Bottom"), Qt::AlignBottom},
+        {QT_TR_NOOP("&Top"), Qt::AlignTop}, {QT_TR_NOOP("&Left"), Qt::AlignLeft}};
+    for (const auto& [nom, place] : places) {
+        QAction* a = position->addAction(tr(nom));
+        a->setObjectName(QStringLiteral("legende%1").arg(static_cast<int>(place)));
+        a->setCheckable(true);
+        a->setChecked(place == positionLegende_);
+        positions->addAction(a);
+        connect(a, &QAction::triggered, this, [this, place] { definirPositionLegende(place); });
+    }
     QAction* commune = vue->addAction(tr("&Common range"));
     commune->setObjectName(QStringLiteral("plageCommune"));
     commune->setCheckable(true);
@@ -542,6 +594,17 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
         const double marge = 0.03 * (max - min);
         axeY->setRange(min - marge, max + marge);
     }
+    if (const auto& choisie = plagesY_[static_cast<std::size_t>(figure)]) {
+        // Ticks at the round values within the range (Qt draws none from an anchor outside it).
+        // A step of 1, 2 or 5 times a power of ten, about a fifth of the range, whatever its size.
+        const double cinquieme = (choisie->second - choisie->first) / 5;
+        const double puissance = std::pow(10.0, std::floor(std::log10(cinquieme)));
+        const double pas = cinquieme <= puissance ? puissance : cinquieme <= 2 * puissance ? 2 * puissance
+                                                              : cinquieme <= 5 * puissance ? 5 * puissance : 10 * puissance;
+        axeY->setRange(choisie->first, choisie->second);
+        axeY->setTickAnchor(std::ceil(choisie->first / pas - 1e-9) * pas);
+        axeY->setTickInterval(pas);
+    }
     graphique->addAxis(axeX, Qt::AlignBottom);
     graphique->addAxis(axeY, Qt::AlignLeft);
     const auto ajouter = [&](QAbstractSeries* serie) {
@@ -685,6 +748,18 @@ bool TFResultats::eventFilter(QObject* objet, QEvent* evenement)
     return QWidget::eventFilter(objet, evenement);
 }
 
+void TFResultats::definirPlageY(std::optional<std::pair<double, double>> plage)
+{
+    plagesY_[static_cast<std::size_t>(figure_)] = plage;
+    afficherFigure(figure_);
+}
+
+void TFResultats::definirPositionLegende(Qt::Alignment position)
+{
+    positionLegende_ = position;
+    graphique_->legend()->setAlignment(position);
+}
+
 // A matrix's curve ends at the fewest individuals scored at one of the loci kept, short of the
 // population's size where scores are missing: the window says so, rather than leave the user to
 // wonder at a curve that stops early.
@@ -767,7 +842,7 @@ void TFResultats::enregistrerGraphique(const QString& chemin, const TailleExport
     scene.addItem(graphique);
     graphique->setBackgroundRoundness(0);
     graphique->setMargins(QMargins(4, 4, 4, 4));
-    graphique->legend()->setAlignment(Qt::AlignRight);
+    graphique->legend()->setAlignment(positionLegende_);
     graphique->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     graphique->legend()->setFont(texte);
     std::vector<QLineSeries*> lignes;

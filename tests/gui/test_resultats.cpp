@@ -546,6 +546,36 @@ private slots:
         QCOMPARE(serie->pointsVisible(), pointsToujours);
     }
 
+    void choixGardesDansLExport()
+    {
+        // The y range and the legend's place that the user chose hold in the window and in the
+        // exported plot; another figure keeps its automatic range.
+        fenetre->definirPlageY(std::pair(1.2, 1.8));
+        auto* y = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst());
+        QCOMPARE(y->min(), 1.2);
+        QCOMPARE(y->max(), 1.8);
+        auto* enBas = fenetre->findChild<QAction*>(QString("legende%1").arg(static_cast<int>(Qt::AlignBottom)));
+        QVERIFY(enBas);
+        enBas->trigger();
+        QCOMPARE(graphique()->legend()->alignment(), Qt::AlignBottom);
+        reponse = dossier.filePath("choix.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(svg.contains(">1.20<") && svg.contains(">1.80<"));
+        QVERIFY(!svg.contains(">1.00<"));
+        // Below the plot, the legend's names come after the x axis's title in the page's height.
+        const auto hauteur = [&svg](const QByteArray& texte) {
+            const qsizetype fin = svg.indexOf(">" + texte + "<");
+            const qsizetype debut = svg.lastIndexOf("transform=\"matrix(", fin);
+            const QList<QByteArray> matrice = svg.mid(debut + 18, svg.indexOf(')', debut) - debut - 18).split(',');
+            return matrice.size() == 6 ? matrice[5].toDouble() : -1;
+        };
+        QVERIFY2(hauteur("Pop 1") > hauteur("Individuals sampled (g)"),
+                 qPrintable(QString("%1 %2").arg(hauteur("Pop 1")).arg(hauteur("Individuals sampled (g)"))));
+        fenetre->afficherFigure(TFResultats::Figure::Plp5);
+        QVERIFY(qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst())->min() < 0);
+    }
+
     void plageCommune()
     {
         // The common range: every curve up to the end of the shortest (11 individuals in the
