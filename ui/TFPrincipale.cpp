@@ -366,8 +366,9 @@ void TFPrincipale::choisirEntree(const QString& choisi)
         prendreEntree(choisi);
         return;
     }
-    const QString garde = entreeConfirmee_.isEmpty() ? tr("No input file is chosen yet.")
-                                                     : tr("The input file is still %1.").arg(entreeConfirmee_);
+    const QString garde = entreeConfirmee_.isEmpty()                         ? tr("No input file is chosen yet.")
+                          : entreeConfirmee_ == info.absoluteFilePath() ? tr("The input file is unchanged.")
+                                                                        : tr("The input file is still %1.").arg(entreeConfirmee_);
     messageErreur(tr("%1 cannot be read (%2), so it was not taken as the input file. %3")
                       .arg(info.absoluteFilePath(), raison, garde)
                       .toStdString());
