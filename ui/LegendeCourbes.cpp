@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -78,7 +79,20 @@ QSize LegendeCourbes::sizeHint() const
     return {largeur, heightForWidth(largeur)};
 }
 
-QSize LegendeCourbes::minimumSizeHint() const { return {2 * Marge + largeurEntree(), 2 * Marge + hauteurEntree()}; }
+// Never shorter than its entries need at its width: squeezed, the window would cut its last rows.
+QSize LegendeCourbes::minimumSizeHint() const
+{
+    const int largeur = 2 * Marge + largeurEntree();
+    return {largeur, heightForWidth(std::max(width(), largeur))};
+}
+
+// A width that changes the number of rows changes the height it needs: the layout is told.
+void LegendeCourbes::resizeEvent(QResizeEvent* evenement)
+{
+    QWidget::resizeEvent(evenement);
+    if (lignes(evenement->size().width()) != lignes(evenement->oldSize().width()))
+        updateGeometry();
+}
 
 // Entries read down each column, then across, in the order of the curves.
 QRect LegendeCourbes::rectangleEntree(int i) const

@@ -46,6 +46,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* evenement) override;
     void mouseReleaseEvent(QMouseEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
     bool event(QEvent* evenement) override;
 
 private:

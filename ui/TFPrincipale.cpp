@@ -5,6 +5,7 @@
 #include "CommandeCourbes.h"
 #include "Interruption.h"
 #include "LectureMatrice.h"
+#include "MessagesFenetre.h"
 #include "Placement.h"
 #include "TFResultats.h"
 #include "TFTaille.h"
@@ -79,7 +80,7 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     constexpr std::size_t PopulationsNommees = 8;
     QStringList populations;
     for (std::size_t j = 0; j < m.populations() && j < PopulationsNommees; ++j)
-        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j])).arg(m.individus[j]);
+        populations << QStringLiteral("%1 %2").arg(QString::fromStdString(m.nomsPop[j]), EnMilliers(m.individus[j]));
     if (m.populations() > PopulationsNommees)
         populations << QStringLiteral("…");
     double cellules = 0;
@@ -89,13 +90,10 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     const std::vector<ConservationLoci> table = TableConservation(m);
     const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
     return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6\u00a0% scores missing; n = %7 keeps %8 of %3 loci")
-        .arg(fichier, QString::fromUtf8(NomFormat(m.format)))
-        .arg(m.loci())
-        .arg(m.populations())
-        .arg(populations.join(QStringLiteral(", ")))
+        .arg(fichier, QString::fromUtf8(NomFormat(m.format)), EnMilliers(static_cast<qint64>(m.loci())),
+             EnMilliers(static_cast<qint64>(m.populations())), populations.join(QStringLiteral(", ")))
         .arg(manquants, 0, 'f', 1)
-        .arg(n)
-        .arg(gardes);
+        .arg(EnMilliers(n), EnMilliers(static_cast<qint64>(gardes)));
 }
 
 // A label sized to its text, centred where its box was centred.
@@ -123,6 +121,12 @@ public:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
             return true;
         default:
             return false;
@@ -240,6 +244,7 @@ TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
     ui->LabelPopulations->adjustSize();
     ui->LabelOUtput->adjustSize();
     contenu_->installEventFilter(this); // its width bounds the path labels
+    ui->MemoRapport->viewport()->installEventFilter(this); // files dropped on it
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TFPrincipale::BitBtn1Click);
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TFPrincipale::BitBtn2Click);
@@ -341,10 +346,35 @@ void TFPrincipale::closeEvent(QCloseEvent* evenement)
 void TFPrincipale::BitBtn1Click()
 {
     if (const std::optional<QString> chemin = choisirEntree_(this, entreeConfirmee_))
-        choisirEntree(*chemin);
+        prendreEntree(*chemin);
 }
 
+// A file dropped or named on the command line: unlike a name typed in the dialog, it is meant to
+// exist. One that cannot be read leaves the input as it was, and the user is told why.
 void TFPrincipale::choisirEntree(const QString& choisi)
+{
+    const QFileInfo info(choisi);
+    QString raison;
+    if (info.isDir()) {
+        raison = tr("it is a folder");
+    } else {
+        QFile fichier(info.absoluteFilePath());
+        if (!fichier.open(QIODevice::ReadOnly))
+            raison = fichier.errorString();
+    }
+    if (raison.isEmpty()) {
+        prendreEntree(choisi);
+        return;
+    }
+    const QString garde = entreeConfirmee_.isEmpty()                         ? tr("No input file is chosen yet.")
+                          : entreeConfirmee_ == info.absoluteFilePath() ? tr("The input file is unchanged.")
+                                                                        : tr("The input file is still %1.").arg(entreeConfirmee_);
+    messageErreur(tr("%1 cannot be read (%2), so it was not taken as the input file. %3")
+                      .arg(info.absoluteFilePath(), raison, garde)
+                      .toStdString());
+}
+
+void TFPrincipale::prendreEntree(const QString& choisi)
 {
     const QString chemin = QFileInfo(choisi).absoluteFilePath();
     std::optional<DecompteMatrice> matrice;
@@ -366,21 +396,26 @@ void TFPrincipale::choisirEntree(const QString& choisi)
     }
 }
 
+// One local file, while "Input File" can be used.
+bool TFPrincipale::depotAccepte(const QMimeData* donnees) const
+{
+    return donnees->hasUrls() && donnees->urls().size() == 1 && donnees->urls().constFirst().isLocalFile() &&
+           ui->BitBtn1->isEnabled();
+}
+
 void TFPrincipale::dragEnterEvent(QDragEnterEvent* evenement)
 {
-    if (evenement->mimeData()->hasUrls() && evenement->mimeData()->urls().size() == 1 &&
-        evenement->mimeData()->urls().constFirst().isLocalFile() && ui->BitBtn1->isEnabled())
+    if (depotAccepte(evenement->mimeData()))
         evenement->acceptProposedAction();
 }
 
 // A data file dropped on the window becomes the input, as if chosen with "Input File".
 void TFPrincipale::dropEvent(QDropEvent* evenement)
 {
-    const QList<QUrl> liens = evenement->mimeData()->urls();
-    if (liens.size() != 1 || !liens.constFirst().isLocalFile() || !ui->BitBtn1->isEnabled())
+    if (!depotAccepte(evenement->mimeData()))
         return;
     evenement->acceptProposedAction();
-    const QString chemin = liens.constFirst().toLocalFile();
+    const QString chemin = evenement->mimeData()->urls().constFirst().toLocalFile();
     // The drop ends before the file is read: a matrix's size dialog is not run inside the drag.
     QTimer::singleShot(0, this, [this, chemin] { choisirEntree(chemin); });
 }
@@ -400,7 +435,7 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::opt
         }
     }
     if (erreur)
-        AfficherErreurParDefaut(this, *erreur);
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(*erreur, {chemin, tableConfirmee_}));
     if (!matrice)
         return 0;
     return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, TailleProposee(TableConservation(*matrice)));
@@ -427,7 +462,7 @@ void TFPrincipale::BitBtnPopulationsClick()
     memoriserDossier(*chemin);
     afficherChemins();
     if (!entreeConfirmee_.isEmpty())
-        choisirEntree(entreeConfirmee_);
+        prendreEntree(entreeConfirmee_);
 }
 
 // The report file in the desktop's viewer for text.
@@ -497,14 +532,38 @@ bool TFPrincipale::eventFilter(QObject* objet, QEvent* evenement)
 {
     if (objet == contenu_ && evenement->type() == QEvent::Resize)
         afficherChemins();
+    // The notice area takes dropped text as typing would; a file dropped on it is the window's,
+    // as anywhere else on the window, and does not end up there as its URL.
+    if (objet == ui->MemoRapport->viewport()) {
+        switch (evenement->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* depot = static_cast<QDropEvent*>(evenement);
+            if (!depot->mimeData()->hasUrls())
+                break;
+            if (evenement->type() == QEvent::Drop)
+                dropEvent(depot);
+            else if (depotAccepte(depot->mimeData()))
+                depot->acceptProposedAction();
+            else
+                depot->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(objet, evenement);
 }
 
 void TFPrincipale::activerCommandes(bool actives)
 {
-    // Disabling the focused button would move the focus on; it comes back with the commands.
+    // Disabling the focused button would move the focus on; it comes back with the commands. The
+    // window's own focus, which it keeps while a dialog just closed has not yet given it back the
+    // keyboard.
     if (!actives)
-        focusAvantCommande_ = QApplication::focusWidget();
+        focusAvantCommande_ = focusWidget();
     for (QPushButton* bouton : {ui->BitBtnPopulations, ui->BitBtn1, ui->BitBtn2, ui->BitBtnAnalyse, ui->BitBtnCourbes})
         bouton->setEnabled(actives);
     ui->BitBtnRapport->setEnabled(actives && QFileInfo::exists(sortieConfirmee_));
@@ -522,10 +581,14 @@ void TFPrincipale::BitBtnAnalyseClick()
         CommandeEnCours commande(*this);
         // Between two blocks of the report the window handles all but input (dropped, as at the
         // end of a command), so that closing it stops the run (closeEvent).
+        // Every event is handled there, the window system's included: Qt counts a close from the
+        // window's frame as user input, and leaving it queued would let the whole report go in.
+        // The filter drops the clicks and keys themselves.
         analyseEnCours_ = true;
         FiltreEntrees filtre;
         qApp->installEventFilter(&filtre);
-        EntreDeuxBlocs([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        filtreDuRun_ = &filtre;
+        EntreDeuxBlocs([] { QCoreApplication::processEvents(); });
         try {
             // Which file the report went to, and when: the notices of several runs stay told apart.
             if (CommandeAnalyse(donnees_, *this, {}, populations_))
@@ -538,6 +601,7 @@ void TFPrincipale::BitBtnAnalyseClick()
             erreur = QString::fromUtf8(e.what());
         }
         EntreDeuxBlocs(nullptr);
+        filtreDuRun_ = nullptr;
         qApp->removeEventFilter(&filtre);
         analyseEnCours_ = false;
     }
@@ -556,7 +620,7 @@ void TFPrincipale::BitBtnAnalyseClick()
         return;
     }
     if (erreur)
-        AfficherErreurParDefaut(this, *erreur);
+        AfficherErreurParDefaut(this, pourLaFenetre(erreur->toStdString()));
 }
 
 // Reads the input file and computes its curves on another thread, then opens a results window.
@@ -634,7 +698,7 @@ void TFPrincipale::courbesCalculees()
         return;
     }
     if (!issue.erreur.empty()) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        AfficherErreurParDefaut(this, pourLaFenetre(issue.erreur));
         return;
     }
     // What the reading had to say (loci left out), here as after an analysis.
@@ -653,13 +717,25 @@ void TFPrincipale::courbesCalculees()
 void TFPrincipale::messageErreur(const std::string& message)
 {
     const CurseurOrdinaire curseur;
-    QMessageBox boite(QMessageBox::Critical, tr("Error"), QString::fromUtf8(message), QMessageBox::Ok, this);
+    // The analysis shows its boxes while its filter drops the input meant for the window: the box
+    // needs the keys and clicks that close it, so the filter stands aside until it is dismissed.
+    QObject* const filtre = filtreDuRun_;
+    if (filtre)
+        qApp->removeEventFilter(filtre);
+    QMessageBox boite(QMessageBox::Critical, tr("Error"), pourLaFenetre(message), QMessageBox::Ok, this);
     boite.exec();
+    if (filtre)
+        qApp->installEventFilter(filtre);
 }
 
 void TFPrincipale::effacerNotices() { ui->MemoRapport->clear(); }
 
 void TFPrincipale::ajouterNotice(const std::string& ligne)
 {
-    ui->MemoRapport->appendPlainText(QString::fromUtf8(ligne));
+    ui->MemoRapport->appendPlainText(pourLaFenetre(ligne));
+}
+
+QString TFPrincipale::pourLaFenetre(const std::string& message) const
+{
+    return MessagePourLaFenetre(QString::fromUtf8(message), {entreeConfirmee_, tableConfirmee_, sortieConfirmee_});
 }

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QLabel;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -55,7 +56,8 @@ public:
     void remplacerOuverture(OuvertureFichier ouvrir);
 
     // Takes chemin as the data file, as if chosen in the input dialog (a matrix asks its size):
-    // the file named on the command line or dropped on the window.
+    // the file named on the command line or dropped on the window. A file that cannot be read
+    // leaves the input as it was, and a box says why.
     void choisirEntree(const QString& chemin);
 
     // What the analysis shows the user.
@@ -89,8 +91,13 @@ private:
 
     void choisirFichier(const ChoixFichier& dialogue, QString& confirme, std::string& champ, QLabel* label);
     void confirmerFichier(const QString& chemin, QString& confirme, std::string& champ, QLabel* label);
+    // Takes chemin as the data file (a matrix asks its size), whether it can be read or not.
+    void prendreEntree(const QString& chemin);
+    bool depotAccepte(const QMimeData* donnees) const;
     std::optional<int> tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice);
     void afficherChemins();
+    // An engine's message in the window's words, each chosen path given once.
+    QString pourLaFenetre(const std::string& message) const;
     void placer();
     void activerCommandes(bool actives);
     void courbesCalculees();
@@ -115,6 +122,7 @@ private:
     qint64 decompteTaille_ = -1;
     QString sortieConfirmee_;
     QPointer<QWidget> focusAvantCommande_;
+    QObject* filtreDuRun_ = nullptr; // drops the input while the analysis runs
     std::unique_ptr<CalculEnCours> calcul_;
     bool placeSelonLeCadre_ = false;
     bool analyseEnCours_ = false, fermetureDemandee_ = false;

@@ -4,6 +4,7 @@
 #include "CommandeCourbes.h"
 #include "TFTaille.h"
 #include "LegendeCourbes.h"
+#include "MessagesFenetre.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
 #include "SortiesDuRun.h"
@@ -181,8 +182,9 @@ double pasRond(double auMoins)
 // several columns below the plot lists them all.
 constexpr std::size_t LegendeDuGraphiqueJusquA = 12;
 
-// Points drawn as dots on their lines while they are few enough to stay apart.
-constexpr std::size_t PointsVisiblesJusquA = 400;
+// Points drawn as dots on every line while the longest has no more than this many: beyond, the dots
+// thicken the lines, and a curve shows its points only while the pointer rests on it.
+constexpr std::size_t PointsVisiblesJusquA = 15;
 
 } // namespace
 
@@ -197,7 +199,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     setWindowTitle(tr("Raremark — %1").arg(QFileInfo(fichierEntree).fileName()));
 
     // The figure plotted.
-    auto* etiquette = new QLabel(tr("&Figure:"));
+    // Alt+F is the File menu's: the figure takes Alt+G.
+    auto* etiquette = new QLabel(tr("Fi&gure:"));
     etiquette->setBuddy(choixFigure_);
     choixFigure_->setObjectName(QStringLiteral("choixFigure"));
     for (const DescriptionFigure& d : Figures)
@@ -261,6 +264,8 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     table_->setSortingEnabled(true);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     table_->setMinimumHeight(70);
+    // Tab goes on to the buttons below; the arrows move between the cells.
+    table_->setTabKeyNavigation(false);
     auto* copie = new QAction(tr("&Copy"), table_);
     copie->setShortcut(QKeySequence::Copy);
     copie->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -270,6 +275,17 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     toutChoisir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     table_->addAction(toutChoisir);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Space hides the curves of the populations selected, or shows them again.
+    auto* basculeSelection = new QAction(tr("&Hide or show the curve"), table_);
+    basculeSelection->setObjectName(QStringLiteral("basculerSelection"));
+    basculeSelection->setShortcut(QKeySequence(Qt::Key_Space));
+    basculeSelection->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_->addAction(basculeSelection);
+    connect(basculeSelection, &QAction::triggered, this, [this] {
+        const auto* ordre = static_cast<const QSortFilterProxyModel*>(table_->model());
+        for (const QModelIndex& ligne : table_->selectionModel()->selectedRows())
+            basculer(static_cast<std::size_t>(ordre->mapToSource(ligne).row()));
+    });
     connect(copie, &QAction::triggered, this, &TFResultats::copier);
     connect(toutChoisir, &QAction::triggered, table_, &QTableView::selectAll);
 
@@ -287,13 +303,13 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     boutonGraphique->setToolTip(tr("Save the plot as a PNG or SVG image or a PDF document"));
     auto* boutonTable = new QPushButton(tr("Save &table…"));
     boutonTable->setObjectName(QStringLiteral("enregistrerTable"));
-    boutonTable->setToolTip(tr("Save the table as CSV, as raremark-cli --table writes it"));
+    boutonTable->setToolTip(tr("Save the figures at n of every population as a CSV file"));
     auto* boutonCourbes = new QPushButton(tr("Save &curves…"));
     boutonCourbes->setObjectName(QStringLiteral("enregistrerCourbes"));
-    boutonCourbes->setToolTip(tr("Save every point of the curves as CSV, as raremark-cli --curve writes it"));
+    boutonCourbes->setToolTip(tr("Save every point of the curves as a CSV file"));
     auto* boutonLoci = new QPushButton(tr("Save &loci…"));
     boutonLoci->setObjectName(QStringLiteral("enregistrerLoci"));
-    boutonLoci->setToolTip(tr("Save every locus's value at n as CSV, as raremark-cli --loci writes it"));
+    boutonLoci->setToolTip(tr("Save every locus's value at n as a CSV file"));
     boutonLoci->setEnabled(false);
     lociSeulement_.append(boutonLoci);
     auto* ligneBoutons = new QHBoxLayout;
@@ -305,6 +321,11 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addLayout(ligneFigure);
+    courtes_ = new QLabel;
+    courtes_->setObjectName(QStringLiteral("courbesCourtes"));
+    courtes_->setWordWrap(true);
+    courtes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    disposition->addWidget(courtes_);
     disposition->addWidget(partage, 1);
     disposition->addLayout(ligneBoutons);
 
@@ -326,6 +347,7 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     vue_->viewport()->installEventFilter(this);
     creerMenus();
     afficherFigure(Figure::Pb);
+    direCourbesCourtes();
     if (const QScreen* ecran = screen())
         setGeometry(placerFenetre(ecran->availableGeometry(), QSize(960, 720), cadreEstime(this)));
 }
@@ -360,6 +382,79 @@ void TFResultats::creerMenus()
         connect(a, &QAction::triggered, this, [this, f = d.figure] { afficherFigure(f); });
         connect(choixFigure_, &QComboBox::currentIndexChanged, a,
                 [this, a, f = d.figure] { a->setChecked(choixFigure_->currentData().toInt() == static_cast<int>(f)); });
+    }
+
+    vue->addSeparator();
+    vue->addAction(tr("Y axis &range…"), this, [this] {
+        auto* y = qobject_cast<QValueAxis*>(graphique_->axes(Qt::Vertical).value(0));
+        if (!y)
+            return;
+        QDialog dialogue(this);
+        dialogue.setObjectName(QStringLiteral("dialoguePlageY"));
+        dialogue.setWindowTitle(tr("Y axis range"));
+        const auto champ = [&](double valeur) {
+            auto* c = new QDoubleSpinBox(&dialogue);
+            c->setRange(-1000, 1e6);
+            c->setDecimals(3);
+            c->setSingleStep(0.05);
+            c->setValue(valeur);
+            return c;
+        };
+        QDoubleSpinBox* bas = champ(y->min());
+        QDoubleSpinBox* haut = champ(y->max());
+        auto* formulaire = new QFormLayout;
+        formulaire->addRow(tr("&From:"), bas);
+        formulaire->addRow(tr("&To:"), haut);
+        auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Reset, &dialogue);
+        boutons->button(QDialogButtonBox::Reset)->setText(tr("&Automatic"));
+        bool automatique = false;
+        connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+        connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+        connect(boutons->button(QDialogButtonBox::Reset), &QPushButton::clicked, &dialogue, [&] {
+            automatique = true;
+            dialogue.accept();
+        });
+        auto* disposition = new QVBoxLayout(&dialogue);
+        disposition->addLayout(formulaire);
+        disposition->addWidget(boutons);
+        if (dialogue.exec() != QDialog::Accepted)
+            return;
+        if (automatique || bas->value() >= haut->value())
+            definirPlageY(std::nullopt);
+        else
+            definirPlageY(std::pair(bas->value(), haut->value()));
+    });
+    QMenu* position = vue->addMenu(tr("&Legend"));
+    auto* positions = new QActionGroup(this);
+    const std::pair<const char*, Qt::Alignment> places[] = {
+        {QT_TR_NOOP("&Right"), Qt::AlignRight}, {QT_TR_NOOP("&Bottom"), Qt::AlignBottom},
+        {QT_TR_NOOP("&Top"), Qt::AlignTop}, {QT_TR_NOOP("&Left"), Qt::AlignLeft}};
+    for (const auto& [nom, place] : places) {
+        QAction* a = position->addAction(tr(nom));
+        a->setObjectName(QStringLiteral("legende%1").arg(static_cast<int>(place)));
+        a->setCheckable(true);
+        a->setChecked(place == positionLegende_);
+        positions->addAction(a);
+        connect(a, &QAction::triggered, this, [this, place] { definirPositionLegende(place); });
+    }
+    QAction* commune = vue->addAction(tr("&Common range"));
+    commune->setObjectName(QStringLiteral("plageCommune"));
+    commune->setCheckable(true);
+    commune->setToolTip(tr("Every curve up to the end of the shortest"));
+    connect(commune, &QAction::toggled, this, [this](bool oui) {
+        plageCommune_ = oui;
+        afficherFigure(figure_);
+    });
+
+    // Each population's curve, shown or hidden, within reach of the keyboard as of the mouse.
+    QMenu* populations = vue->addMenu(tr("&Populations shown"));
+    populations->setObjectName(QStringLiteral("menuPopulations"));
+    for (std::size_t k = 0; k < courbes_->points.size(); ++k) {
+        QAction* a = populations->addAction(nomPopulation(k));
+        a->setCheckable(true);
+        a->setChecked(!masquees_[k]);
+        connect(a, &QAction::triggered, this, [this, k] { basculer(k); });
+        actionsPopulations_.push_back(a);
     }
 
     QMenu* aide = barre->addMenu(tr("&Help"));
@@ -405,6 +500,7 @@ void TFResultats::afficherFigure(Figure figure)
         delete axe;
     }
     legende_->definir(remplirGraphique(graphique_, figure, false, lignes_, bandes_));
+    pointsToujours_ = std::any_of(lignes_.begin(), lignes_.end(), [](const QLineSeries* s) { return s && s->pointsVisible(); });
     for (std::size_t k = 0; k < lignes_.size(); ++k) {
         QLineSeries* serie = lignes_[k];
         connect(serie, &QLineSeries::hovered, this,
@@ -429,10 +525,19 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
     const auto montree = [&](std::size_t k) { return !sansMasquees || !masquees_[k]; };
     std::vector<Trace> traces(nbPop);
     double bas = std::numeric_limits<double>::infinity(), haut = -bas;
-    std::size_t gMax = 1, nbPoints = 0;
+    std::size_t gMax = 1, plusLongue = 0;
+    // The common range: every population's curve to the end of the shortest, so that one large
+    // population does not squeeze the others into the left of the plot.
+    std::size_t gCommun = std::numeric_limits<std::size_t>::max();
+    if (plageCommune_)
+        for (std::size_t k = 0; k < nbPop; ++k)
+            if (montree(k) && !courbes_->points[k].empty())
+                gCommun = std::min(gCommun, courbes_->points[k].size());
     for (std::size_t k = 0; k < nbPop; ++k) {
         Trace& t = traces[k];
         for (const PointCourbe& p : courbes_->points[k]) {
+            if (static_cast<std::size_t>(p.g) > gCommun)
+                break;
             const std::optional<double> v = valeurDe(p, figure);
             if (!v)
                 continue;
@@ -447,9 +552,9 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
                 haut = std::max(haut, *v + p.pbErreurType);
             }
         }
-        if (!t.ligne.isEmpty())
+        if (!t.ligne.isEmpty() && montree(k))
             gMax = std::max(gMax, static_cast<std::size_t>(t.ligne.last().x()));
-        nbPoints += static_cast<std::size_t>(t.ligne.size());
+        plusLongue = std::max(plusLongue, static_cast<std::size_t>(t.ligne.size()));
     }
     if (!std::isfinite(bas)) {
         bas = 0;
@@ -478,6 +583,28 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
     axeY->setTitleText(tr(description(figure).axe));
     axeY->setRange(bas, haut);
     axeY->applyNiceNumbers();
+    // Ticks at the round values found, the axis a little beyond them: a curve flat at the bottom
+    // (1.0, a band present everywhere) or at the top stays in sight, above the x axis.
+    {
+        const double min = axeY->min(), max = axeY->max();
+        const int graduations = std::max(axeY->tickCount(), 2);
+        axeY->setTickType(QValueAxis::TicksDynamic);
+        axeY->setTickAnchor(min);
+        axeY->setTickInterval((max - min) / (graduations - 1));
+        const double marge = 0.03 * (max - min);
+        axeY->setRange(min - marge, max + marge);
+    }
+    if (const auto& choisie = plagesY_[static_cast<std::size_t>(figure)]) {
+        // Ticks at the round values within the range (Qt draws none from an anchor outside it).
+        // A step of 1, 2 or 5 times a power of ten, about a fifth of the range, whatever its size.
+        const double cinquieme = (choisie->second - choisie->first) / 5;
+        const double puissance = std::pow(10.0, std::floor(std::log10(cinquieme)));
+        const double pas = cinquieme <= puissance ? puissance : cinquieme <= 2 * puissance ? 2 * puissance
+                                                              : cinquieme <= 5 * puissance ? 5 * puissance : 10 * puissance;
+        axeY->setRange(choisie->first, choisie->second);
+        axeY->setTickAnchor(std::ceil(choisie->first / pas - 1e-9) * pas);
+        axeY->setTickInterval(pas);
+    }
     graphique->addAxis(axeX, Qt::AlignBottom);
     graphique->addAxis(axeY, Qt::AlignLeft);
     const auto ajouter = [&](QAbstractSeries* serie) {
@@ -525,7 +652,7 @@ QList<LegendeCourbes::Entree> TFResultats::remplirGraphique(QChart* graphique, F
         auto* serie = new QLineSeries;
         serie->setName(nomPopulation(k));
         serie->setPen(styloPopulation(k));
-        serie->setPointsVisible(nbPoints <= PointsVisiblesJusquA);
+        serie->setPointsVisible(plusLongue <= PointsVisiblesJusquA);
         serie->replace(traces[k].ligne);
         ajouter(serie);
         lignes[k] = serie;
@@ -567,19 +694,31 @@ void TFResultats::appliquerVisibilite(std::size_t k)
         for (QLegendMarker* m : graphique_->legend()->markers(bande))
             m->setVisible(false);
     }
-    // Qt hides a series' marker with the series; it stays, faded, so that a click brings it back.
+    // Qt hides a series' marker with the series; it stays, its line faded with its name, so that a
+    // click brings it back.
     for (QLegendMarker* marque : graphique_->legend()->markers(serie)) {
         marque->setVisible(true);
         QColor couleur = marque->labelBrush().color();
         couleur.setAlphaF(visible ? 1.0f : 0.35f);
         marque->setLabelBrush(couleur);
+        QPen trait = serie->pen();
+        QColor teinte = trait.color();
+        teinte.setAlphaF(visible ? 1.0f : 0.35f);
+        trait.setColor(teinte);
+        marque->setPen(trait);
+        marque->setBrush(teinte);
     }
     legende_->marquerVisible(static_cast<int>(k) + 1, visible);
+    if (k < actionsPopulations_.size())
+        actionsPopulations_[k]->setChecked(visible);
 }
 
 void TFResultats::survol(int population, const QPointF& point, bool dessus)
 {
     const auto& points = courbes_->points[static_cast<std::size_t>(population)];
+    // The points of a curve too long to show them all the time, while the pointer rests on it.
+    if (QLineSeries* serie = lignes_[static_cast<std::size_t>(population)]; serie && !pointsToujours_)
+        serie->setPointsVisible(dessus);
     surPoint_ = false;
     if (!dessus || points.empty()) {
         QToolTip::hideText();
@@ -607,6 +746,44 @@ bool TFResultats::eventFilter(QObject* objet, QEvent* evenement)
     if (objet == vue_->viewport() && evenement->type() == QEvent::ToolTip && surPoint_ && QToolTip::isVisible())
         return true;
     return QWidget::eventFilter(objet, evenement);
+}
+
+void TFResultats::definirPlageY(std::optional<std::pair<double, double>> plage)
+{
+    plagesY_[static_cast<std::size_t>(figure_)] = plage;
+    afficherFigure(figure_);
+}
+
+void TFResultats::definirPositionLegende(Qt::Alignment position)
+{
+    positionLegende_ = position;
+    graphique_->legend()->setAlignment(position);
+}
+
+// A matrix's curve ends at the fewest individuals scored at one of the loci kept, short of the
+// population's size where scores are missing: the window says so, rather than leave the user to
+// wonder at a curve that stops early.
+void TFResultats::direCourbesCourtes()
+{
+    constexpr int NommeesAuPlus = 4;
+    QStringList courtes;
+    int nombre = 0;
+    for (std::size_t k = 0; k < courbes_->points.size() && k < courbes_->tailles.size(); ++k) {
+        const auto taille = static_cast<qint64>(std::floor(courbes_->tailles[k]));
+        const auto fin = static_cast<qint64>(courbes_->points[k].size());
+        if (fin >= taille)
+            continue;
+        if (nombre++ < NommeesAuPlus)
+            courtes << tr("%1 at %2 of %3").arg(nomPopulation(k), EnMilliers(fin), EnMilliers(taille));
+    }
+    courtes_->setVisible(nombre > 0);
+    if (nombre == 0)
+        return;
+    if (nombre > NommeesAuPlus)
+        courtes << tr("%n more", nullptr, nombre - NommeesAuPlus);
+    courtes_->setText(tr("Some curves end before the population's size: a curve goes as far as the fewest "
+                         "individuals scored at a locus kept, since scores are missing (%1).")
+                          .arg(courtes.join(QStringLiteral(", "))));
 }
 
 // Population k (0-based) as the legend and the table name it: the file's name for it, or its
@@ -665,7 +842,7 @@ void TFResultats::enregistrerGraphique(const QString& chemin, const TailleExport
     scene.addItem(graphique);
     graphique->setBackgroundRoundness(0);
     graphique->setMargins(QMargins(4, 4, 4, 4));
-    graphique->legend()->setAlignment(Qt::AlignRight);
+    graphique->legend()->setAlignment(positionLegende_);
     graphique->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     graphique->legend()->setFont(texte);
     std::vector<QLineSeries*> lignes;
@@ -755,7 +932,7 @@ void TFResultats::exporter(const QString& titre, const QString& filtres, const Q
     try {
         ecrire(*chemin);
     } catch (const std::exception& e) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(e.what()));
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(e.what()), {fichierEntree_}));
     }
 }
 
@@ -793,12 +970,13 @@ void TFResultats::changerTaille(int n)
         QApplication::restoreOverrideCursor();
     }
     if (!issue.erreur.empty()) {
-        AfficherErreurParDefaut(this, QString::fromUtf8(issue.erreur));
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(issue.erreur), {fichierEntree_}));
         return;
     }
     courbes_ = issue.courbes;
     modele_->remplacer(courbes_);
     afficherFigure(figure_);
+    direCourbesCourtes();
     definirDonnees(issue.donnees, issue.notices);
 }
 
@@ -821,10 +999,10 @@ void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, 
         action->setEnabled(donnees_ != nullptr);
     QString texte = tr("n = %1").arg(courbes_->rarefaction);
     if (donnees_)
-        texte += tr(" · %1 loci").arg(donnees_->loci());
+        texte += tr(" · %1 loci").arg(EnMilliers(static_cast<qint64>(donnees_->loci())));
     QStringList lignes{texte};
     for (const std::string& notice : notices)
-        lignes << QString::fromUtf8(notice);
+        lignes << MessagePourLaFenetre(QString::fromUtf8(notice), {fichierEntree_});
     if (!notices.empty())
         texte += tr(" (some left out: see the notices)");
     resume_->setText(texte);

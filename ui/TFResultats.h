@@ -9,9 +9,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QChart;
@@ -21,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QAction;
 class QAreaSeries;
 class QLineSeries;
 class ModeleResultats;
@@ -72,6 +75,12 @@ public:
     void remplacerDialogueTailleExport(ChoixTailleExport choix);
 
     void afficherFigure(Figure figure);
+    // The y axis of the figure shown from bas to haut, as the user chose it, in the window and the
+    // exports; nothing for the automatic range. Each figure keeps its own.
+    void definirPlageY(std::optional<std::pair<double, double>> plage);
+    // Where the chart's legend stands (right, left, top or bottom of the plot), in the window and the
+    // exports; the legend of many populations stays below the plot.
+    void definirPositionLegende(Qt::Alignment position);
     // Writes the figure shown as PNG, SVG or PDF, from the name's extension, at the size given on
     // paper (a PNG at its resolution, which it records), laid out for that size whatever the
     // window's size or the screen's scale, without the populations hidden in the window;
@@ -106,6 +115,8 @@ private:
     // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
     void appliquerVisibilite(std::size_t k);
     void creerMenus();
+    // Says which curves stop short of their population's size, and why; hidden when none does.
+    void direCourbesCourtes();
     // Fills graphique with the axes and curves of a figure (without the hidden populations when
     // sansMasquees); the series of each population in lignes and bandes (null where none); the
     // entries of its legend.
@@ -118,6 +129,7 @@ private:
     ChoixTaille choisirN_;
     QPushButton* boutonTaille_;
     QLabel* resume_;
+    QLabel* courtes_; // the curves that stop short, and why
     QList<QWidget*> lociSeulement_; // the commands that need the data set
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
@@ -139,5 +151,10 @@ private:
     QSplitter* partage_ = nullptr;
     bool partageFait_ = false;
     std::vector<bool> masquees_;  // per population: hidden by the user, in every figure and export
+    std::vector<QAction*> actionsPopulations_; // per population: its entry in the View menu, checked when shown
     bool surPoint_ = false;       // a point's tooltip is showing
+    std::array<std::optional<std::pair<double, double>>, 4> plagesY_; // per figure: the user's y range
+    Qt::Alignment positionLegende_ = Qt::AlignRight;
+    bool plageCommune_ = false;   // every curve up to the end of the shortest, in the window and the exports
+    bool pointsToujours_ = false; // the curves are short enough to show their points all the time
 };

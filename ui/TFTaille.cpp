@@ -1,5 +1,7 @@
 #include "TFTaille.h"
 
+#include "MessagesFenetre.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -11,6 +13,26 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+std::pair<std::size_t, std::size_t> PlageLociConserves(const std::vector<ConservationLoci>& table, std::size_t loci)
+{
+    std::size_t bas = loci;
+    for (const ConservationLoci& ligne : table)
+        if (ligne.lociConserves > 0)
+            bas = std::min(bas, ligne.lociConserves);
+    if (bas == loci) // every size keeps every locus: a flat line at the top of an axis from 0
+        return {0, loci};
+    // Rounded down to one or two significant digits of the span, so that the axis reads well.
+    const std::size_t ecart = loci - bas;
+    std::size_t pas = 1;
+    while (pas * 10 <= ecart)
+        pas *= 10;
+    bas = bas / pas * pas;
+    // A range that starts close to 0 starts there.
+    if (bas <= ecart / 2)
+        bas = 0;
+    return {bas, loci};
+}
 
 // Loci kept against n, a step at each size, with the size in the field marked.
 class GraphiqueConservation : public QWidget {
@@ -33,24 +55,42 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QFontMetrics fm = fontMetrics();
-        const int gauche = fm.horizontalAdvance(QString::number(loci_)) + 8, bas = fm.height() + 6;
+        const auto [lociBas, lociHaut] = PlageLociConserves(table_, loci_);
+        const QString haut = EnMilliers(static_cast<qint64>(lociHaut)), basTexte = EnMilliers(static_cast<qint64>(lociBas));
+        // Room on the left for the axis's title (turned) and its widest number, below for the sizes
+        // and the title of the axis of sizes.
+        const int gauche = fm.height() + 4 + std::max(fm.horizontalAdvance(haut), fm.horizontalAdvance(basTexte)) + 8;
+        const int bas = 2 * fm.height() + 8;
         const QRectF zone(gauche, 4, width() - gauche - 8, height() - bas - 8);
         p.fillRect(rect(), palette().base());
         if (table_.empty() || zone.width() < 10 || zone.height() < 10)
             return;
-        const double tailleMax = table_.back().n, lociMax = std::max<double>(static_cast<double>(loci_), 1);
+        const double tailleMax = table_.back().n;
+        const double etendue = std::max<double>(static_cast<double>(lociHaut - lociBas), 1);
         const auto x = [&](double n) { return zone.left() + (tailleMax > 1 ? (n - 1) / (tailleMax - 1) : 0.5) * zone.width(); };
-        const auto y = [&](double l) { return zone.bottom() - l / lociMax * zone.height(); };
+        // A size that keeps fewer loci than the range's bottom (none at all) is drawn on the axis.
+        const auto y = [&](double l) {
+            return zone.bottom() - std::max(l - static_cast<double>(lociBas), 0.0) / etendue * zone.height();
+        };
 
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(zone.bottomLeft(), zone.bottomRight());
         p.drawLine(zone.bottomLeft(), zone.topLeft());
         p.setPen(palette().color(QPalette::Text));
-        p.drawText(QRectF(0, zone.top() - 2, gauche - 4, fm.height()), Qt::AlignRight, QString::number(loci_));
-        p.drawText(QRectF(0, zone.bottom() - fm.height() + 2, gauche - 4, fm.height()), Qt::AlignRight, QStringLiteral("0"));
+        const int chiffres = fm.height() + 4;
+        p.drawText(QRectF(chiffres, zone.top() - 2, gauche - chiffres - 4, fm.height()), Qt::AlignRight, haut);
+        p.drawText(QRectF(chiffres, zone.bottom() - fm.height() + 2, gauche - chiffres - 4, fm.height()), Qt::AlignRight,
+                   basTexte);
         p.drawText(QRectF(zone.left() - 20, zone.bottom() + 3, 40, fm.height()), Qt::AlignHCenter, QStringLiteral("1"));
-        p.drawText(QRectF(zone.right() - 40, zone.bottom() + 3, 48, fm.height()), Qt::AlignRight,
-                   QStringLiteral("n = %1").arg(table_.back().n));
+        p.drawText(QRectF(zone.right() - 60, zone.bottom() + 3, 68, fm.height()), Qt::AlignRight,
+                   EnMilliers(table_.back().n));
+        p.drawText(QRectF(zone.left(), zone.bottom() + 3 + fm.height(), zone.width(), fm.height()), Qt::AlignHCenter,
+                   tr("Rarefaction size n"));
+        p.save();
+        p.translate(2, zone.center().y());
+        p.rotate(-90);
+        p.drawText(QRectF(-zone.height() / 2, 0, zone.height(), fm.height()), Qt::AlignHCenter, tr("Loci kept"));
+        p.restore();
 
         QPainterPath trace;
         trace.moveTo(x(1), y(static_cast<double>(table_.front().lociConserves)));
@@ -85,7 +125,7 @@ TFTaille::TFTaille(const QString& fichier, const DecompteMatrice& m, int propose
                                 "A locus where some population has fewer individuals scored is left out: "
                                 "the plot shows how many loci each size keeps.")
                                  .arg(fichier)
-                                 .arg(maximum_),
+                                 .arg(EnMilliers(maximum_)),
                              this);
     texte->setWordWrap(true);
 
@@ -145,23 +185,24 @@ void TFTaille::tailleModifiee()
     const int tape = champ_->text().toInt(&nombre);
     if (!n && nombre && tape >= 1 && tape <= maximum_) {
         cout_->setText(tr("At n = %1 no locus is kept: at each one some population has fewer individuals scored. "
-                          "Type a smaller size.").arg(tape));
+                          "Type a smaller size.").arg(EnMilliers(tape)));
         return;
     }
     if (!n) {
-        cout_->setText(champ_->text().isEmpty() ? tr("Type a size from 1 to %1.").arg(maximum_)
+        cout_->setText(champ_->text().isEmpty() ? tr("Type a size from 1 to %1.").arg(EnMilliers(maximum_))
                                                 : tr("%1 is not a size this matrix can be rarefied to: type a size from 1 to %2.")
-                                                      .arg(champ_->text())
-                                                      .arg(maximum_));
+                                                      .arg(champ_->text(), EnMilliers(maximum_)));
         return;
     }
     const ConservationLoci& l = table_[static_cast<std::size_t>(*n - 1)];
     const std::size_t loci = matrice_.loci();
     if (l.lociConserves == loci) {
-        cout_->setText(tr("At n = %1 every locus is kept (%2).").arg(*n).arg(loci));
+        cout_->setText(tr("At n = %1 every locus is kept (%2).").arg(EnMilliers(*n), EnMilliers(static_cast<qint64>(loci))));
         return;
     }
-    QString texte = tr("At n = %1, %2 of %3 loci are kept; %4 are left out").arg(*n).arg(l.lociConserves).arg(loci).arg(loci - l.lociConserves);
+    QString texte = tr("At n = %1, %2 of %3 loci are kept; %4 are left out")
+                        .arg(EnMilliers(*n), EnMilliers(static_cast<qint64>(l.lociConserves)),
+                             EnMilliers(static_cast<qint64>(loci)), EnMilliers(static_cast<qint64>(loci - l.lociConserves)));
     if (l.populationLimitante)
         texte += tr(", most of them by population \"%1\"").arg(QString::fromStdString(matrice_.nomsPop[*l.populationLimitante]));
     cout_->setText(texte + QLatin1Char('.'));

@@ -8,12 +8,18 @@
 #include <QDialog>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class GraphiqueConservation;
+
+// The range of loci kept that the dialog's plot shows, bottom and top: from a round number at or
+// below the fewest loci kept at a size that keeps any, to all the loci, so that a loss of a few
+// loci in thousands shows rather than flattening against an axis from 0.
+std::pair<std::size_t, std::size_t> PlageLociConserves(const std::vector<ConservationLoci>& table, std::size_t loci);
 
 class TFTaille : public QDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "Placement.h"
 #include "TFPrincipale.h"
 #include "TFResultats.h"
+#include "TFTaille.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,6 +36,14 @@
 
 #include <atomic>
 
+// The window system's entry for a close asked from the window's frame, as Qt exports it (its
+// header is not among Qt's public ones).
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery {};
+    template <typename Livraison>
+    static bool handleCloseEvent(QWindow* fenetre);
+};
 
 class TestFenetre : public QObject {
     Q_OBJECT
@@ -139,7 +148,8 @@ private slots:
     void ordreDeTabulationEtFocus()
     {
         QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnAnalyse"));
-        const char* ordre[] = {"MemoRapport", "BitBtnPopulations", "BitBtn1", "BitBtn2", "BitBtnCourbes", "BitBtnAnalyse"};
+        // The four controls of the original window first, in their order; the added ones after them.
+        const char* ordre[] = {"MemoRapport", "BitBtn1", "BitBtn2", "BitBtnPopulations", "BitBtnCourbes", "BitBtnAnalyse"};
         for (const char* suivant : ordre) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), controle<QWidget>(suivant));
@@ -178,7 +188,7 @@ private slots:
         QCOMPARE(defilement->verticalScrollBar()->maximum() + defilement->viewport()->height(), 653);
         QCOMPARE(defilement->horizontalScrollBar()->maximum() + defilement->viewport()->width(), 582);
         // Tabbing to a control out of sight scrolls it into view.
-        controle<QWidget>("BitBtn2")->setFocus();
+        controle<QWidget>("BitBtnPopulations")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), controle<QWidget>("BitBtnCourbes"));
         QVERIFY(defilement->viewport()->rect().contains(
@@ -332,6 +342,43 @@ private slots:
         QTest::keyClick(controle<QWidget>("BitBtnAnalyse"), Qt::Key_Return);
         QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
         QVERIFY(lire(chemin("out.txt")).contains("  1      4      1.250     0.500    0.500     1.500  1.000\r\n"));
+    }
+
+    void boitesDeLAnalyseSeFerment_data()
+    {
+        QTest::addColumn<bool>("fichiersChoisis");
+        QTest::addColumn<Geste>("geste");
+        QTest::addColumn<QString>("texte");
+        const QString manquants = "You must select an input and an output file before run analysis.";
+        const QString introuvable = "Input File do not exist.";
+        const std::pair<const char*, Geste> gestes[] = {
+            {"Enter", Geste::Entree}, {"Space", Geste::Espace}, {"Escape", Geste::Echap}, {"click on OK", Geste::Clic}};
+        for (const auto& [nom, geste] : gestes) {
+            QTest::addRow("no files, %s", nom) << false << geste << manquants;
+            QTest::addRow("input missing, %s", nom) << true << geste << introuvable;
+        }
+    }
+
+    void boitesDeLAnalyseSeFerment()
+    {
+        // The boxes of "Analysis of data" take the keys and clicks that dismiss them, though the
+        // analysis drops the input meant for the window while it runs.
+        QFETCH(bool, fichiersChoisis);
+        QFETCH(Geste, geste);
+        QFETCH(QString, texte);
+        QFile::remove(chemin("out.txt"));
+        if (fichiersChoisis)
+            choisir(chemin("absent.txt"), chemin("out.txt"));
+        Boite vue;
+        bool resteOuverte = false;
+        fermerLaProchaineBoiteAvec(geste, &vue, &resteOuverte);
+        auto* bouton = controle<QPushButton>("BitBtnAnalyse");
+        bouton->setFocus();
+        QTest::keyClick(bouton, Qt::Key_Return);
+        QCOMPARE(vue.texte, texte);
+        QVERIFY2(!resteOuverte, "the box ignored the user's answer");
+        QVERIFY(!QFile::exists(chemin("out.txt")));
+        QVERIFY(bouton->isEnabled());
     }
 
     void entreeIntrouvable()
@@ -641,10 +688,20 @@ private slots:
         QCOMPARE(notices(), "Analysis Complete" + rapportAjoute());
     }
 
+    void fermerPendantLAnalyse_data()
+    {
+        QTest::addColumn<bool>("parLeCadre");
+        QTest::newRow("close()") << false;
+        // The close button of the window's frame: the window system's close event, queued as the
+        // window manager's is, and counted by Qt as user input.
+        QTest::newRow("frame's close button") << true;
+    }
+
     void fermerPendantLAnalyse()
     {
         // Closing the window while the report is appended stops the run as a signal would: the
         // report file is put back as it was, and the window closes once the run has ended.
+        QFETCH(bool, parLeCadre);
         // 300 loci x 2000 populations: a report of several blocks of a megabyte.
         ecrire(chemin("big.txt"), "300 2000 5\n" + QByteArray("10 ").repeated(2000) + "\n" +
                                       (QByteArray("3 ").repeated(2000) + "\n").repeated(300));
@@ -657,7 +714,11 @@ private slots:
         connect(&veille, &QTimer::timeout, this, [&] {
             if (!fermee && QFileInfo(chemin("out.txt")).size() > 6) { // part of the report is in
                 fermee = true;
-                fenetre->close();
+                if (parLeCadre)
+                    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        fenetre->windowHandle());
+                else
+                    fenetre->close();
             }
         });
         veille.start(0);
@@ -814,6 +875,201 @@ private slots:
         QTRY_COMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
         QCOMPARE(controle<QLabel>("LabelInput")->toolTip(), chemin("data.txt"));
         delete donneesGlissees;
+    }
+
+    void depot_data()
+    {
+        QTest::addColumn<bool>("surLesNotices");
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("raison"); // empty: the file becomes the input
+        for (const bool notices : {false, true}) {
+            const char* ou = notices ? "notice area" : "window";
+            QTest::addRow("%s, readable", ou) << notices << "other.txt" << "";
+            QTest::addRow("%s, missing", ou) << notices << "absent.txt" << "No such file or directory";
+            QTest::addRow("%s, folder", ou) << notices << "saison" << "it is a folder";
+        }
+    }
+
+    void depot()
+    {
+        // A file dropped anywhere on the window, the notice area included, becomes the input; one
+        // that cannot be read leaves the input and the notices as they were, and a box says why.
+        QFETCH(bool, surLesNotices);
+        QFETCH(QString, fichier);
+        QFETCH(QString, raison);
+        ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
+        ecrire(chemin("other.txt"), "2 1 2\n4\n1\n4\n");
+        QDir().mkpath(chemin("saison"));
+        fenetre->choisirEntree(chemin("data.txt"));
+        auto* memo = controle<QPlainTextEdit>("MemoRapport");
+        memo->setPlainText("notices of the last run");
+        QWidget* cible = surLesNotices ? memo->viewport() : static_cast<QWidget*>(fenetre.get());
+
+        QMimeData glisse;
+        glisse.setUrls({QUrl::fromLocalFile(chemin(qPrintable(fichier)))});
+        const QPoint point = cible->rect().center();
+        QDragEnterEvent entree(point, Qt::CopyAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cible, &entree);
+        QVERIFY(entree.isAccepted());
+        Boite vue;
+        if (!raison.isEmpty())
+            fermerLaProchaineBoite(&vue);
+        QDropEvent depot(point, Qt::CopyAction, &glisse, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cible, &depot);
+        if (raison.isEmpty()) {
+            QTRY_COMPARE(QString::fromStdString(donnees.FichierEntree), chemin(qPrintable(fichier)));
+            QCOMPARE(controle<QLabel>("LabelInput")->toolTip(), chemin(qPrintable(fichier)));
+            QVERIFY(!memo->toPlainText().contains("file:"));
+            return;
+        }
+        QTRY_VERIFY(!vue.texte.isEmpty());
+        QCOMPARE(vue.texte, chemin(qPrintable(fichier)) + " cannot be read (" + raison +
+                                "), so it was not taken as the input file. The input file is still " +
+                                chemin("data.txt") + ".");
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("data.txt"));
+        QCOMPARE(controle<QLabel>("LabelInput")->toolTip(), chemin("data.txt"));
+        QCOMPARE(memo->toPlainText(), QString("notices of the last run"));
+    }
+
+    void messagesDansLesTermesDeLaFenetre_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<QString>("attendu"); // in the box, or in the notices after an analysis
+        QTest::newRow("DArT report without populations")
+            << "dart.csv"
+            << QByteArray("*,*,*,PLATE_1,PLATE_1\n*,*,*,A1,B1\nCloneID,AlleleSequence,CallRate,a1,a2\n"
+                          "100049687,TGCAG,1,1,0\n100052113,TGCAC,1,0,1\n")
+            << "(choose it with \"Populations\", a CSV file with columns id and pop)";
+        QTest::newRow("R table without populations")
+            << "r.csv" << QByteArray("\"\",\"L1\",\"L2\"\n\"a1\",1,0\n\"a2\",1,1\n")
+            << "(choose it with \"Populations\")";
+        QTest::newRow("none of the formats") << "notes.csv" << QByteArray("hello;world\n") << "none of the formats";
+        // 22 of 25 loci left out at n = 3: more than the notice names.
+        QByteArray matrice = "id,pop";
+        for (int l = 1; l <= 25; ++l)
+            matrice += ",L" + QByteArray::number(l);
+        matrice += "\n";
+        for (const char* individu : {"a1,A", "a2,A", "a3,A", "b1,B", "b2,B", "b3,B"}) {
+            matrice += individu;
+            for (int l = 1; l <= 25; ++l)
+                matrice += QByteArray(individu) == "a3,A" && l <= 22 ? ",NA" : ",1";
+            matrice += "\n";
+        }
+        QTest::newRow("loci left out") << "matrice.csv" << matrice
+                                       << "(\"Save loci…\" in the window of \"Curves and table\" lists the loci kept)";
+    }
+
+    void messagesDansLesTermesDeLaFenetre()
+    {
+        // The window's user reads of the window's own controls, not of the command line's options
+        // or of the README, and reads the file's path once.
+        QFETCH(QString, nom);
+        QFETCH(QByteArray, contenu);
+        QFETCH(QString, attendu);
+        ecrire(chemin(qPrintable(nom)), contenu);
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 3; });
+        // A file refused shows its box once chosen; the notices come with the analysis.
+        const bool refuse = !nom.startsWith("matrice");
+        Boite vue;
+        if (refuse)
+            fermerLaProchaineBoite(&vue);
+        choisir(chemin(qPrintable(nom)), chemin("out.txt"));
+        if (!refuse)
+            QTest::mouseClick(controle<QPushButton>("BitBtnAnalyse"), Qt::LeftButton);
+        const QString texte = refuse ? vue.texte : controle<QPlainTextEdit>("MemoRapport")->toPlainText();
+        QVERIFY2(texte.contains(attendu), qPrintable(texte));
+        for (const char* ligneDeCommande : {"raremark-cli", " --", "README"})
+            QVERIFY2(!texte.contains(ligneDeCommande), qPrintable(texte));
+        QVERIFY2(texte.count(nom) <= 1, qPrintable(texte));
+    }
+
+    void focusApresUnChoixAuClavier_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::newRow("counts file") << QByteArray("2 1 2\n4\n1\n4\n");
+        QTest::newRow("matrix, which asks its size") << QByteArray("id,pop,L1\na1,A,1\na2,A,0\n");
+    }
+
+    void focusApresUnChoixAuClavier()
+    {
+        // A file chosen from the keyboard leaves the focus on "Input File", where the user was, once
+        // the dialogs are gone.
+        QFETCH(QByteArray, contenu);
+        ecrire(chemin("choisi.csv"), contenu);
+        const auto dialogue = [](QWidget* parent) {
+            QDialog d(parent);
+            QTimer::singleShot(0, &d, &QDialog::accept);
+            d.exec();
+        };
+        fenetre->remplacerDialogues(
+            [&](QWidget* p, const QString&) -> std::optional<QString> {
+                dialogue(p);
+                return chemin("choisi.csv");
+            },
+            [](QWidget*, const QString&) { return std::optional<QString>(); });
+        fenetre->remplacerDialogueTaille([&](QWidget* p, const QString&, const DecompteMatrice&, int) {
+            dialogue(p);
+            return 2;
+        });
+        auto* bouton = controle<QPushButton>("BitBtn1");
+        bouton->setFocus();
+        QTest::keyClick(bouton, Qt::Key_Space);
+        QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("choisi.csv"));
+        // The window's own focus, which the keyboard reaches once the window is active again.
+        QCOMPARE(fenetre->focusWidget(), bouton);
+    }
+
+    void plageDesLociConserves_data()
+    {
+        QTest::addColumn<QList<int>>("conserves"); // at n = 1, 2, ...
+        QTest::addColumn<int>("loci");
+        QTest::addColumn<int>("bas");
+        QTest::addColumn<int>("haut");
+        QTest::newRow("every locus kept") << QList<int>{10, 10, 10} << 10 << 0 << 10;
+        QTest::newRow("a few of thousands left out") << QList<int>{2000, 1995, 1990, 1983} << 2000 << 1980 << 2000;
+        QTest::newRow("half left out, then none kept") << QList<int>{100, 50, 0} << 100 << 50 << 100;
+        QTest::newRow("down to a few") << QList<int>{100, 60, 3} << 100 << 0 << 100;
+    }
+
+    void plageDesLociConserves()
+    {
+        // The size dialog's plot spans the loci kept, not 0 .. all of them, where only a few are lost.
+        QFETCH(QList<int>, conserves);
+        QFETCH(int, loci);
+        QFETCH(int, bas);
+        QFETCH(int, haut);
+        std::vector<ConservationLoci> table;
+        for (qsizetype i = 0; i < conserves.size(); ++i)
+            table.push_back({static_cast<std::int32_t>(i + 1), static_cast<std::size_t>(conserves[i]), std::nullopt});
+        const auto [b, h] = PlageLociConserves(table, static_cast<std::size_t>(loci));
+        QCOMPARE(b, static_cast<std::size_t>(bas));
+        QCOMPARE(h, static_cast<std::size_t>(haut));
+    }
+
+    void grandsNombresEnMilliers()
+    {
+        // 1,200 loci: the notice of the matrix chosen and the size dialog group the thousands.
+        QByteArray matrice = "id,pop";
+        for (int l = 1; l <= 1200; ++l)
+            matrice += ",L" + QByteArray::number(l);
+        matrice += "\n";
+        for (const char* individu : {"a1,A", "a2,A", "b1,B", "b2,B"}) {
+            matrice += individu;
+            for (int l = 1; l <= 1200; ++l)
+                matrice += l % 2 ? ",1" : ",0";
+            matrice += "\n";
+        }
+        ecrire(chemin("grande.csv"), matrice);
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 2; });
+        fenetre->choisirEntree(chemin("grande.csv"));
+        const QString notice = controle<QPlainTextEdit>("MemoRapport")->toPlainText();
+        QVERIFY2(notice.contains("1,200 loci") && notice.contains("keeps 1,200 of 1,200 loci"), qPrintable(notice));
+        const std::optional<DecompteMatrice> m = LectureDecompte(chemin("grande.csv").toStdString(), {});
+        QVERIFY(m);
+        TFTaille dialogue("grande.csv", *m, 2);
+        const QString cout = dialogue.findChild<QLabel*>("coutTaille")->text();
+        QCOMPARE(cout, QString("At n = 2 every locus is kept (1,200)."));
     }
 
     void fermerPendantLeCalcul()

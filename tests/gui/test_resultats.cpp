@@ -14,6 +14,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTableView>
@@ -309,6 +312,33 @@ private slots:
         QTRY_VERIFY(QToolTip::text().isEmpty());
     }
 
+    void courbesArreteesAvantLaTaille_data()
+    {
+        QTest::addColumn<QByteArray>("matrice");
+        QTest::addColumn<QString>("attendu"); // empty: every curve reaches its population's size
+        QTest::newRow("a score missing") << QByteArray("id,pop,L1,L2,L3\na1,A,1,0,1\na2,A,NA,1,0\na3,A,0,1,1\na4,A,1,1,0\n"
+                                                       "b1,B,1,0,0\nb2,B,0,1,1\nb3,B,1,1,0\n")
+                                         << "A at 3 of 4";
+        QTest::newRow("none missing") << QByteArray("id,pop,L1,L2\na1,A,1,0\na2,A,0,1\nb1,B,1,1\nb2,B,0,0\n") << "";
+    }
+
+    void courbesArreteesAvantLaTaille()
+    {
+        // A curve that stops short of its population's size, scores being missing, is explained in
+        // the window.
+        QFETCH(QByteArray, matrice);
+        QFETCH(QString, attendu);
+        ecrire(dossier.filePath("manquants.csv"), matrice);
+        ouvrir(dossier.filePath("manquants.csv"));
+        auto* courtes = fenetre->findChild<QLabel*>("courbesCourtes");
+        QVERIFY(courtes);
+        QCOMPARE(courtes->isVisible(), !attendu.isEmpty());
+        if (!attendu.isEmpty()) {
+            QVERIFY2(courtes->text().contains(attendu), qPrintable(courtes->text()));
+            QVERIFY2(courtes->text().contains("missing"), qPrintable(courtes->text()));
+        }
+    }
+
     void nomsDesPopulationsDUneMatrice()
     {
         // A matrix names its populations: the legend shows the names, the tooltip the number and
@@ -415,6 +445,158 @@ private slots:
         }
     }
 
+    void masquerAuClavier_data()
+    {
+        QTest::addColumn<bool>("parLeMenu"); // else Space on the table's row
+        QTest::newRow("Space on the row") << false;
+        QTest::newRow("View menu") << true;
+    }
+
+    void masquerAuClavier()
+    {
+        // A population's curve is hidden and shown again from the keyboard too; hidden, its
+        // legend entry fades as a whole, its line with its name.
+        QFETCH(bool, parLeMenu);
+        QLineSeries* serie = serieNommee(graphique(), "Pop 2");
+        QLegendMarker* marque = graphique()->legend()->markers(serie).first();
+        const auto basculer = [&] {
+            if (parLeMenu) {
+                QAction* a = nullptr;
+                auto* menu = fenetre->findChild<QMenu*>("menuPopulations");
+                QVERIFY(menu);
+                for (QAction* x : menu->actions())
+                    if (x->text() == "Pop 2")
+                        a = x;
+                QVERIFY(a);
+                a->trigger();
+                return;
+            }
+            table()->setFocus();
+            table()->selectRow(1);
+            QTest::keyClick(table(), Qt::Key_Space);
+        };
+        basculer();
+        QVERIFY(!serie->isVisible());
+        QVERIFY(marque->isVisible());
+        QVERIFY(marque->labelBrush().color().alphaF() < 0.5f);
+        QVERIFY(marque->pen().color().alphaF() < 0.5f);
+        basculer();
+        QVERIFY(serie->isVisible());
+        QCOMPARE(marque->labelBrush().color().alphaF(), 1.0f);
+        QCOMPARE(marque->pen().color().alphaF(), 1.0f);
+    }
+
+    void clavierDeLaFenetre()
+    {
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        // Tab leaves the table for the next control; Shift+Tab comes back to it.
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), table());
+        // Alt+F opens the File menu; the figure's choice has a key of its own.
+        auto* menus = fenetre->findChild<QMenuBar*>("menus");
+        QTest::keyClick(fenetre, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(menus->activeAction() && menus->activeAction()->menu() && menus->activeAction()->menu()->isVisible());
+        QCOMPARE(menus->activeAction()->text(), QString("&File"));
+        QVERIFY(QApplication::focusWidget() != fenetre->findChild<QComboBox*>("choixFigure"));
+        QTest::keyClick(menus->activeAction()->menu(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+
+    void graphiquePourUnArticle_data()
+    {
+        QTest::addColumn<QByteArray>("donnees"); // empty for the example (curves of 11 to 22 points)
+        QTest::addColumn<bool>("pointsToujours");
+        QTest::newRow("long curves") << QByteArray() << false;
+        // Every population has the band at every locus: Pb is 1.0 all along, and PLP 0.
+        QTest::newRow("short curves flat at 1.0") << QByteArray("2 2 2\n5 4\n5 4\n5 4\n") << true;
+    }
+
+    void graphiquePourUnArticle()
+    {
+        // The y axis reaches a little beyond the values, so that a curve flat at its bottom or top
+        // is seen; long curves show their points only while the pointer rests on them.
+        QFETCH(QByteArray, donnees);
+        QFETCH(bool, pointsToujours);
+        if (!donnees.isEmpty()) {
+            ecrire(dossier.filePath("plat.txt"), donnees);
+            ouvrir(dossier.filePath("plat.txt"));
+        }
+        for (TFResultats::Figure f : {TFResultats::Figure::Pb, TFResultats::Figure::Plp5}) {
+            fenetre->afficherFigure(f);
+            auto* y = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst());
+            double bas = 1e300, haut = -1e300;
+            for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
+                if (s->name().startsWith("Pop"))
+                    for (const QPointF& p : s->points()) {
+                        bas = std::min(bas, p.y());
+                        haut = std::max(haut, p.y());
+                    }
+            QVERIFY2(y->min() < bas && y->max() > haut, qPrintable(QString("axis %1 .. %2, values %3 .. %4").arg(y->min()).arg(y->max()).arg(bas).arg(haut)));
+        }
+        fenetre->afficherFigure(TFResultats::Figure::Pb);
+        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        QCOMPARE(serie->pointsVisible(), pointsToujours);
+        emit serie->hovered(serie->points().at(1), true);
+        QVERIFY(serie->pointsVisible());
+        emit serie->hovered(serie->points().at(1), false);
+        QCOMPARE(serie->pointsVisible(), pointsToujours);
+    }
+
+    void choixGardesDansLExport()
+    {
+        // The y range and the legend's place that the user chose hold in the window and in the
+        // exported plot; another figure keeps its automatic range.
+        fenetre->definirPlageY(std::pair(1.2, 1.8));
+        auto* y = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst());
+        QCOMPARE(y->min(), 1.2);
+        QCOMPARE(y->max(), 1.8);
+        auto* enBas = fenetre->findChild<QAction*>(QString("legende%1").arg(static_cast<int>(Qt::AlignBottom)));
+        QVERIFY(enBas);
+        enBas->trigger();
+        QCOMPARE(graphique()->legend()->alignment(), Qt::AlignBottom);
+        reponse = dossier.filePath("choix.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(svg.contains(">1.20<") && svg.contains(">1.80<"));
+        QVERIFY(!svg.contains(">1.00<"));
+        // Below the plot, the legend's names come after the x axis's title in the page's height.
+        const auto hauteur = [&svg](const QByteArray& texte) {
+            const qsizetype fin = svg.indexOf(">" + texte + "<");
+            const qsizetype debut = svg.lastIndexOf("transform=\"matrix(", fin);
+            const QList<QByteArray> matrice = svg.mid(debut + 18, svg.indexOf(')', debut) - debut - 18).split(',');
+            return matrice.size() == 6 ? matrice[5].toDouble() : -1;
+        };
+        QVERIFY2(hauteur("Pop 1") > hauteur("Individuals sampled (g)"),
+                 qPrintable(QString("%1 %2").arg(hauteur("Pop 1")).arg(hauteur("Individuals sampled (g)"))));
+        fenetre->afficherFigure(TFResultats::Figure::Plp5);
+        QVERIFY(qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst())->min() < 0);
+    }
+
+    void plageCommune()
+    {
+        // The common range: every curve up to the end of the shortest (11 individuals in the
+        // example), in the window and in the exported plot.
+        auto* action = fenetre->findChild<QAction*>("plageCommune");
+        QVERIFY(action);
+        action->trigger();
+        auto* x = qobject_cast<QValueAxis*>(graphique()->axes(Qt::Horizontal).constFirst());
+        QVERIFY2(x->max() < 12, qPrintable(QString::number(x->max())));
+        for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
+            if (s->name().startsWith("Pop"))
+                QCOMPARE(s->points().constLast().x(), 11.0);
+        reponse = dossier.filePath("commune.svg");
+        QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
+        const QByteArray svg = lire(*reponse);
+        QVERIFY(!svg.isEmpty());
+        QVERIFY(!svg.contains(">20<")); // no tick beyond the common range
+        action->trigger();
+        QVERIFY(qobject_cast<QValueAxis*>(graphique()->axes(Qt::Horizontal).constFirst())->max() > 22);
+    }
+
     void infobulleResteSurLePoint()
     {
         // The plot's own tooltip event, which comes once the pointer has rested, leaves the
@@ -449,22 +631,28 @@ private slots:
 
     void trentePopulations_data()
     {
+        QTest::addColumn<int>("nbPop");
         QTest::addColumn<QSize>("taille"); // of the window; empty for the size it opens at
-        QTest::newRow("as opened") << QSize();
-        QTest::newRow("small") << QSize(700, 500);
+        for (const int nbPop : {13, 20, 30}) {
+            QTest::addRow("%d, as opened", nbPop) << nbPop << QSize();
+            QTest::addRow("%d, small", nbPop) << nbPop << QSize(700, 500);
+            QTest::addRow("%d, wide", nbPop) << nbPop << QSize(1250, 600);
+            QTest::addRow("%d, at its smallest", nbPop) << nbPop << QSize(1, 1);
+        }
     }
 
     void trentePopulations()
     {
-        // Thirty populations: every line has its own colour and dash pattern, and its own entry in
+        // Many populations: every line has its own colour and dash pattern, and its own entry in
         // the legend, in sight in the window and in the exported plot.
+        QFETCH(int, nbPop);
         QFETCH(QSize, taille);
-        QByteArray texte = "3 30 2\n";
-        for (int j = 0; j < 30; ++j)
+        QByteArray texte = "3 " + QByteArray::number(nbPop) + " 2\n";
+        for (int j = 0; j < nbPop; ++j)
             texte += QByteArray::number(5 + j % 7) + ' ';
         texte += "\n";
         for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 30; ++j)
+            for (int j = 0; j < nbPop; ++j)
                 texte += QByteArray::number((i + j) % 5) + ' ';
             texte += "\n";
         }
@@ -473,13 +661,17 @@ private slots:
         if (taille.isValid()) {
             fenetre->resize(taille);
             QTest::qWait(20);
+            // Once the layout has settled, which may take the window a few passes to grow to what
+            // the legend's rows need.
+            auto* l = fenetre->findChild<LegendeCourbes*>("legende");
+            QTRY_VERIFY(!l->isVisible() || l->height() >= l->heightForWidth(l->width()));
         }
         std::set<std::pair<QRgb, int>> stylos;
-        for (int k = 1; k <= 30; ++k) {
+        for (int k = 1; k <= nbPop; ++k) {
             const QPen stylo = serieNommee(graphique(), QString("Pop %1").arg(k))->pen();
             stylos.insert({stylo.color().rgb(), static_cast<int>(stylo.style())});
         }
-        QCOMPARE(stylos.size(), std::size_t{30});
+        QCOMPARE(stylos.size(), static_cast<std::size_t>(nbPop));
 
         // The legend: the n line first, then each population with its curve's pen, every entry
         // whole within the plot's area and apart from the others.
@@ -487,7 +679,7 @@ private slots:
         auto* legende = fenetre->findChild<LegendeCourbes*>("legende");
         QVERIFY(legende->isVisible());
         QVERIFY(!graphique()->legend()->isVisible());
-        QCOMPARE(legende->nombreEntrees(), 32); // the n line, the populations, what the bands are
+        QCOMPARE(legende->nombreEntrees(), nbPop + 2); // the n line, the populations, what the bands are
         QCOMPARE(legende->entree(0).nom, QString("n = %1").arg(courbes->rarefaction));
         QList<QRect> places;
         for (int i = 0; i < legende->nombreEntrees(); ++i) {
@@ -497,7 +689,7 @@ private slots:
             for (const QRect& autre : places)
                 QVERIFY(!autre.intersects(r));
             places.append(r);
-            if (i > 0 && i <= 30) {
+            if (i > 0 && i <= nbPop) {
                 QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
                 QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
             }
@@ -506,32 +698,32 @@ private slots:
         // losing its room.
         QVERIFY(fenetre->height() <= fenetre->screen()->availableGeometry().height());
         if (taille.isValid())
-            QCOMPARE(fenetre->size(), taille);
+            QCOMPARE(fenetre->size(), taille.expandedTo(fenetre->minimumSizeHint()));
         QVERIFY(fenetre->findChild<QChartView*>("graphique")->height() >= 200);
 
         // The exported plot holds the legend, every name whole.
-        reponse = dossier.filePath("trente.svg");
+        reponse = dossier.filePath(QString("pops%1.svg").arg(nbPop));
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
         const QByteArray svg = lire(*reponse);
-        for (int k = 1; k <= 30; ++k)
+        for (int k = 1; k <= nbPop; ++k)
             QVERIFY2(svg.contains(">Pop " + QByteArray::number(k) + "<"), qPrintable(QString("Pop %1").arg(k)));
 
         // A click on a population's entry hides its curve and band, another shows them; a click on
         // the n line changes nothing.
-        QLineSeries* serie = serieNommee(graphique(), "Pop 30");
+        QLineSeries* serie = serieNommee(graphique(), QString("Pop %1").arg(nbPop));
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
-            if (a->name() == "Pop 30 ± 1 SE")
+            if (a->name() == QString("Pop %1 ± 1 SE").arg(nbPop))
                 bande = a;
         QVERIFY(bande);
-        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(nbPop).center());
         QVERIFY(!serie->isVisible());
         QVERIFY(!bande->isVisible());
-        QVERIFY(!legende->entree(30).visible);
-        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(30).center());
+        QVERIFY(!legende->entree(nbPop).visible);
+        QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(nbPop).center());
         QVERIFY(serie->isVisible());
         QVERIFY(bande->isVisible());
-        QVERIFY(legende->entree(30).visible);
+        QVERIFY(legende->entree(nbPop).visible);
         QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(0).center());
         for (QLineSeries* s : seriesDe<QLineSeries>(graphique()))
             QVERIFY(s->isVisible());
