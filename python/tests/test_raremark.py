@@ -247,6 +247,14 @@ def test_population_manquante_refusee_en_nommant_les_lignes(pops, morceau):
     assert morceau in str(e.value)
 
 
+def test_population_manquante_refusee_sans_pandas(monkeypatch):
+    monkeypatch.setattr(raremark, "_pd", None)
+    donnees = np.array([[0, 1], [1, 0], [1, 1], [0, 0]])
+    for pops, ligne in (([np.float32("nan"), "a", "b", "a"], 1), (["a", "b", np.float64("nan"), "a"], 3), (["a", None, "b", "a"], 2)):
+        with pytest.raises(raremark.InputError, match=f"populations is missing .* at row {ligne}:"):
+            raremark.rarefy(donnees, pops)
+
+
 @pytest.mark.parametrize(
     "donnees, pops, morceau",
     [
