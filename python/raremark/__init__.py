@@ -126,24 +126,24 @@ def _codes(populations: Sequence[Any], identifiants: Optional[Sequence[Any]] = N
     return codes, [str(p) for p in numeros]
 
 
-def _aligner(populations: Any, identifiants: Optional[Sequence[Any]], lignes: int) -> Tuple[Any, List[str]]:
+def _aligner(populations: Any, index: Any, lignes: int) -> Tuple[Any, List[str]]:
     """A Series of populations matched by its index with the scores' rows, as pandas aligns: the
     DataFrame's index, or 0 .. rows-1 for an array. Every row needs an entry; entries that match
     no row are counted in a notice. Any other sequence is taken in row order."""
     if _pd is None or not isinstance(populations, _pd.Series):
         return populations, []
-    lignes_index = _pd.Index(identifiants) if identifiants is not None else _pd.RangeIndex(lignes)
+    lignes_index = index if index is not None else _pd.RangeIndex(lignes)
     if populations.index.equals(lignes_index):
         return populations, []
-    for index, qui in ((lignes_index, "The scores' index"), (populations.index, "The index of populations")):
-        if index.has_duplicates:
-            deux = ", ".join(repr(v) for v in index[index.duplicated()].unique()[:10])
+    for etiquettes, qui in ((lignes_index, "The scores' index"), (populations.index, "The index of populations")):
+        if etiquettes.has_duplicates:
+            deux = ", ".join(repr(v) for v in etiquettes[etiquettes.duplicated()].unique()[:10])
             raise InputError(f"{qui} names an individual twice: {deux}; populations (a Series) is matched by index "
                              "with the scores' rows")
     absents = list(lignes_index[~lignes_index.isin(populations.index)])
     if absents:
         liste = ", ".join(repr(v) for v in absents[:10]) + (", ..." if len(absents) > 10 else "")
-        rangs = "" if identifiants is not None else " (an array's rows are numbered from 0, as pandas numbers them)"
+        rangs = "" if index is not None else " (an array's rows are numbered from 0, as pandas numbers them)"
         raise InputError(f"populations (a Series) has no entry for {len(absents)} individual{'s' if len(absents) > 1 else ''} "
                          f"of the scores, matched by index: {liste}{rangs}; pass populations.to_numpy() to take them in row order")
     notices = []
@@ -192,11 +192,12 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
         return Result(_moteur.rarefier_fichier(os.fsdecode(x), taille, table))
     if populations is None:
         raise InputError("populations is needed with scores in memory: the population of each row")
-    identifiants = None
+    index = identifiants = None
     if _pd is not None and isinstance(x, _pd.DataFrame):
         noms_loci = [str(c) for c in x.columns]
-        if not isinstance(x.index, _pd.RangeIndex):
-            identifiants = list(x.index)
+        index = x.index
+        if not index.equals(_pd.RangeIndex(len(index))):
+            identifiants = list(index)  # to name rows in messages
         if any(not isinstance(d, np.dtype) or d.kind not in "iufb" for d in x.dtypes) or len(set(x.dtypes)) > 1:
             # Mixed columns, or pandas' own types (pd.NA missing): as doubles, NaN missing.
             scores = x.to_numpy(dtype=np.float64, na_value=np.nan)
@@ -211,7 +212,7 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
         except (TypeError, ValueError) as e:
             raise InputError(f"The scores must be numbers 0 and 1 (NaN for missing): {e}") from None
     lignes = scores.shape[0] if scores.ndim == 2 else 0
-    populations, notices = _aligner(populations, identifiants, lignes)
+    populations, notices = _aligner(populations, index, lignes)
     codes, noms_pop = _codes(populations, identifiants)
     if scores.ndim == 2 and len(codes) != lignes:
         raise InputError(f"populations has {len(codes)} values but the scores have {lignes} rows: one per row is needed")

@@ -90,7 +90,8 @@ def test_matrice_en_memoire_identique_au_cli(cli, tmp_path, graine, n, manquants
         identiques(r.table, attendu["table"])
         identiques(r.curve, attendu["curve"])
         identiques(r.loci.assign(locus_name=[noms[i - 1] for i in r.loci["locus"]]), attendu["loci"])
-    assert resultats[1].notices == resultats[0].notices
+    # The file's reading may say first how it read the file.
+    assert [n for n in resultats[0].notices if not n.startswith("Read as")] == resultats[1].notices
 
 
 def test_loci_gardes_et_notices():
@@ -199,7 +200,10 @@ def test_series_des_populations_alignee_par_index():
     melangee = pd.Series(populations, index=ids).sample(frac=1, random_state=1)
     de_trop = pd.concat([melangee, pd.Series(["pop Z", "pop A"], index=["x1", "x2"])])
     numeros = pd.Series(populations).sample(frac=1, random_state=2)  # an array's rows are numbered 0 .. n-1
-    for donnees, pops in ((cadre, melangee), (scores, numeros), (cadre, de_trop)):
+    # A slice of a DataFrame keeps its row labels: a RangeIndex from 5.
+    tranche = cadre_de(np.vstack([np.zeros((5, scores.shape[1])), scores])).iloc[5:]
+    decalee = pd.Series(populations, index=range(5, 5 + len(populations))).sample(frac=1, random_state=3)
+    for donnees, pops in ((cadre, melangee), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
         r = raremark.rarefy(donnees, pops)
         tables_egales(r, attendu)
     assert r.notices[0] == "2 of the 62 individuals of populations are not in the matrix in memory"

@@ -114,10 +114,12 @@ taille_n <- function(n) {
 #'
 #' @param x a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
 #'   GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus,
-#'   \code{NA} missing), a \code{genind} of presence/absence data or a \code{genlight}.
+#'   double, integer or logical, \code{NA} missing, row names the individuals' identifiers), a
+#'   \code{genind} of presence/absence data or a \code{genlight}.
 #' @param pop the population of each individual, a factor or vector (for a genind or genlight,
-#'   by default its own \code{pop}). Populations are numbered by factor level, otherwise in order of
-#'   first appearance.
+#'   by default its own \code{pop}); a named one is matched by name with the scores' row names.
+#'   Populations are numbered by factor level, otherwise in order of first appearance; a missing
+#'   one (\code{NA}) or an empty name is refused, naming its rows.
 #'   With a data file, optionally the path of a population table (columns id and pop), which a
 #'   DArT report or a matrix without a population column needs.
 #' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
@@ -157,7 +159,7 @@ rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
 #' \code{raremark-cli INPUT OUTPUT} does: the same bytes, written whole or not at all.
 #'
 #' @param x a result of \code{\link{rarefy_bands}}, or anything it takes.
-#' @param file the report file.
+#' @param file the report file (one path, not \code{NA}).
 #' @param n the rarefaction size when x is data (as in \code{rarefy_bands}).
 #' @param pop the populations when x is a matrix of scores.
 #' @return \code{file}, invisibly.
