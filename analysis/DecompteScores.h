@@ -35,7 +35,7 @@ void CompleterDecompte(const ScoresEnMemoire& s, DecompteMatrice& m);
 
 namespace detail {
 // The missing codes of the files, -1 and -9, and NaN; in R's integers, naEntier (NA_integer_).
-// An unsigned type or bool holds no missing score: its 0 is a score, its smallest value.
+// An unsigned type or bool has no room for a missing code: its every value, 0 first, is a score.
 template <typename T>
 bool manquant(T v, T naEntier)
 {
