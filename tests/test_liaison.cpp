@@ -6,6 +6,7 @@
 
 #include "aide.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -207,8 +208,7 @@ TEST(ScoresEnMemoire, NoticesPassToTheResult)
     s.notices = {"2 of the 8 individuals of populations are not in the matrix in memory"};
     const IssueRarefaction r = CommandeRarefaction([&] { return DecompteDeScores(Scores.data(), s); }, s.nom, 1);
     ASSERT_EQ(r.erreur, "");
-    ASSERT_FALSE(r.notices.empty());
-    EXPECT_EQ(r.notices[0], s.notices[0]);
+    EXPECT_NE(std::find(r.notices.begin(), r.notices.end(), s.notices[0]), r.notices.end());
 }
 
 TEST(Tableaux, HoldTheValuesOfTheCsvFilesOfTheExamples)

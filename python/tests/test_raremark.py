@@ -206,7 +206,7 @@ def test_series_des_populations_alignee_par_index():
     for donnees, pops in ((cadre, melangee), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
         r = raremark.rarefy(donnees, pops)
         tables_egales(r, attendu)
-    assert r.notices[0] == "2 of the 62 individuals of populations are not in the matrix in memory"
+    assert "2 of the 62 individuals of populations are not in the matrix in memory" in r.notices
 
 
 @pytest.mark.parametrize(

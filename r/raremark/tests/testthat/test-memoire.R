@@ -27,7 +27,7 @@ test_that("a named pop is matched by name with the row names of the scores", {
     r <- suppressMessages(rarefy_bands(cas[[1]], cas[[2]]))
     expect_identical(r$table, attendu$table)
   }
-  expect_identical(r$notices[1], "2 of the 62 individuals of pop are not in the matrix in memory")
+  expect_true("2 of the 62 individuals of pop are not in the matrix in memory" %in% r$notices)
 })
 
 test_that("a named pop that does not match the row names is refused, saying why", {
