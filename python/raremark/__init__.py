@@ -12,6 +12,7 @@ the report byte for byte as ``raremark-cli INPUT OUTPUT`` does.
 from __future__ import annotations
 
 import os
+from collections.abc import Mapping
 from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -129,7 +130,13 @@ def _codes(populations: Sequence[Any], identifiants: Optional[Sequence[Any]] = N
 def _aligner(populations: Any, index: Any, lignes: int) -> Tuple[Any, List[str]]:
     """A Series of populations matched by its index with the scores' rows, as pandas aligns: the
     DataFrame's index, or 0 .. rows-1 for an array. Every row needs an entry; entries that match
-    no row are counted in a notice. Any other sequence is taken in row order."""
+    no row are counted in a notice. A dict is matched by its keys the same way. Any other
+    sequence is taken in row order."""
+    if isinstance(populations, Mapping):
+        if _pd is None:
+            raise InputError("populations is a dict, matched by key with the scores' rows, which needs pandas: "
+                             "pass a list in row order")
+        populations = _pd.Series(populations, dtype=object)
     if _pd is None or not isinstance(populations, _pd.Series):
         return populations, []
     lignes_index = index if index is not None else _pd.RangeIndex(lignes)
@@ -166,7 +173,8 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
             of first appearance, or a Categorical's order). A pandas Series is matched by its index
             with the rows, as pandas aligns: with the DataFrame's index, or with the row numbers
             0 .. n-1 of an array; a row with no entry is refused, entries for no row are counted in
-            a notice. A list, array or Categorical is taken in row order. A missing population
+            a notice; a dict is matched by its keys the same way. A list, array or Categorical is
+            taken in row order. A missing population
             (None, NaN, pd.NA) or an empty name is refused, naming its rows. For a data file,
             optionally the path of a population table (as raremark-cli --populations reads it:
             columns id and pop), which a DArT report or a matrix without a population column needs.

@@ -203,7 +203,7 @@ def test_series_des_populations_alignee_par_index():
     # A slice of a DataFrame keeps its row labels: a RangeIndex from 5.
     tranche = cadre_de(np.vstack([np.zeros((5, scores.shape[1])), scores])).iloc[5:]
     decalee = pd.Series(populations, index=range(5, 5 + len(populations))).sample(frac=1, random_state=3)
-    for donnees, pops in ((cadre, melangee), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
+    for donnees, pops in ((cadre, melangee), (cadre, dict(melangee)), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
         r = raremark.rarefy(donnees, pops)
         tables_egales(r, attendu)
     assert "2 of the 62 individuals of populations are not in the matrix in memory" in r.notices
