@@ -41,6 +41,15 @@ void deMatrice(IssueRarefaction& r, IssueCourbes& issue, const DecompteMatrice& 
     remplir(r, issue, std::move(donnees), &m, progression);
 }
 
+// A NUL byte ends a path for the system: what follows it would be dropped, and another file than
+// the one named opened. Python's strings can hold one.
+std::string cheminAvecNul(const std::string& chemin)
+{
+    if (chemin.find('\0') == std::string::npos)
+        return {};
+    return "The path \"" + TexteAffichable(chemin) + "\" holds a NUL byte, which no file name can hold";
+}
+
 class ServicesSansFenetre : public ServicesAnalyse {
 public:
     void messageErreur(const std::string& message) override { throw Erreur(message); }
@@ -54,6 +63,9 @@ IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n,
                                      const std::string& populations)
 {
     return issueDe(fichier, [&](IssueRarefaction& r, IssueCourbes& issue) {
+        for (const std::string* chemin : {&fichier, &populations})
+            if (const std::string refus = cheminAvecNul(*chemin); !refus.empty())
+                throw EDonneesRefusees(*chemin, 0, refus);
         auto donnees = std::make_shared<DonneesAnalyse>();
         donnees->FichierEntree = fichier;
         const std::optional<DecompteMatrice> m = LectureDecompte(fichier, populations);
@@ -78,6 +90,8 @@ IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& dec
 
 std::string EcrireRapport(DonneesAnalyse& donnees, const std::string& chemin)
 {
+    if (const std::string refus = cheminAvecNul(chemin); !refus.empty())
+        return refus + ": no report was written.";
     ServicesSansFenetre services;
     donnees.FichierSortie = chemin;
     try {

@@ -16,6 +16,10 @@ void ScoreRefuse(const ScoresEnMemoire& s, std::size_t k, std::size_t i, double 
 
 void VerifierScores(const ScoresEnMemoire& s)
 {
+    if (s.individus == 0)
+        throw EDonneesRefusees(s.nom, 0, "The scores of " + s.nom + " have no rows: there is no individual to rarefy");
+    if (s.loci == 0)
+        throw EDonneesRefusees(s.nom, 0, "The scores of " + s.nom + " have no columns: there is no locus to rarefy");
     if (s.population.size() != s.individus)
         throw EDonneesRefusees(s.nom, 0,
                                "The scores of " + s.nom + " have " + std::to_string(s.individus) + " rows but " +
@@ -39,6 +43,12 @@ void CompleterDecompte(const ScoresEnMemoire& s, DecompteMatrice& m)
     m.individus.assign(s.nomsPop.size(), 0);
     for (const std::int32_t j : s.population)
         ++m.individus[static_cast<std::size_t>(j)];
+    for (std::size_t j = 0; j < m.individus.size(); ++j)
+        if (m.individus[j] == 0)
+            throw EDonneesRefusees(s.nom, 0,
+                                   "Population " + std::to_string(j + 1) + " (\"" + TexteAffichable(s.nomsPop[j]) + "\") of " + s.nom +
+                                       " has no individual");
+    m.notices = s.notices;
     // As the file readers leave them: no missing scores in a population, no column for them.
     for (auto& colonne : m.manquants) {
         bool aucun = true;

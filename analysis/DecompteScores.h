@@ -22,6 +22,9 @@ struct ScoresEnMemoire {
     std::vector<std::string> nomsPop;     // [j]
     std::vector<std::string> nomsLoci;    // [i]
     std::string nom;                      // what messages call the matrix
+    std::vector<std::string> notices;     // what the front end has to tell the user of its data
+    // An R integer matrix holds NA as the smallest int; elsewhere that number is no missing code.
+    bool naEntierR = false;
 };
 
 namespace detail {
@@ -31,18 +34,33 @@ void CompleterDecompte(const ScoresEnMemoire& s, DecompteMatrice& m);
 } // namespace detail
 
 namespace detail {
+// The missing codes of the files, -1 and -9, and NaN; in R's integers, naEntier (NA_integer_).
+// An unsigned type or bool has no room for a missing code: its every value, 0 first, is a score.
 template <typename T>
-bool manquant(T v)
+bool manquant(T v, T naEntier)
 {
     if constexpr (std::is_floating_point_v<T>)
         return std::isnan(v) || v == -1 || v == -9;
+    else if constexpr (std::is_unsigned_v<T>)
+        return false;
     else
-        return v == std::numeric_limits<T>::min() || v == -1 || v == -9;
+        return v == -1 || v == -9 || v == naEntier;
+}
+
+// R's NA_integer_ where s is an R integer matrix; else -1, a code already missing.
+template <typename T>
+T naEntier(const ScoresEnMemoire& s)
+{
+    if constexpr (std::is_signed_v<T> && std::is_integral_v<T>)
+        return s.naEntierR ? std::numeric_limits<T>::min() : T(-1);
+    else
+        return T(0);
 }
 } // namespace detail
 
 // Tallies the scores described by s. Raises EDonneesRefusees for a score other than 0, 1 or missing
-// (naming the row and column, from 1), a population number out of range, or sizes that disagree.
+// (naming the row and column, from 1), a population number out of range or without individual,
+// sizes that disagree, or no individual or no locus at all.
 // Each run of scores that lies contiguous in memory (a row in NumPy's order, a column in R's) is
 // counted by one branch-free loop, and looked at again only when it holds a missing score or a
 // refused one: the tally then costs about what the file reader's does.
@@ -50,6 +68,7 @@ template <typename T>
 DecompteMatrice DecompteDeScores(const T* scores, const ScoresEnMemoire& s)
 {
     detail::VerifierScores(s);
+    const T na = detail::naEntier<T>(s);
     DecompteMatrice m;
     const std::size_t P = s.nomsPop.size();
     m.presents.assign(P, std::vector<std::int32_t>(s.loci, 0));
@@ -62,7 +81,7 @@ DecompteMatrice DecompteDeScores(const T* scores, const ScoresEnMemoire& s)
         for (std::size_t k = k0; k < k1; ++k)
             for (std::size_t i = i0; i < i1; ++i) {
                 const T v = valeur(k, i);
-                if (detail::manquant(v)) {
+                if (detail::manquant(v, na)) {
                     if (m.premierManquant.empty())
                         m.premierManquant = "row " + std::to_string(k + 1) + ", column " + std::to_string(i + 1);
                 } else if (v != 0 && v != 1) {
@@ -81,7 +100,7 @@ DecompteMatrice DecompteDeScores(const T* scores, const ScoresEnMemoire& s)
             for (std::size_t k = 0; k < s.individus; ++k) {
                 const T v = colonne[k];
                 const auto j = static_cast<std::size_t>(s.population[k]);
-                const bool manq = detail::manquant(v);
+                const bool manq = detail::manquant(v, na);
                 presents[j] += v == 1;
                 manque[j] += manq;
                 autres += !manq && v != 0 && v != 1;
@@ -106,7 +125,7 @@ DecompteMatrice DecompteDeScores(const T* scores, const ScoresEnMemoire& s)
             std::int64_t nb = 0, autres = 0;
             for (std::size_t i = 0; i < s.loci; ++i) {
                 const T v = ligne[static_cast<std::ptrdiff_t>(i) * s.pasLocus];
-                const bool manq = detail::manquant(v);
+                const bool manq = detail::manquant(v, na);
                 presents[i] += v == 1;
                 manque[i] += manq;
                 nb += manq;

@@ -6,9 +6,11 @@
 
 #include "aide.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -98,7 +100,9 @@ TEST(ScoresEnMemoire, TallyAsTheSameScoresReadFromAFileInEitherOrder)
     std::vector<std::int32_t> entiers(Scores.size());
     for (std::size_t k = 0; k < Scores.size(); ++k)
         entiers[k] = std::isnan(Scores[k]) ? (k % 2 ? std::numeric_limits<std::int32_t>::min() : -9) : static_cast<std::int32_t>(Scores[k]);
-    attendreMemesDecomptes(DecompteDeScores(entiers.data(), description(4, 1)), attendu);
+    ScoresEnMemoire r = description(4, 1);
+    r.naEntierR = true;
+    attendreMemesDecomptes(DecompteDeScores(entiers.data(), r), attendu);
 }
 
 TEST(ScoresEnMemoire, RefuseWhatIsNoScoreNamingTheCell)
@@ -111,6 +115,100 @@ TEST(ScoresEnMemoire, RefuseWhatIsNoScoreNamingTheCell)
     s.population[4] = 3;
     EXPECT_STREQ(attendreErreur<EDonneesRefusees>([&] { DecompteDeScores(Scores.data(), s); }).what(),
                  "Row 5 of the matrix in memory has no population");
+}
+
+// The same scores held as T (missing scores as 0: an unsigned type has no room for -1).
+template <typename T>
+DecompteMatrice decompteEn(const ScoresEnMemoire& s)
+{
+    const auto v = std::make_unique<T[]>(Scores.size());
+    for (std::size_t k = 0; k < Scores.size(); ++k)
+        v[k] = static_cast<T>(std::isnan(Scores[k]) ? 0 : Scores[k]);
+    return DecompteDeScores(v.get(), s);
+}
+
+TEST(ScoresEnMemoire, EveryIntegerWidthReadsZeroAndOneAsScores)
+{
+    std::string fichier = Fichier;
+    for (std::size_t k; (k = fichier.find("NA")) != std::string::npos;)
+        fichier.replace(k, 2, "0");
+    const DecompteMatrice attendu = *LectureDecompteTexte(fichier, "m.csv");
+    const ScoresEnMemoire s = description(4, 1);
+    const std::vector<std::pair<const char*, DecompteMatrice (*)(const ScoresEnMemoire&)>> types = {
+        {"bool", decompteEn<bool>},          {"uint8", decompteEn<std::uint8_t>},   {"uint16", decompteEn<std::uint16_t>},
+        {"uint32", decompteEn<std::uint32_t>}, {"uint64", decompteEn<std::uint64_t>}, {"int8", decompteEn<std::int8_t>},
+        {"int16", decompteEn<std::int16_t>}, {"int32", decompteEn<std::int32_t>},   {"int64", decompteEn<std::int64_t>},
+        {"float", decompteEn<float>},
+    };
+    for (const auto& [nom, decompte] : types) {
+        SCOPED_TRACE(nom);
+        attendreMemesDecomptes(decompte(s), attendu);
+    }
+}
+
+TEST(ScoresEnMemoire, OnlyTheMissingCodesAreMissing)
+{
+    // -1 and -9 as in the files; the smallest int only where it is R's NA_integer_; anything else
+    // that an integer type holds, refused as a score.
+    struct Cas {
+        std::int64_t code;
+        bool naEntierR, manquant;
+    };
+    constexpr std::int32_t plusPetit = std::numeric_limits<std::int32_t>::min();
+    for (const Cas c : {Cas{-1, false, true}, Cas{-9, false, true}, Cas{plusPetit, true, true}, Cas{plusPetit, false, false},
+                        Cas{255, false, false}}) {
+        SCOPED_TRACE(c.code);
+        ScoresEnMemoire s = description(4, 1);
+        s.naEntierR = c.naEntierR;
+        std::vector<std::int32_t> entiers(Scores.size(), 0);
+        entiers[4 + 1] = static_cast<std::int32_t>(c.code);
+        if (c.manquant) {
+            EXPECT_EQ(DecompteDeScores(entiers.data(), s).premierManquant, "row 2, column 2");
+        } else {
+            const auto e = attendreErreur<EDonneesRefusees>([&] { DecompteDeScores(entiers.data(), s); });
+            EXPECT_EQ(std::string(e.what()).rfind("The score \"" + std::to_string(c.code) + "\" at row 2, column 2 ", 0), 0u) << e.what();
+        }
+    }
+    // An unsigned type's largest value (a -1 cast to it) is no missing code either.
+    std::vector<std::uint8_t> octets(Scores.size(), 0);
+    octets[3] = 255;
+    EXPECT_STREQ(attendreErreur<EDonneesRefusees>([&] { DecompteDeScores(octets.data(), description(4, 1)); }).what(),
+                 "The score \"255\" at row 1, column 4 (locus \"L4\") of the matrix in memory is neither 0 nor 1 nor missing (NA)");
+}
+
+TEST(ScoresEnMemoire, RefuseAMatrixWithoutIndividualsOrLoci)
+{
+    struct Cas {
+        std::size_t individus, loci;
+        const char* message;
+    };
+    for (const Cas c : {Cas{0, 4, "The scores of the matrix in memory have no rows: there is no individual to rarefy"},
+                        Cas{6, 0, "The scores of the matrix in memory have no columns: there is no locus to rarefy"},
+                        Cas{0, 0, "The scores of the matrix in memory have no rows: there is no individual to rarefy"}}) {
+        ScoresEnMemoire s = description(static_cast<std::ptrdiff_t>(c.loci), 1);
+        s.individus = c.individus;
+        s.loci = c.loci;
+        s.population.resize(c.individus);
+        s.nomsLoci.resize(c.loci);
+        if (c.individus == 0)
+            s.nomsPop.clear();
+        const IssueRarefaction r = CommandeRarefaction([&] { return DecompteDeScores(Scores.data(), s); }, s.nom, 0);
+        EXPECT_EQ(r.erreur, std::string(c.message) + ".");
+    }
+    // A population named but given no individual.
+    ScoresEnMemoire s = description(4, 1);
+    s.nomsPop.push_back("d");
+    EXPECT_STREQ(attendreErreur<EDonneesRefusees>([&] { DecompteDeScores(Scores.data(), s); }).what(),
+                 "Population 4 (\"d\") of the matrix in memory has no individual");
+}
+
+TEST(ScoresEnMemoire, NoticesPassToTheResult)
+{
+    ScoresEnMemoire s = description(4, 1);
+    s.notices = {"2 of the 8 individuals of populations are not in the matrix in memory"};
+    const IssueRarefaction r = CommandeRarefaction([&] { return DecompteDeScores(Scores.data(), s); }, s.nom, 1);
+    ASSERT_EQ(r.erreur, "");
+    EXPECT_NE(std::find(r.notices.begin(), r.notices.end(), s.notices[0]), r.notices.end());
 }
 
 TEST(Tableaux, HoldTheValuesOfTheCsvFilesOfTheExamples)
@@ -140,6 +238,37 @@ TEST(CommandeRarefaction, FailuresComeBackAsTheMessageTheUserSees)
     EXPECT_EQ(CommandeRarefaction(m, 3).erreur,
               "The rarefaction size 3 is larger than population \"a\" (population 1 of the matrix in memory), which has 2 "
               "individuals: choose a size from 1 to 2.");
+}
+
+TEST(CommandeRarefaction, AMatrixFileIsRarefiedToTheSizeAsked)
+{
+    // Populations of 2: rarefied to 1, not to the smallest population.
+    const DossierTemporaire dossier;
+    ecrireTout(dossier / "m.csv", Fichier);
+    const IssueRarefaction r = CommandeRarefaction(utf8(dossier / "m.csv"), 1);
+    ASSERT_EQ(r.erreur, "");
+    EXPECT_EQ(r.donnees->Rarefaction, 1);
+    ASSERT_EQ(r.table[3].nom, "n");
+    EXPECT_EQ(r.table[3].entiers, (std::vector<std::int64_t>{1, 1, 1}));
+}
+
+TEST(CommandeRarefaction, RefuseAPathHoldingANulByte)
+{
+    // A C library would open the path up to the NUL: another file than the one named.
+    const DossierTemporaire dossier;
+    ecrireTout(dossier / "m.csv", Fichier);
+    const std::string avecNul = utf8(dossier / "m.csv") + std::string(1, '\0') + ".txt";
+    const std::string affiche = utf8(dossier / "m.csv") + "\\x00.txt";
+    EXPECT_EQ(CommandeRarefaction(avecNul, 0).erreur,
+              "The path \"" + affiche + "\" holds a NUL byte, which no file name can hold.");
+    EXPECT_EQ(CommandeRarefaction(utf8(dossier / "m.csv"), 0, {}, avecNul).erreur,
+              "The path \"" + affiche + "\" holds a NUL byte, which no file name can hold.");
+    IssueRarefaction r = CommandeRarefaction(utf8(dossier / "m.csv"), 0);
+    ASSERT_EQ(r.erreur, "");
+    const std::string rapport = utf8(dossier / "r.txt");
+    EXPECT_EQ(EcrireRapport(*r.donnees, rapport + std::string(1, '\0') + "x"),
+              "The path \"" + rapport + "\\x00x\" holds a NUL byte, which no file name can hold: no report was written.");
+    EXPECT_FALSE(std::filesystem::exists(dossier / "r.txt"));
 }
 
 TEST(CommandeRarefaction, TheReportIsTheCliReport)

@@ -85,7 +85,7 @@ DecompteMatrice decompte(const py::array& a, const ScoresEnMemoire& s)
 }
 
 py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> population, std::vector<std::string> nomsPop,
-                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom)
+                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom, std::vector<std::string> notices)
 {
     if (scores.ndim() != 2)
         throw EEntreeRefusee("The scores must be a 2-D array (individuals x loci), not " + std::to_string(scores.ndim()) + "-D");
@@ -98,6 +98,7 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
     s.nomsPop = std::move(nomsPop);
     s.nomsLoci = std::move(nomsLoci);
     s.nom = nom;
+    s.notices = std::move(notices);
     const char genre = scores.dtype().kind();
     const auto taille = scores.itemsize();
     const auto decompteDuType = [&]() -> DecompteMatrice {
@@ -113,10 +114,18 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
             return decompte<std::int32_t>(scores, s);
         if (genre == 'i' && taille == 8)
             return decompte<std::int64_t>(scores, s);
-        if ((genre == 'u' || genre == 'b') && taille == 1)
+        if (genre == 'b' && taille == 1)
+            return decompte<bool>(scores, s);
+        if (genre == 'u' && taille == 1)
             return decompte<std::uint8_t>(scores, s);
+        if (genre == 'u' && taille == 2)
+            return decompte<std::uint16_t>(scores, s);
+        if (genre == 'u' && taille == 4)
+            return decompte<std::uint32_t>(scores, s);
+        if (genre == 'u' && taille == 8)
+            return decompte<std::uint64_t>(scores, s);
         throw EDonneesRefusees(nom, 0, "The scores of " + nom + " must be numbers (0, 1, NaN for missing), not of NumPy kind '" +
-                                           std::string(1, genre) + "'");
+                                           std::string(1, genre) + "' of " + std::to_string(taille) + " bytes");
     };
     IssueRarefaction r;
     {
@@ -143,6 +152,6 @@ PYBIND11_MODULE(_moteur, m)
     py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
     m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "");
     m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
-          py::arg("n"), py::arg("nom"));
+          py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{});
     m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));
 }

@@ -90,7 +90,8 @@ def test_matrice_en_memoire_identique_au_cli(cli, tmp_path, graine, n, manquants
         identiques(r.table, attendu["table"])
         identiques(r.curve, attendu["curve"])
         identiques(r.loci.assign(locus_name=[noms[i - 1] for i in r.loci["locus"]]), attendu["loci"])
-    assert resultats[1].notices == resultats[0].notices
+    # The file's reading may say first how it read the file.
+    assert [n for n in resultats[0].notices if not n.startswith("Read as")] == resultats[1].notices
 
 
 def test_loci_gardes_et_notices():
@@ -165,3 +166,119 @@ def test_gil_libere_pendant_le_calcul():
         fini.set()
         t.join()
     assert pendant > 10
+
+
+def cadre_de(scores, **options):
+    """The scores as a DataFrame whose loci are named as an array's, by number from 1."""
+    return pd.DataFrame(scores, columns=[str(i + 1) for i in range(scores.shape[1])], **options)
+
+
+def tables_egales(r, attendu):
+    for nom in ("table", "curve", "loci", "kept"):
+        pd.testing.assert_frame_equal(getattr(r, nom), getattr(attendu, nom))
+
+
+@pytest.mark.parametrize("genre", [bool, np.uint8, np.uint16, np.uint32, np.uint64, np.int8, np.int16, np.int32, np.int64, np.float32])
+def test_toute_largeur_entiere_et_booleens_lus_en_0_et_1(genre):
+    # 0 is a score in every type (an unsigned type's smallest value is no missing code).
+    scores, populations = matrice_aleatoire(6, manquants=0)
+    tables_egales(raremark.rarefy(scores.astype(genre), populations), raremark.rarefy(scores, populations))
+
+
+@pytest.mark.parametrize("genre", ["Int8", "Int64", "Float32", "boolean"])
+def test_types_pandas_a_valeurs_manquantes(genre):
+    # pandas' nullable types, pd.NA missing, as the same scores with NaN.
+    scores, populations = matrice_aleatoire(7, manquants=0.05)
+    tables_egales(raremark.rarefy(cadre_de(scores).astype(genre), populations), raremark.rarefy(scores, populations))
+
+
+def test_series_des_populations_alignee_par_index():
+    scores, populations = matrice_aleatoire(8, manquants=0.05)
+    ids = [f"ind{k + 1}" for k in range(len(populations))]
+    attendu = raremark.rarefy(scores, populations)
+    cadre = cadre_de(scores, index=ids)
+    melangee = pd.Series(populations, index=ids).sample(frac=1, random_state=1)
+    de_trop = pd.concat([melangee, pd.Series(["pop Z", "pop A"], index=["x1", "x2"])])
+    numeros = pd.Series(populations).sample(frac=1, random_state=2)  # an array's rows are numbered 0 .. n-1
+    # A slice of a DataFrame keeps its row labels: a RangeIndex from 5.
+    tranche = cadre_de(np.vstack([np.zeros((5, scores.shape[1])), scores])).iloc[5:]
+    decalee = pd.Series(populations, index=range(5, 5 + len(populations))).sample(frac=1, random_state=3)
+    for donnees, pops in ((cadre, melangee), (cadre, dict(melangee)), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
+        r = raremark.rarefy(donnees, pops)
+        tables_egales(r, attendu)
+    assert "2 of the 62 individuals of populations are not in the matrix in memory" in r.notices
+
+
+@pytest.mark.parametrize(
+    "donnees, pops, morceau",
+    [
+        (pd.DataFrame(np.zeros((3, 2)), index=["a", "b", "c"]), pd.Series(["p", "q"], index=["c", "a"]),
+         "populations (a Series) has no entry for 1 individual of the scores, matched by index: 'b'"),
+        (np.zeros((2, 2)), pd.Series(["p", "q"], index=["a", "b"]),
+         "populations (a Series) has no entry for 2 individuals of the scores, matched by index: 0, 1 (an array's rows are numbered from 0"),
+        (pd.DataFrame(np.zeros((2, 2)), index=["a", "b"]), pd.Series(["p", "q", "r"], index=["a", "b", "a"]),
+         "The index of populations names an individual twice: 'a'"),
+        (pd.DataFrame(np.zeros((2, 2)), index=["a", "a"]), pd.Series(["p", "q"], index=["a", "b"]),
+         "The scores' index names an individual twice: 'a'"),
+    ],
+)
+def test_series_des_populations_refusee_sans_correspondance(donnees, pops, morceau):
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(donnees, pops)
+    assert morceau in str(e.value)
+
+
+@pytest.mark.parametrize(
+    "pops, morceau",
+    [
+        (["a", None, "b", "a"], "populations is missing (None, NaN or NA) at row 2"),
+        (["a", pd.NA, "b", pd.NA], "populations is missing (None, NaN or NA) at rows 2 and 4"),
+        (np.array([1.0, 2.0, np.nan, 1.0], dtype=np.float32), "at row 3"),
+        ([np.float32("nan"), "a", "b", "a"], "at row 1"),
+        (["a", "b", float("nan"), "a"], "at row 3"),
+        (pd.Categorical(["a", None, "b", "a"]), "at row 2"),
+        (pd.Series(["a", "b", None, "a"], dtype="string"), "at row 3"),
+        (pd.Series(["a", "b", "a", None], index=["w", "x", "y", "z"]), "at row 4 (individual 'z')"),
+        (["a", "b", "", "a"], "populations is empty at row 3"),
+    ],
+)
+def test_population_manquante_refusee_en_nommant_les_lignes(pops, morceau):
+    donnees = np.array([[0, 1], [1, 0], [1, 1], [0, 0]])
+    if isinstance(pops, pd.Series) and not isinstance(pops.index, pd.RangeIndex):
+        donnees = pd.DataFrame(donnees, index=pops.index)
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(donnees, pops)
+    assert morceau in str(e.value)
+
+
+def test_population_manquante_refusee_sans_pandas(monkeypatch):
+    monkeypatch.setattr(raremark, "_pd", None)
+    donnees = np.array([[0, 1], [1, 0], [1, 1], [0, 0]])
+    for pops, ligne in (([np.float32("nan"), "a", "b", "a"], 1), (["a", "b", np.float64("nan"), "a"], 3), (["a", None, "b", "a"], 2)):
+        with pytest.raises(raremark.InputError, match=f"populations is missing .* at row {ligne}:"):
+            raremark.rarefy(donnees, pops)
+
+
+@pytest.mark.parametrize(
+    "donnees, pops, morceau",
+    [
+        (np.zeros((0, 3)), [], "have no rows: there is no individual to rarefy"),
+        (pd.DataFrame(columns=["L1", "L2"], dtype=float), [], "have no rows: there is no individual to rarefy"),
+        (np.zeros((3, 0)), ["a", "a", "b"], "have no columns: there is no locus to rarefy"),
+    ],
+)
+def test_aucun_individu_ou_aucun_locus_refuse(donnees, pops, morceau):
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(donnees, pops)
+    assert morceau in str(e.value)
+
+
+def test_chemin_avec_octet_nul_refuse(tmp_path):
+    # The part before the NUL is a readable file: it must not be read in place of the one named.
+    (tmp_path / "ref.txt").write_bytes((EXEMPLES / "aflp60.txt").read_bytes())
+    nul = str(tmp_path / "ref.txt") + "\0.csv"
+    r = raremark.rarefy(tmp_path / "ref.txt")
+    for appel in (lambda: raremark.rarefy(nul), lambda: raremark.rarefy(tmp_path / "ref.txt", populations=nul), lambda: r.write_report(nul)):
+        with pytest.raises(raremark.InputError, match=r"holds a NUL byte"):
+            appel()
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["ref.txt"]

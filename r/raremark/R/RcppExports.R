@@ -5,8 +5,8 @@
     .Call(`_raremark_rarefierFichier`, chemin, n, populations)
 }
 
-.rarefier_scores <- function(scores, population, nomsPop, nomsLoci, n, nom) {
-    .Call(`_raremark_rarefierScores`, scores, population, nomsPop, nomsLoci, n, nom)
+.rarefier_scores <- function(scores, population, nomsPop, nomsLoci, n, nom, notices) {
+    .Call(`_raremark_rarefierScores`, scores, population, nomsPop, nomsLoci, n, nom, notices)
 }
 
 .ecrire_rapport <- function(donnees, chemin) {

@@ -8,16 +8,66 @@ erreur_raremark <- function(message, call = sys.call(-1)) {
                  list(message = message, call = call)))
 }
 
+# Values quoted as R prints them, at most ten.
+citer <- function(v) {
+  texte <- paste(encodeString(as.character(utils::head(v, 10)), quote = "\""), collapse = ", ")
+  if (length(v) > 10) paste0(texte, ", ...") else texte
+}
+
+# Rows named in a message, from 1: "row 3", "rows 2 and 5", at most ten, with the individuals'
+# identifiers (the scores' row names) when there are some.
+lignes_nommees <- function(k, ids) {
+  montrees <- utils::head(k, 10)
+  texte <- if (length(k) == 1) paste("row", k)
+  else if (length(k) <= 10) paste0("rows ", paste(utils::head(k, -1), collapse = ", "), " and ", k[length(k)])
+  else sprintf("rows %s and %d more", paste(montrees, collapse = ", "), length(k) - 10)
+  if (is.null(ids)) texte
+  else sprintf("%s (individual%s %s)", texte, if (length(k) > 1) "s" else "", citer(ids[k]))
+}
+
+# A named pop matched by name with the row names of the scores (the individuals' identifiers):
+# every row needs an entry; entries for no row are counted in a notice, as a population table's
+# are. An unnamed pop is taken in row order.
+aligner_pop <- function(pop, ids) {
+  noms <- names(pop)
+  if (is.null(noms) || identical(noms, ids))
+    return(list(pop = unname(pop), notices = character(0)))
+  if (is.null(ids))
+    erreur_raremark(paste("pop has names but the scores have no row names to match them with: give the scores row names",
+                          "(the individuals' identifiers), or pass unname(pop) to take pop in row order"), call = NULL)
+  nommes <- noms[!is.na(noms) & nzchar(noms)]
+  for (cas in list(list(ids, "The row names of the scores name"), list(nommes, "The names of pop name"))) {
+    deux <- unique(cas[[1]][duplicated(cas[[1]])])
+    if (length(deux))
+      erreur_raremark(sprintf("%s an individual twice: %s; a named pop is matched by name with the scores' row names",
+                              cas[[2]], citer(deux)), call = NULL)
+  }
+  k <- match(ids, nommes)
+  if (anyNA(k)) {
+    absents <- ids[is.na(k)]
+    erreur_raremark(sprintf("pop (named) has no entry for %d individual%s of the scores, matched by row name: %s; pass unname(pop) to take pop in row order",
+                            length(absents), if (length(absents) > 1) "s" else "", citer(absents)), call = NULL)
+  }
+  notices <- if (length(pop) > length(ids))
+    sprintf("%d of the %d individuals of pop are not in the matrix in memory", length(pop) - length(ids), length(pop))
+  else character(0)
+  list(pop = unname(pop[!is.na(noms) & nzchar(noms)][k]), notices = notices)
+}
+
 # Population numbers (0-based) in order of first appearance, as the file readers number them; a
-# factor keeps its levels' order, those with no individual dropped.
-codes_populations <- function(pop, lignes) {
+# factor keeps its levels' order, those with no individual dropped. A missing population (NA, NaN,
+# a factor's NA level) or an empty name is refused, naming its rows: it is no population.
+codes_populations <- function(pop, lignes, ids) {
   if (length(pop) != lignes)
     erreur_raremark(sprintf("pop has %d values but the scores have %d rows: one population per individual is needed",
                             length(pop), lignes), call = NULL)
-  if (anyNA(pop))
-    erreur_raremark(sprintf("pop is missing (NA) at row %d: every individual needs a population",
-                            which(is.na(pop))[1]), call = NULL)
-  f <- if (is.factor(pop)) droplevels(pop) else factor(as.character(pop), levels = unique(as.character(pop)))
+  textes <- as.character(pop)
+  for (cas in list(list(which(is.na(pop) | is.na(textes)), "missing (NA)"), list(which(!is.na(textes) & !nzchar(textes)), "empty"))) {
+    if (length(cas[[1]]))
+      erreur_raremark(sprintf("pop is %s at %s: every individual needs a population", cas[[2]], lignes_nommees(cas[[1]], ids)),
+                      call = NULL)
+  }
+  f <- if (is.factor(pop)) droplevels(pop) else factor(textes, levels = unique(textes))
   list(codes = as.integer(f) - 1L, noms = enc2utf8(levels(f)))
 }
 
@@ -48,7 +98,7 @@ scores_de <- function(x, pop) {
   if (is.logical(x)) storage.mode(x) <- "integer"
   noms <- colnames(x)
   if (is.null(noms)) noms <- as.character(seq_len(ncol(x)))
-  list(scores = x, pop = pop, noms = enc2utf8(noms))
+  list(scores = x, pop = pop, noms = enc2utf8(noms), ids = rownames(x))
 }
 
 taille_n <- function(n) {
@@ -64,10 +114,12 @@ taille_n <- function(n) {
 #'
 #' @param x a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
 #'   GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus,
-#'   \code{NA} missing), a \code{genind} of presence/absence data or a \code{genlight}.
+#'   double, integer or logical, \code{NA} missing, row names the individuals' identifiers), a
+#'   \code{genind} of presence/absence data or a \code{genlight}.
 #' @param pop the population of each individual, a factor or vector (for a genind or genlight,
-#'   by default its own \code{pop}). Populations are numbered by factor level, otherwise in order of
-#'   first appearance.
+#'   by default its own \code{pop}); a named one is matched by name with the scores' row names.
+#'   Populations are numbered by factor level, otherwise in order of first appearance; a missing
+#'   one (\code{NA}) or an empty name is refused, naming its rows.
 #'   With a data file, optionally the path of a population table (columns id and pop), which a
 #'   DArT report or a matrix without a population column needs.
 #' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
@@ -82,13 +134,18 @@ rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
   brut <- if (is.character(x) && length(x) == 1 && !is.matrix(x)) {
     # With a data file, pop is the path of a population table (columns id and pop), which a DArT
     # report or a matrix without a population column needs.
+    if (is.na(x))
+      erreur_raremark("x is NA, not the path of a data file")
     if (!is.null(pop) && !(is.character(pop) && length(pop) == 1))
       erreur_raremark("pop for a data file is the path of a population table (columns id and pop)")
+    if (!is.null(pop) && is.na(pop))
+      erreur_raremark("pop is NA, not the path of a population table")
     .rarefier_fichier(enc2utf8(path.expand(x)), taille, if (is.null(pop)) "" else enc2utf8(path.expand(pop)))
   } else {
     s <- scores_de(x, pop)
-    p <- codes_populations(s$pop, nrow(s$scores))
-    .rarefier_scores(s$scores, p$codes, p$noms, s$noms, taille, "the matrix in memory")
+    a <- aligner_pop(s$pop, s$ids)
+    p <- codes_populations(a$pop, nrow(s$scores), s$ids)
+    .rarefier_scores(s$scores, p$codes, p$noms, s$noms, taille, "the matrix in memory", a$notices)
   }
   if (!is.null(brut$erreur))
     erreur_raremark(brut$erreur)
@@ -102,18 +159,20 @@ rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
 #' \code{raremark-cli INPUT OUTPUT} does: the same bytes, written whole or not at all.
 #'
 #' @param x a result of \code{\link{rarefy_bands}}, or anything it takes.
-#' @param file the report file.
+#' @param file the report file (one path, not \code{NA}).
 #' @param n the rarefaction size when x is data (as in \code{rarefy_bands}).
 #' @param pop the populations when x is a matrix of scores.
 #' @return \code{file}, invisibly.
 #' @export
 write_report <- function(x, file, n = NULL, pop = NULL) {
+  if (!is.character(file) || length(file) != 1)
+    erreur_raremark("file must be one path")
+  if (is.na(file))
+    erreur_raremark("file is NA, not the path of a report file")
   if (!inherits(x, "raremark"))
     x <- suppressMessages(rarefy_bands(x, pop = pop, n = n))
   else if (!is.null(n) && !identical(taille_n(n), x$n))
     erreur_raremark(sprintf("n = %s differs from the result's n = %d: call rarefy_bands() at that size", format(n), x$n))
-  if (!is.character(file) || length(file) != 1)
-    erreur_raremark("file must be one path")
   echec <- .ecrire_rapport(x$donnees, enc2utf8(path.expand(file)))
   if (nzchar(echec))
     erreur_raremark(echec)

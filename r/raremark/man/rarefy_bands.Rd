@@ -20,14 +20,20 @@ rarefy_bands(x, pop = NULL, n = NULL, ...)
 }
 \arguments{
 \item{x}{a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
-GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus,
-\code{NA} missing), a \code{genind} of presence/absence data (type \code{"PA"}) or a
-\code{genlight} (presence/absence, as dartR's SilicoDArT data). For \code{print}, a result.}
+GenAlEx), a 0/1 matrix or data frame of scores (one row per individual, one column per locus;
+double, integer or logical; \code{NA}, -1 or -9 missing; its row names, when it has some, the
+individuals' identifiers), a \code{genind} of presence/absence data (type \code{"PA"}) or a
+\code{genlight} (presence/absence, as dartR's SilicoDArT data). Scores with no row or no column
+are refused, and so is a path that is \code{NA}. For \code{print}, a result.}
 \item{pop}{the population of each individual, a factor or vector; for a genind or genlight, by
-default its own \code{pop}. A factor's populations are numbered by level (unused levels dropped),
-other vectors' in order of first appearance, as the file readers number them. With a data file,
-optionally the path of a population table (columns id and pop, as \code{raremark-cli --populations}
-reads it), which a DArT report or a matrix without a population column needs.}
+default its own \code{pop}. A named \code{pop} is matched by name with the row names of the scores
+(a row with no entry is refused, entries for no row are counted in a notice); an unnamed one is
+taken in row order. A factor's populations are numbered by level (unused levels dropped), other
+vectors' in order of first appearance, as the file readers number them. A missing population
+(\code{NA}, \code{NaN}, a factor's \code{NA} level) or an empty name is refused, naming its rows.
+With a data file, optionally the path of a population table (columns id and pop, as
+\code{raremark-cli --populations} reads it), which a DArT report or a matrix without a population
+column needs.}
 \item{n}{the rarefaction size, as \code{raremark-cli --size}: by default the smallest population.
 A counts file gives its own n (\code{NULL} or that n).}
 \item{object}{a result of \code{rarefy_bands}.}
@@ -45,8 +51,9 @@ locus_name, pop1, pop2, ...}
 \item{kept}{for a 0/1 matrix, the loci kept at each n from 1 to the smallest population (n,
 loci_kept, limiting_population, the population that leaves out the most loci, empty when every
 locus is kept); no rows for a counts file.}
-\item{notices}{what the reading has to say: loci left out because some population has fewer than n
-individuals scored there. Also the attribute \code{"notices"}, and shown as messages.}
+\item{notices}{what the reading has to say: how a data file was read, loci left out because some
+population has fewer than n individuals scored there, entries of a named \code{pop} for no row.
+Also the attribute \code{"notices"}, and shown as messages.}
 \item{n}{the rarefaction size.}
 The values are those of \code{raremark-cli}'s CSV tables (\code{--table}, \code{--curve},
 \code{--loci}): the same doubles. Errors are conditions of class \code{raremark_error} whose message

@@ -11,7 +11,7 @@ write_report(x, file, n = NULL, pop = NULL)
 }
 \arguments{
 \item{x}{a result of \code{\link{rarefy_bands}}, or anything it takes.}
-\item{file}{the report file.}
+\item{file}{the report file (one path, not \code{NA}).}
 \item{n}{the rarefaction size when \code{x} is data, as in \code{rarefy_bands}; with a result,
 \code{NULL} or the result's n.}
 \item{pop}{the populations when \code{x} is a matrix of scores.}

@@ -24,8 +24,8 @@ BEGIN_RCPP
 END_RCPP
 }
 // rarefierScores
-List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom);
-RcppExport SEXP _raremark_rarefierScores(SEXP scoresSEXP, SEXP populationSEXP, SEXP nomsPopSEXP, SEXP nomsLociSEXP, SEXP nSEXP, SEXP nomSEXP) {
+List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom, CharacterVector notices);
+RcppExport SEXP _raremark_rarefierScores(SEXP scoresSEXP, SEXP populationSEXP, SEXP nomsPopSEXP, SEXP nomsLociSEXP, SEXP nSEXP, SEXP nomSEXP, SEXP noticesSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -35,7 +35,8 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< CharacterVector >::type nomsLoci(nomsLociSEXP);
     Rcpp::traits::input_parameter< int >::type n(nSEXP);
     Rcpp::traits::input_parameter< std::string >::type nom(nomSEXP);
-    rcpp_result_gen = Rcpp::wrap(rarefierScores(scores, population, nomsPop, nomsLoci, n, nom));
+    Rcpp::traits::input_parameter< CharacterVector >::type notices(noticesSEXP);
+    rcpp_result_gen = Rcpp::wrap(rarefierScores(scores, population, nomsPop, nomsLoci, n, nom, notices));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -54,7 +55,7 @@ END_RCPP
 
 static const R_CallMethodDef CallEntries[] = {
     {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 3},
-    {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 6},
+    {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 7},
     {"_raremark_ecrireRapport", (DL_FUNC) &_raremark_ecrireRapport, 2},
     {NULL, NULL, 0}
 };

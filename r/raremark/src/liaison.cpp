@@ -94,7 +94,8 @@ List rarefierFichier(std::string chemin, int n, std::string populations)
 }
 
 // [[Rcpp::export(.rarefier_scores)]]
-List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom)
+List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom,
+                    CharacterVector notices)
 {
     // An R matrix is column-major: individual k's score at locus i is at k + i x rows.
     const SEXP dims = Rf_getAttrib(scores, R_DimSymbol);
@@ -107,6 +108,8 @@ List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsP
     s.nomsPop = textesDe(nomsPop);
     s.nomsLoci = textesDe(nomsLoci);
     s.nom = nom;
+    s.notices = textesDe(notices);
+    s.naEntierR = true; // an integer or logical matrix holds NA as the smallest int
     const bool reels = TYPEOF(scores) == REALSXP;
     return resultat(CommandeRarefaction(
         [&] { return reels ? DecompteDeScores(REAL(scores), s) : DecompteDeScores(INTEGER(scores), s); }, nom, n, continuer));

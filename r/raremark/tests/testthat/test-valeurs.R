@@ -22,8 +22,10 @@ test_that("a random matrix with missing scores gives the CLI's values, from memo
       expect_identiques(r$table, attendu$table)
       expect_identiques(r$curve, attendu$curve)
       expect_identiques(r$loci, attendu$loci)
-      if (!is.null(notices)) expect_identical(r$notices, notices)
-      notices <- r$notices
+      # The file's reading may say first how it read the file.
+      lignes <- grep("^Read as", r$notices, value = TRUE, invert = TRUE)
+      if (!is.null(notices)) expect_identical(lignes, notices)
+      notices <- lignes
     }
   }
 })
