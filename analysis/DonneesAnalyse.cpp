@@ -38,6 +38,7 @@ void DonneesAnalyse::remplacerEntree(DonneesAnalyse& lu)
     std::swap(NomsLoci, lu.NomsLoci);
     std::swap(NumerosLoci, lu.NumerosLoci);
     std::swap(NoticesLecture, lu.NoticesLecture);
+    NbLociLaisses = lu.NbLociLaisses;
     NbManquants = lu.NbManquants;
     std::swap(PremierManquant, lu.PremierManquant);
 }

@@ -55,6 +55,7 @@ struct DonneesAnalyse {
     std::vector<std::string> NomsLoci;      // [i]: locus names
     std::vector<std::int32_t> NumerosLoci;  // [i]: the locus's number in the file
     std::vector<std::string> NoticesLecture; // what the read has to tell the user (loci left out)
+    std::int32_t NbLociLaisses = 0;         // loci of the file left out at the size n
     std::int64_t NbManquants = 0;           // missing scores in the file
     std::string PremierManquant;            // where the first is ("line 5, column 12")
 

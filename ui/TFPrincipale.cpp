@@ -194,6 +194,7 @@ private:
 // progress and lets the user cancel it.
 struct TFPrincipale::CalculEnCours {
     QString fichier;
+    std::string populations; // the population table the curves are read with (empty: none)
     std::shared_ptr<std::atomic<bool>> annule = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
     QFutureWatcher<IssueCourbes> surveillance;
@@ -636,6 +637,7 @@ void TFPrincipale::BitBtnCourbesClick()
     calcul_ = std::make_unique<CalculEnCours>();
     CalculEnCours& c = *calcul_;
     c.fichier = QString::fromStdString(donnees_.FichierEntree);
+    c.populations = populations_;
     const QFileInfo fichier(entreeConfirmee_);
     if (decompte_ && fichier.lastModified() == decompteDate_ && fichier.size() == decompteTaille_)
         c.decompte = decompte_;
@@ -709,7 +711,7 @@ void TFPrincipale::courbesCalculees()
     auto* resultats = new TFResultats(issue.courbes, c->fichier, this);
     resultats->definirDonnees(issue.donnees, issue.notices);
     resultats->definirDecompte(c->decompte);
-    resultats->protegerRapport([this] { return donnees_.FichierSortie; });
+    resultats->protegerFichiers(c->populations, [this] { return donnees_.FichierSortie; });
     resultats->show();
     emit resultatsOuverts(resultats);
 }

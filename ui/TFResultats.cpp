@@ -1003,19 +1003,23 @@ void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, 
     QStringList lignes{texte};
     for (const std::string& notice : notices)
         lignes << MessagePourLaFenetre(QString::fromUtf8(notice), {fichierEntree_});
-    if (!notices.empty())
+    if (donnees_ && donnees_->NbLociLaisses > 0)
         texte += tr(" (some left out: see the notices)");
     resume_->setText(texte);
     resume_->setToolTip(lignes.join(QLatin1Char('\n')));
 }
 
-void TFResultats::protegerRapport(std::function<std::string()> rapport) { rapport_ = std::move(rapport); }
+void TFResultats::protegerFichiers(std::string populations, std::function<std::string()> rapport)
+{
+    populations_ = std::move(populations);
+    rapport_ = std::move(rapport);
+}
 
 void TFResultats::ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const
 {
     const std::string cible = cheminSysteme(chemin);
     const std::string refus =
-        RefusDesSorties(cheminSysteme(fichierEntree_), {}, rapport_ ? rapport_() : std::string(), {{quoi, cible, {}}});
+        RefusDesSorties(cheminSysteme(fichierEntree_), populations_, rapport_ ? rapport_() : std::string(), {{quoi, cible, {}}});
     if (!refus.empty())
         throw Erreur(refus);
     ecrire(cible);

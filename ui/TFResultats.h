@@ -64,9 +64,10 @@ public:
 
     // Lets tests answer the save dialogs.
     void remplacerDialogue(ChoixEnregistrement choix);
-    // The report file of the main window at the moment of an export (empty: none), which a CSV
-    // export refuses to replace, as it refuses the data file.
-    void protegerRapport(std::function<std::string()> rapport);
+    // The population table the curves were read with (empty: none) and the report file of the main
+    // window at the moment of an export (empty: none), which a CSV export refuses to replace, as it
+    // refuses the data file.
+    void protegerFichiers(std::string populations, std::function<std::string()> rapport);
 
     using TailleExport = TailleGraphiqueExporte;
     // Asks the size of the plot to export; nothing when the user cancels.
@@ -134,6 +135,7 @@ private:
     QString fichierEntree_;
     Figure figure_ = Figure::Pb;
     ChoixEnregistrement choisir_;
+    std::string populations_;
     std::function<std::string()> rapport_;
     ChoixTailleExport choisirTaille_;
     TailleExport tailleExport_;

@@ -282,6 +282,7 @@ void DonneesDeMatrice(const DecompteMatrice& m, std::int32_t n, DonneesAnalyse& 
             lu.Effectifs.affecter(i, j + 1, ligne[j + 1], m.manquants[j].empty() ? 0 : m.manquants[j][k]);
     }
     lu.NoticesLecture = m.notices;
+    lu.NbLociLaisses = static_cast<std::int32_t>(L - gardes);
     if (gardes < L)
         lu.NoticesLecture.push_back("Left out " + texte(static_cast<std::int64_t>(L - gardes)) + " of " +
                                     texte(static_cast<std::int64_t>(L)) + " loci, where some population has fewer than " +

@@ -862,6 +862,7 @@ private slots:
         QTest::newRow("table on the data file") << "enregistrerTable" << "data.txt" << "(table) is the input data file; choose another file.";
         QTest::newRow("curves on the report") << "enregistrerCourbes" << "report.txt" << "(curves) is the report file; choose another file.";
         QTest::newRow("loci on the report") << "enregistrerLoci" << "report.txt" << "(per-locus values) is the report file; choose another file.";
+        QTest::newRow("table on the population table") << "enregistrerTable" << "populations.csv" << "(table) is the population table; choose another file.";
     }
 
     void exportCsvRefuseSurLesDonneesOuLeRapport()
@@ -873,8 +874,11 @@ private slots:
         const QString donnees = dossier.filePath("data.txt"), rapport = dossier.filePath("report.txt");
         ecrire(donnees, lire(Exemple));
         ecrire(rapport, "kept\r\n");
+        const QString populations = dossier.filePath("populations.csv");
+        ecrire(populations, "id,pop\r\n");
         ouvrir(donnees);
-        fenetre->protegerRapport([rapport] { return QFile::encodeName(rapport).toStdString(); });
+        fenetre->protegerFichiers(QFile::encodeName(populations).toStdString(),
+                                  [rapport] { return QFile::encodeName(rapport).toStdString(); });
         reponse = dossier.filePath(cible);
         Boite vue;
         fermerLaProchaineBoite(&vue);
@@ -882,6 +886,7 @@ private slots:
         QCOMPARE(vue.texte, "The CSV file " + *reponse + " " + message);
         QCOMPARE(lire(donnees), lire(Exemple));
         QCOMPARE(lire(rapport), QByteArray("kept\r\n"));
+        QCOMPARE(lire(populations), QByteArray("id,pop\r\n"));
     }
 };
 
