@@ -32,6 +32,29 @@ void VerifierScores(const ScoresEnMemoire& s)
         if (s.population[k] < 0 || static_cast<std::size_t>(s.population[k]) >= s.nomsPop.size())
             throw EDonneesRefusees(s.nom, static_cast<std::int64_t>(k + 1),
                                    "Row " + std::to_string(k + 1) + " of " + s.nom + " has no population");
+    // A population written as a missing-score code ("NA", "-", ...) is no population's name, here as
+    // in a file: refused, naming the first rows that carry it.
+    for (std::size_t j = 0; j < s.nomsPop.size(); ++j) {
+        const std::string_view nom = SansEspacesUnicode(s.nomsPop[j]);
+        if (!nom.empty() && !CodeManquant(nom))
+            continue;
+        std::vector<std::size_t> lignes;
+        std::size_t nombre = 0;
+        for (std::size_t k = 0; k < s.individus; ++k)
+            if (static_cast<std::size_t>(s.population[k]) == j && nombre++ < 5)
+                lignes.push_back(k + 1);
+        if (lignes.empty())
+            continue; // named but given to no row
+        std::string ou;
+        for (std::size_t r = 0; r < lignes.size(); ++r)
+            ou += (r ? ", " : "") + std::to_string(lignes[r]);
+        if (nombre > lignes.size())
+            ou += " and " + std::to_string(nombre - lignes.size()) + " more";
+        throw EDonneesRefusees(s.nom, static_cast<std::int64_t>(lignes[0]),
+                               "The population of row" + std::string(nombre > 1 ? "s " : " ") + ou + " of " + s.nom + " is " +
+                                   (nom.empty() ? std::string("empty") : "\"" + TexteAffichable(s.nomsPop[j]) + "\", a missing-score code,") +
+                                   " not a population name: give every individual its population");
+    }
 }
 
 void CompleterDecompte(const ScoresEnMemoire& s, DecompteMatrice& m)

@@ -202,6 +202,28 @@ TEST(ScoresEnMemoire, RefuseAMatrixWithoutIndividualsOrLoci)
                  "Population 4 (\"d\") of the matrix in memory has no individual");
 }
 
+// As a file refuses it: a missing-score code is no population's name.
+TEST(ScoresEnMemoire, RefuseAPopulationWrittenAsAMissingCode)
+{
+    struct Cas {
+        const char* nom;
+        const char* message;
+    };
+    for (const Cas c : {Cas{"NA", "is \"NA\", a missing-score code,"}, Cas{"-", "is \"-\", a missing-score code,"},
+                        Cas{"-9", "is \"-9\", a missing-score code,"}, Cas{"\xC2\xA0", "is empty"}, Cas{"", "is empty"}}) {
+        ScoresEnMemoire s = description(4, 1);
+        s.nomsPop[1] = c.nom;
+        EXPECT_STREQ(attendreErreur<EDonneesRefusees>([&] { DecompteDeScores(Scores.data(), s); }).what(),
+                     ("The population of rows 2, 5 of the matrix in memory " + std::string(c.message) +
+                      " not a population name: give every individual its population")
+                         .c_str())
+            << c.nom;
+    }
+    ScoresEnMemoire s = description(4, 1);
+    s.nomsPop[1] = "NA b"; // a name that merely holds one
+    EXPECT_NO_THROW(DecompteDeScores(Scores.data(), s));
+}
+
 TEST(ScoresEnMemoire, NoticesPassToTheResult)
 {
     ScoresEnMemoire s = description(4, 1);
