@@ -121,13 +121,14 @@ if [ -z "$only" ] || [ "$only" = 100000 ]; then
   contre_plancher "$dart" 2 --populations "$pops"
 
   # A quoted cell that never closes, read from a file and through a pipe: the time must grow with
-  # the bytes, not with their square.
+  # the bytes, not with their square. (Below 64 MiB: beyond it, a pipe without a line end is
+  # refused as no data file.)
   echo
   echo "An unterminated quoted cell (refused at the end of the input), medians of $runs runs:"
   echo
   echo "| MB | from a file s | through a pipe s |"
   echo "|---|---|---|"
-  for mb in 25 50 100; do
+  for mb in 15 30 60; do
     quote="$dir/quote-$mb.csv"
     [ -f "$quote" ] || { printf 'id,pop,L1\na,P,1\n"'; head -c $((mb * 1048576)) /dev/zero | tr '\0' x; echo; } > "$quote"
     t_file=(); t_pipe=()
