@@ -115,6 +115,9 @@ const CasLu CasLus[] = {
     {"population table with the population column first, the identifiers' unnamed", "id,pop,L1\nx1,A,1\nx2,A,0\n",
      "pop,name\nP,x1\nQ,x2\n", 1, FormatEntree::MatriceDelimitee, {"P", "Q"}, {"L1"}, {1, 1}, 0,
      {"Read as a delimited matrix: populations from the population table by the identifier in column 1 \"id\" (label column 2 \"pop\" not used); 2 individuals, 1 locus, 2 populations, 0.0 % missing."}},
+    {"population table whose quoted names a spreadsheet left no-break spaces after", "id,pop,L1\nx1,A,1\nx2,A,0\n",
+     "id,pop\n\"x1\xC2\xA0\",\"P\xC2\xA0\"\nx2,Q\n", 1, FormatEntree::MatriceDelimitee, {"P", "Q"}, {"L1"}, {1, 1}, 0,
+     {"Read as a delimited matrix: populations from the population table by the identifier in column 1 \"id\" (label column 2 \"pop\" not used); 2 individuals, 1 locus, 2 populations, 0.0 % missing."}},
 };
 
 class Lu : public ::testing::TestWithParam<CasLu> {};
@@ -186,6 +189,9 @@ const CasRefus CasRefusTous[] = {
     {"population table in UTF-16", "id,pop,L1\nx1,A,1\n", large("id,pop\nx1,P\n", 2, false, true), 1,
      "The population table table.csv is UTF-16 text, which Raremark does not read: save it as \"CSV UTF-8\" or as plain text "
      "(UTF-8)"},
+    {"population table giving a population as a missing code", "id,pop,L1\nx1,A,1\n", "id,pop\nx1,NA\n", 2,
+     "Line 2, column 2 of table.csv (population table): the population of \"x1\" is \"NA\", a missing-score code, not a "
+     "population name"},
     {"counts header declaring 960547 populations in 14 bytes", "-1 960547 1\n5\n", "", 1,
      "The header declares -1 loci and 960547 populations, that is 960547 values, but the rest of the file (2 bytes) can hold "
      "at most 1 (line 1 of data.csv)"},

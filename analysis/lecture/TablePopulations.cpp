@@ -77,11 +77,13 @@ TablePopulations LectureTablePopulations(SourceOctets& source)
         population.clear();
         bool ident = false, popu = false;
         for (std::size_t k = 1; lecteur.cellule(c, static_cast<std::int64_t>(k), v); ++k) {
+            // Trimmed of Unicode spaces as a matrix's names are, so that an identifier a spreadsheet
+            // left a no-break space after still finds its individual.
             if (k == id) {
-                identifiant.assign(v);
+                identifiant.assign(SansEspacesUnicode(v));
                 ident = true;
             } else if (k == pop) {
-                population.assign(v);
+                population.assign(SansEspacesUnicode(v));
                 popu = true;
             }
         }
@@ -89,6 +91,10 @@ TablePopulations LectureTablePopulations(SourceOctets& source)
             lecteur.refuser(static_cast<std::int64_t>(id), "the identifier is empty");
         if (!popu || population.empty())
             lecteur.refuser(static_cast<std::int64_t>(pop), "the population of " + EntreGuillemets(identifiant) + " is empty");
+        if (CodeManquant(population))
+            lecteur.refuser(static_cast<std::int64_t>(pop), "the population of " + EntreGuillemets(identifiant) + " is " +
+                                                                EntreGuillemets(population) +
+                                                                ", a missing-score code, not a population name");
         // Population names reach the outputs: in UTF-8, as a matrix's names are.
         if (!Utf8Valide(population)) {
             if (t.premierWindows1252.empty())
