@@ -3,6 +3,7 @@ folder (never a copy): a change to a statistic reaches the CLI, the window, R an
 
 import os
 import platform
+import tempfile
 from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
@@ -43,4 +44,8 @@ extension = Pybind11Extension(
 # The engine's files compile in parallel (RAREMARK_JOBS, default 2).
 ParallelCompile("RAREMARK_JOBS", default=2).install()
 
-setup(ext_modules=[extension], cmdclass={"build_ext": build_ext})
+# Built out of the source tree, in a folder of its own removed afterwards: nothing is left in
+# python/, and no object file of an earlier build is taken for a current one (setuptools only
+# compares dates). A compiler cache (CC="ccache gcc" CXX="ccache g++") makes rebuilds fast.
+with tempfile.TemporaryDirectory(prefix="raremark-build-") as dossier:
+    setup(ext_modules=[extension], cmdclass={"build_ext": build_ext}, options={"build": {"build_base": dossier}})

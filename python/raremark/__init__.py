@@ -11,27 +11,100 @@ the report byte for byte as ``raremark-cli INPUT OUTPUT`` does.
 
 from __future__ import annotations
 
+import html
+import math
+import numbers
 import os
+import warnings
 from collections.abc import Mapping
 from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import _moteur
-from ._moteur import InputError
 
 try:
     import pandas as _pd
 except ImportError:  # numpy arrays, a dict of columns per table, when pandas is absent
     _pd = None
 
-__all__ = ["rarefy", "Result", "InputError"]
+__all__ = ["rarefy", "Result", "RaremarkError", "InputError", "SizeError", "ArgumentTypeError",
+           "DataFileNotFoundError", "DataFileIsFolderError", "RaremarkWarning", "__version__"]
 
-InputError.__doc__ = (
-    "The data cannot be analysed, or a file cannot be read or written; the message says what is "
-    "wrong and where (file, line, column, value). A ValueError."
-)
-InputError.__module__ = "raremark"
+
+def _version() -> str:
+    # The installed distribution's version (pyproject.toml, kept equal to the project's CMake
+    # version); a module built by the project's CMake into build/python has none installed.
+    try:
+        from importlib.metadata import PackageNotFoundError, version
+        return version("raremark")
+    except Exception:  # PackageNotFoundError, or no metadata at all
+        return "1.0.0"
+
+
+__version__ = _version()
+
+
+class RaremarkError(Exception):
+    """Every error that raremark raises on purpose."""
+
+
+class InputError(RaremarkError, ValueError):
+    """The data cannot be analysed, or a file cannot be read or written; the message says what is
+    wrong and where (file, line, column, value). A ValueError."""
+
+
+class SizeError(InputError):
+    """The rarefaction size n is no whole number from 1 to 2147483647 (NaN, 0, 2.5, 2**40)."""
+
+
+class ArgumentTypeError(RaremarkError, TypeError):
+    """An argument of a type raremark does not take (n = "5", an open file in place of a path)."""
+
+
+class DataFileNotFoundError(InputError, FileNotFoundError):
+    """No file at the path of a data file or of a population table."""
+
+
+class DataFileIsFolderError(InputError, IsADirectoryError):
+    """The path of a data file or of a population table names a folder."""
+
+
+class RaremarkWarning(UserWarning):
+    """What the reading has to say (how a file was read, loci left out ...); also in Result.notices."""
+
+
+_TAILLE_MAX = 2**31 - 1
+
+
+def _moteur_appel(fonction: Any, *arguments: Any) -> Any:
+    """Calls the engine, its refusals raised as InputError."""
+    try:
+        return fonction(*arguments)
+    except _moteur.InputError as e:
+        raise InputError(str(e)) from None
+
+
+def _taille(n: Any) -> int:
+    """n as the engine takes it: 0 for the default, else a whole number from 1."""
+    if n is None:
+        return 0
+    if isinstance(n, (bool, np.bool_)) or not isinstance(n, numbers.Real):
+        raise ArgumentTypeError(f"The rarefaction size n must be a whole number, not {type(n).__name__} {n!r}")
+    if not (math.isfinite(n) and n == math.floor(n) and 1 <= n <= _TAILLE_MAX):
+        raise SizeError(f"The rarefaction size n must be a whole number of at least 1 (and at most {_TAILLE_MAX}), not {n!r}")
+    return int(n)
+
+
+def _chemin(chemin: Any, quoi: str) -> str:
+    """A path as the engine takes it; a missing file and a folder told apart before it opens them."""
+    texte = os.fsdecode(chemin)
+    if "\0" not in texte:
+        if os.path.isdir(texte):
+            raise DataFileIsFolderError(f'The {quoi} "{texte}" is a folder, not a file.')
+        if not os.path.lexists(texte):
+            raise DataFileNotFoundError(f'There is no {quoi} "{texte}": no such file.')
+    return texte
 
 
 class Result:
@@ -43,30 +116,117 @@ class Result:
         curve: one row per population and size g = 1 .. floor(N): population, population_name, g,
             pb, pb_sd, pb_se, plp5, plp1, private.
         loci: the expected number of band classes of every locus at n: locus (its Mrk number),
-            locus_name, pop1, pop2, ...
+            locus_name, then one column per population named by the population's name (the
+            CLI's --loci calls them pop1, pop2, ...; loci_long() gives one row per locus and
+            population).
         kept: for a 0/1 matrix, the loci kept at each n = 1 .. the smallest population (n,
-            loci_kept, limiting_population: the population that leaves out the most loci, empty
+            loci_kept, limiting_population: the population that leaves out the most loci, NaN
             when every locus is kept); no rows for a counts file.
         notices: what the reading has to say (how a file was read, loci left out because some
-            population has fewer than n individuals scored there, populations given for no row).
+            population has fewer than n individuals scored there, populations given for no row),
+            also given as RaremarkWarning when the result is made.
         n: the rarefaction size.
     Each table is a pandas DataFrame, or a dict of numpy arrays when pandas is not installed.
+    A Result survives pickle (and so goes through ProcessPoolExecutor), write_report() included.
     """
 
     def __init__(self, brut: Dict[str, Any]) -> None:
         self.table = _tableau(brut["table"])
         self.curve = _tableau(brut["curve"])
-        self.loci = _tableau(brut["loci"])
+        noms = [str(v) for v in self.table["population_name"]]
+        self.loci = _tableau(_loci_par_nom(brut["loci"], noms))
         self.kept = _tableau(brut["kept"])
         self.notices: List[str] = list(brut["notices"])
         self.n: int = brut["n"]
         self._donnees = brut["donnees"]
 
-    def write_report(self, path: Union[str, os.PathLike]) -> None:
+    def write_report(self, path: Union[str, bytes, os.PathLike]) -> None:
         """Appends the report to the file at path (created when missing), exactly as
         ``raremark-cli INPUT OUTPUT`` does: the same bytes, written whole or not at all.
         Raises InputError when the file cannot be written, or its path holds a NUL byte."""
-        _moteur.ecrire_rapport(self._donnees, os.fsdecode(path))
+        _moteur_appel(_moteur.ecrire_rapport, self._donnees, os.fsdecode(path))
+
+    def loci_long(self) -> Any:
+        """The loci table in long form: one row per locus and population (locus, locus_name,
+        population, population_name, bands: the expected number of band classes at n)."""
+        noms = [str(v) for v in self.table["population_name"]]
+        numeros = np.asarray(self.table["population"])
+        locus = np.asarray(self.loci["locus"])
+        colonnes = {
+            "locus": np.repeat(locus, len(noms)),
+            "locus_name": np.repeat(np.asarray(self.loci["locus_name"], dtype=object), len(noms)),
+            "population": np.tile(numeros, len(locus)),
+            "population_name": np.tile(np.asarray(noms, dtype=object), len(locus)),
+            "bands": np.column_stack([np.asarray(self.loci[nom], dtype=np.float64) for nom in _colonnes_pop(noms)]).ravel()
+            if len(noms) else np.zeros(0),
+        }
+        return colonnes if _pd is None else _pd.DataFrame(colonnes)
+
+    def plot(self, which: str = "pb", *, ax: Any = None, title: Optional[str] = None, xlabel: Optional[str] = None,
+             ylabel: Optional[str] = None, colors: Optional[Sequence[Any]] = None, se: bool = True) -> Any:
+        """Draws the rarefaction curves of every population against g with matplotlib (imported
+        only here) and returns the Axes.
+
+        which: "pb", "plp5", "plp1" or "private"; ax: the Axes to draw into (a new figure
+        otherwise); title, xlabel, ylabel: the texts (by default the statistic and "Sample size
+        g"); colors: one colour per population, in the table's order (recycled when shorter);
+        se: for pb, the band of one standard error on either side, which the y range holds.
+        Past ten populations the colours come from a 20-colour palette and the line styles
+        change every 20, so that no two curves are drawn alike; the legend sits outside the axes.
+        A dashed vertical line marks n.
+        """
+        import matplotlib.pyplot as plt
+        from matplotlib.ticker import MaxNLocator
+
+        titres = {"pb": "Band richness Pb", "plp5": "PLP 5 %", "plp1": "PLP 1 %", "private": "Private bands"}
+        if which not in titres:
+            raise ArgumentTypeError(f"which must be one of {', '.join(titres)}, not {which!r}")
+        if ax is None:
+            _, ax = plt.subplots()
+        courbe = self.curve
+        pops = list(self.table["population"])
+        noms = [str(v) for v in self.table["population_name"]]
+        palette = plt.get_cmap("tab10" if len(pops) <= 10 else "tab20").colors
+        styles = ["-", "--", ":", "-."]
+        for k, (p, nom) in enumerate(zip(pops, noms)):
+            garde = np.asarray(courbe["population"]) == p
+            g = np.asarray(courbe["g"], dtype=np.float64)[garde]
+            y = np.asarray(courbe[which], dtype=np.float64)[garde]
+            couleur = colors[k % len(colors)] if colors else palette[k % len(palette)]
+            style = styles[(k // len(palette)) % len(styles)] if not colors else "-"
+            ax.plot(g, y, color=couleur, linestyle=style, linewidth=1.8, label=nom)
+            if which == "pb" and se:
+                ecart = np.asarray(courbe["pb_se"], dtype=np.float64)[garde]
+                if not np.all(np.isnan(ecart)):
+                    ax.fill_between(g, y - ecart, y + ecart, color=couleur, alpha=0.2, linewidth=0)
+        ax.axvline(self.n, color="0.4", linestyle="--", linewidth=1)
+        ax.xaxis.set_major_locator(MaxNLocator(integer=True))
+        ax.set_title(titres[which] if title is None else title)
+        ax.set_xlabel("Sample size g" if xlabel is None else xlabel)
+        ax.set_ylabel(titres[which] if ylabel is None else ylabel)
+        ax.legend(loc="upper left", bbox_to_anchor=(1.01, 1), frameon=False, fontsize="small",
+                  ncol=1 if len(pops) <= 20 else 2)
+        ax.autoscale_view()
+        return ax
+
+    def _repr_html_(self) -> str:
+        tete = html.escape(f"Raremark rarefaction: {len(self.table['population'])} populations, "
+                           f"{len(self.loci['locus'])} loci, n = {self.n}")
+        notices = "".join(f"<li>{html.escape(t)}</li>" for t in self.notices)
+        corps = (self.table.to_html(index=False) if _pd is not None
+                 else "<table>" + "".join(f"<tr><th>{html.escape(k)}</th><td>{html.escape(str(list(v)))}</td></tr>"
+                                          for k, v in self.table.items()) + "</table>")
+        return f"<p><b>{tete}</b></p>" + (f"<ul>{notices}</ul>" if notices else "") + corps
+
+    def __getstate__(self) -> Dict[str, Any]:
+        etat = dict(self.__dict__)
+        etat["_donnees"] = _moteur.donnees_en_valeurs(self._donnees)
+        return etat
+
+    def __setstate__(self, etat: Dict[str, Any]) -> None:
+        etat = dict(etat)
+        etat["_donnees"] = _moteur.donnees_de_valeurs(etat["_donnees"])
+        self.__dict__.update(etat)
 
     def __repr__(self) -> str:
         pops = len(self.table["population"])
@@ -74,11 +234,27 @@ class Result:
         return f"<raremark.Result: {pops} populations, {loci} loci, n = {self.n}, {len(self.notices)} notices>"
 
 
+def _colonnes_pop(noms: List[str]) -> List[str]:
+    """The loci table's column of each population: its name, unless a name is taken by another
+    column (locus, locus_name) or another population, when every column keeps the CLI's popK."""
+    if len(set(noms)) == len(noms) and not {"locus", "locus_name"} & set(noms):
+        return noms
+    return [f"pop{k + 1}" for k in range(len(noms))]
+
+
+def _loci_par_nom(colonnes: List[Any], noms: List[str]) -> List[Any]:
+    par_nom = dict(zip([f"pop{k + 1}" for k in range(len(noms))], _colonnes_pop(noms)))
+    return [(par_nom.get(nom, nom), valeurs) for nom, valeurs in colonnes]
+
+
 def _tableau(colonnes: List[Any]) -> Any:
+    # An empty text field is no value: NaN, as pandas reads the CSV's empty field.
+    colonnes = [(nom, [np.nan if v == "" else v for v in valeurs] if isinstance(valeurs, list) else valeurs)
+                for nom, valeurs in colonnes]
     donnees = {nom: (np.asarray(valeurs, dtype=object) if isinstance(valeurs, list) else valeurs) for nom, valeurs in colonnes}
     if _pd is None:
         return donnees
-    return _pd.DataFrame({nom: valeurs for nom, valeurs in colonnes})
+    return _pd.DataFrame(donnees)
 
 
 def _manquante(p: Any) -> bool:
@@ -159,17 +335,23 @@ def _aligner(populations: Any, index: Any, lignes: int) -> Tuple[Any, List[str]]
     return populations.reindex(lignes_index), notices
 
 
-def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]] = None, n: Optional[int] = None) -> Result:
-    """Rarefies a data set to size n.
+_ABSENT: Any = object()
+
+
+def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Optional[int] = None,
+           populations: Any = _ABSENT) -> Result:
+    """Rarefies a data set to size n. Every argument after x is given by name, as in R's
+    ``rarefy_bands(x, pop = , n = )``: ``rarefy(x, 5)`` is refused rather than read as populations.
 
     Args:
-        x: a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
-            GenAlEx), or a 2-D array or DataFrame of 0/1 scores, one row per individual and one
-            column per locus: bool, any integer or float type, or pandas' nullable types
-            (NaN, pd.NA, -1 or -9 missing; 0 is a score in every type; a DataFrame's column
-            names are the locus names, its index the individuals' identifiers). An array or
-            DataFrame with no row or no column is refused; a path holding a NUL byte is refused.
-        populations: for an array, the population of each row (names or numbers; numbered in order
+        x: a path (str, bytes or os.PathLike) to a data file in any format Raremark reads (counts
+            file, delimited 0/1 matrix, GenAlEx), or a 2-D array or DataFrame of 0/1 scores, one
+            row per individual and one column per locus: bool, any integer or float type, or
+            pandas' nullable types (NaN, pd.NA, -1 or -9 missing; 0 is a score in every type; a
+            DataFrame's column names are the locus names, its index the individuals'
+            identifiers). An array or DataFrame with no row or no column is refused; a path
+            holding a NUL byte is refused; an open file is refused (pass its path).
+        pop: for an array, the population of each row (names or numbers; numbered in order
             of first appearance, or a Categorical's order). A pandas Series is matched by its index
             with the rows, as pandas aligns: with the DataFrame's index, or with the row numbers
             0 .. n-1 of an array; a row with no entry is refused, entries for no row are counted in
@@ -178,28 +360,44 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
             (None, NaN, pd.NA) or an empty name is refused, naming its rows. For a data file,
             optionally the path of a population table (as raremark-cli --populations reads it:
             columns id and pop), which a DArT report or a matrix without a population column needs.
-        n: the rarefaction size, as raremark-cli's --size: by default the smallest population
-            (a counts file gives its own n: None or that n).
+        n: the rarefaction size, as raremark-cli's --size: a whole number from 1 (an int, a NumPy
+            integer or a whole float); by default the smallest population (a counts file gives its
+            own n: None or that n).
+        populations: the former name of pop, still taken with a DeprecationWarning.
 
     Returns:
-        A Result with the tables as pandas DataFrames, the notices and write_report().
+        A Result with the tables as pandas DataFrames, the notices and write_report(). Each notice
+        is also given as a RaremarkWarning.
 
     Raises:
-        InputError: the data cannot be read or analysed (the engine's message: file, line, column).
+        InputError (a RaremarkError and a ValueError): the data cannot be read or analysed (the
+            engine's message: file, line, column). Its subclasses: SizeError for an n that is no
+            whole number from 1 to 2147483647 (NaN, 0, 2.5, 2**40); DataFileNotFoundError (also a
+            FileNotFoundError) when no file is at a path; DataFileIsFolderError (also an
+            IsADirectoryError) when the path names a folder.
+        ArgumentTypeError (a RaremarkError and a TypeError): n of another type than a number
+            (n = "5"), x an open file.
         KeyboardInterrupt: Ctrl+C during the computation (the GIL is released while it runs).
     """
-    taille = 0 if n is None else int(n)
-    if n is not None and (taille != n or taille < 1):
-        raise InputError(f"The rarefaction size n must be a whole number of at least 1, not {n!r}")
-    if isinstance(x, (str, os.PathLike)):
+    if populations is not _ABSENT:
+        if pop is not None:
+            raise TypeError("rarefy() got both pop and populations, its former name: give pop only")
+        warnings.warn("populations= is now pop=, as in R's rarefy_bands()", DeprecationWarning, stacklevel=2)
+        pop = populations
+    taille = _taille(n)
+    if isinstance(x, (str, bytes, os.PathLike)):
         table = ""
-        if populations is not None:
-            if not isinstance(populations, (str, os.PathLike)):
-                raise InputError("populations for a data file is the path of a population table (columns id and pop)")
-            table = os.fsdecode(populations)
-        return Result(_moteur.rarefier_fichier(os.fsdecode(x), taille, table))
-    if populations is None:
-        raise InputError("populations is needed with scores in memory: the population of each row")
+        if pop is not None:
+            if not isinstance(pop, (str, bytes, os.PathLike)):
+                raise InputError("pop for a data file is the path of a population table (columns id and pop)")
+            table = _chemin(pop, "population table")
+        return _resultat(_moteur_appel(_moteur.rarefier_fichier, _chemin(x, "data file"), taille, table))
+    if hasattr(x, "read"):
+        nom = getattr(x, "name", None)
+        raise ArgumentTypeError(f"x is an open file: pass its path{f' ({nom!r})' if isinstance(nom, str) else ''}, "
+                                "which raremark opens itself")
+    if pop is None:
+        raise InputError("populations is needed with scores in memory: pop=, the population of each row")
     index = identifiants = None
     if _pd is not None and isinstance(x, _pd.DataFrame):
         noms_loci = [str(c) for c in x.columns]
@@ -220,8 +418,15 @@ def rarefy(x: Union[str, os.PathLike, Any], populations: Optional[Sequence[Any]]
         except (TypeError, ValueError) as e:
             raise InputError(f"The scores must be numbers 0 and 1 (NaN for missing): {e}") from None
     lignes = scores.shape[0] if scores.ndim == 2 else 0
-    populations, notices = _aligner(populations, index, lignes)
-    codes, noms_pop = _codes(populations, identifiants)
+    pop, notices = _aligner(pop, index, lignes)
+    codes, noms_pop = _codes(pop, identifiants)
     if scores.ndim == 2 and len(codes) != lignes:
         raise InputError(f"populations has {len(codes)} values but the scores have {lignes} rows: one per row is needed")
-    return Result(_moteur.rarefier_scores(scores, codes, noms_pop, noms_loci, taille, "the matrix in memory", notices))
+    return _resultat(_moteur_appel(_moteur.rarefier_scores, scores, codes, noms_pop, noms_loci, taille, "the matrix in memory", notices))
+
+
+def _resultat(brut: Dict[str, Any]) -> Result:
+    r = Result(brut)
+    for notice in r.notices:
+        warnings.warn(notice, RaremarkWarning, stacklevel=3)
+    return r

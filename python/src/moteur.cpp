@@ -44,6 +44,13 @@ py::list colonnes(const Tableau& t)
     return l;
 }
 
+py::capsule capsuleDe(std::shared_ptr<DonneesAnalyse> donnees)
+{
+    return py::capsule(new std::shared_ptr<DonneesAnalyse>(std::move(donnees)), [](void* p) {
+        delete static_cast<std::shared_ptr<DonneesAnalyse>*>(p);
+    });
+}
+
 // The outcome as Python sees it: the tables as (name, column) pairs, the notices, the data set for
 // the report. Raises InputError, or KeyboardInterrupt when the user stopped the computation.
 py::dict resultat(IssueRarefaction&& r)
@@ -62,9 +69,7 @@ py::dict resultat(IssueRarefaction&& r)
     d["kept"] = colonnes(r.conservation);
     d["notices"] = r.notices;
     d["n"] = r.donnees->Rarefaction;
-    d["donnees"] = py::capsule(new std::shared_ptr<DonneesAnalyse>(std::move(r.donnees)), [](void* p) {
-        delete static_cast<std::shared_ptr<DonneesAnalyse>*>(p);
-    });
+    d["donnees"] = capsuleDe(std::move(r.donnees));
     return d;
 }
 
@@ -135,6 +140,92 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
     return resultat(std::move(r));
 }
 
+// A data set as plain values for pickle, and back: the input group, which is all that the report's
+// run reads (the result group is made by each run). The counts go cell by cell with their missing
+// scores, so the data set rebuilt numbers its slots afresh: slots only index each population's
+// distinct (count, missing) pairs, and the report reads every cell through them, in locus order.
+// Names and notices as bytes: pickle keeps them whatever their encoding.
+py::list octets(const std::vector<std::string>& textes)
+{
+    py::list l;
+    for (const std::string& t : textes)
+        l.append(py::bytes(t));
+    return l;
+}
+
+std::vector<std::string> textes(const py::handle& liste)
+{
+    std::vector<std::string> v;
+    for (const py::handle& t : liste)
+        v.push_back(t.cast<std::string>());
+    return v;
+}
+
+py::dict donneesEnValeurs(const py::capsule& capsule)
+{
+    const DonneesAnalyse& d = **static_cast<std::shared_ptr<DonneesAnalyse>*>(capsule.get_pointer());
+    const Itens4& e = d.Effectifs;
+    py::array_t<std::int32_t> comptes({e.lignes(), e.colonnes()});
+    py::array_t<std::int32_t> manquants({e.lignes(), e.colonnes()});
+    auto c = comptes.mutable_unchecked<2>();
+    auto m = manquants.mutable_unchecked<2>();
+    for (std::size_t i = 0; i < e.lignes(); ++i)
+        for (std::size_t j = 0; j < e.colonnes(); ++j) {
+            c(i, j) = e(i, j);
+            m(i, j) = e.manquants(i, j);
+        }
+    py::dict v;
+    v["FichierEntree"] = py::bytes(d.FichierEntree);
+    v["TailleChoisie"] = d.TailleChoisie;
+    v["NbLoci"] = d.NbLoci;
+    v["NbPop"] = d.NbPop;
+    v["Rarefaction"] = d.Rarefaction;
+    v["EffPop"] = d.EffPop;
+    v["comptes"] = comptes;
+    v["manquants"] = manquants;
+    v["NomsPop"] = octets(d.NomsPop);
+    v["NomsLoci"] = octets(d.NomsLoci);
+    v["NumerosLoci"] = d.NumerosLoci;
+    v["NoticesLecture"] = octets(d.NoticesLecture);
+    v["NbLociLaisses"] = d.NbLociLaisses;
+    v["NbManquants"] = d.NbManquants;
+    v["PremierManquant"] = py::bytes(d.PremierManquant);
+    return v;
+}
+
+py::capsule donneesDeValeurs(const py::dict& v)
+{
+    auto d = std::make_shared<DonneesAnalyse>();
+    d->FichierEntree = v["FichierEntree"].cast<std::string>();
+    d->TailleChoisie = v["TailleChoisie"].cast<std::int32_t>();
+    d->NbLoci = v["NbLoci"].cast<std::int32_t>();
+    d->NbPop = v["NbPop"].cast<std::int32_t>();
+    d->Rarefaction = v["Rarefaction"].cast<std::int32_t>();
+    d->EffPop = v["EffPop"].cast<std::vector<double>>();
+    const auto comptes = v["comptes"].cast<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>>();
+    const auto manquants = v["manquants"].cast<py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>>();
+    if (comptes.ndim() != 2 || manquants.ndim() != 2 || comptes.shape(0) != manquants.shape(0) ||
+        comptes.shape(1) != manquants.shape(1))
+        throw EEntreeRefusee("The pickled result is damaged: its counts and missing scores differ in shape");
+    const auto c = comptes.unchecked<2>();
+    const auto m = manquants.unchecked<2>();
+    const auto lignes = static_cast<std::size_t>(comptes.shape(0));
+    const auto colonnes = static_cast<std::size_t>(comptes.shape(1));
+    d->Effectifs.redimensionner(lignes, colonnes);
+    for (std::size_t j = 0; j < colonnes; ++j)
+        for (std::size_t i = 0; i < lignes; ++i)
+            if (c(i, j) != 0 || m(i, j) != 0)
+                d->Effectifs.affecter(i, j, c(i, j), m(i, j));
+    d->NomsPop = textes(v["NomsPop"]);
+    d->NomsLoci = textes(v["NomsLoci"]);
+    d->NumerosLoci = v["NumerosLoci"].cast<std::vector<std::int32_t>>();
+    d->NoticesLecture = textes(v["NoticesLecture"]);
+    d->NbLociLaisses = v["NbLociLaisses"].cast<std::int32_t>();
+    d->NbManquants = v["NbManquants"].cast<std::int64_t>();
+    d->PremierManquant = v["PremierManquant"].cast<std::string>();
+    return capsuleDe(std::move(d));
+}
+
 void ecrireRapport(const py::capsule& donnees, const std::string& chemin)
 {
     // The GIL stays held: two threads writing the report of one result would share its data set.
@@ -154,4 +245,6 @@ PYBIND11_MODULE(_moteur, m)
     m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
           py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{});
     m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));
+    m.def("donnees_en_valeurs", &donneesEnValeurs, py::arg("donnees"));
+    m.def("donnees_de_valeurs", &donneesDeValeurs, py::arg("valeurs"));
 }

@@ -36,6 +36,13 @@ def identiques(cadre, texte):
                 assert float(obtenu) == float(attendu) and type(obtenu) is not bool, (nom, k, obtenu, attendu)
 
 
+def loci_du_cli(r):
+    """The loci table with the CLI's column names: popK for the K-th population of the table."""
+    noms = list(r.table["population_name"])
+    assert list(r.loci.columns) == ["locus", "locus_name", *noms]
+    return r.loci.set_axis(["locus", "locus_name", *[f"pop{k + 1}" for k in range(len(noms))]], axis=1)
+
+
 def matrice_aleatoire(graine, individus=60, loci=40, manquants=0.08):
     rng = np.random.default_rng(graine)
     scores = rng.integers(0, 2, size=(individus, loci)).astype(np.float64)
@@ -59,7 +66,7 @@ def test_valeurs_des_exemples_identiques_au_cli(cli, tmp_path, exemple, options)
     r = raremark.rarefy(EXEMPLES / exemple, n=int(options[1]) if options else None)
     identiques(r.table, attendu["table"])
     identiques(r.curve, attendu["curve"])
-    identiques(r.loci, attendu["loci"])
+    identiques(loci_du_cli(r), attendu["loci"])
 
 
 def test_rapport_dart_avec_table_des_populations(cli, tmp_path):
@@ -67,9 +74,9 @@ def test_rapport_dart_avec_table_des_populations(cli, tmp_path):
     donnees = EXEMPLES.parent / "tests" / "donnees"
     table = donnees / "populations.csv"
     attendu = cli(donnees / "dart.csv", tmp_path, "--populations", str(table))
-    r = raremark.rarefy(donnees / "dart.csv", populations=table)
+    r = raremark.rarefy(donnees / "dart.csv", pop=table)
     identiques(r.table, attendu["table"])
-    identiques(r.loci, attendu["loci"])
+    identiques(loci_du_cli(r), attendu["loci"])
     with pytest.raises(raremark.InputError, match="populations"):
         raremark.rarefy(donnees / "dart.csv")
 
@@ -85,18 +92,18 @@ def test_matrice_en_memoire_identique_au_cli(cli, tmp_path, graine, n, manquants
     # The same scores as a float DataFrame, a Fortran-ordered int8 array (-1 missing, loci named by
     # number) and the file itself.
     entiers = np.asfortranarray(np.where(np.isnan(scores), -1, scores).astype(np.int8))
-    resultats = [raremark.rarefy(donnees, pops, n) for donnees, pops in ((chemin, None), (cadre, populations), (entiers, populations))]
+    resultats = [raremark.rarefy(donnees, pop=pops, n=n) for donnees, pops in ((chemin, None), (cadre, populations), (entiers, populations))]
     for r in resultats:
         identiques(r.table, attendu["table"])
         identiques(r.curve, attendu["curve"])
-        identiques(r.loci.assign(locus_name=[noms[i - 1] for i in r.loci["locus"]]), attendu["loci"])
+        identiques(loci_du_cli(r).assign(locus_name=[noms[i - 1] for i in r.loci["locus"]]), attendu["loci"])
     # The file's reading may say first how it read the file.
     assert [n for n in resultats[0].notices if not n.startswith("Read as")] == resultats[1].notices
 
 
 def test_loci_gardes_et_notices():
     scores, populations = matrice_aleatoire(4, manquants=0.2)
-    r = raremark.rarefy(scores, populations, n=8)
+    r = raremark.rarefy(scores, pop=populations, n=8)
     pops = sorted(set(populations), key=populations.index)
     # Scored individuals per population and locus, counted here independently of the engine.
     scores_par_pop = np.array([(~np.isnan(scores[[p == q for p in populations]])).sum(axis=0) for q in pops])
@@ -121,9 +128,9 @@ def test_rapport_identique_au_cli(cli, tmp_path):
     "appel, morceau",
     [
         (lambda d: raremark.rarefy(d / "absent.txt"), "absent.txt"),
-        (lambda d: raremark.rarefy(np.array([[0, 2], [1, 0]]), ["a", "b"]), 'The score "2" at row 1, column 2'),
-        (lambda d: raremark.rarefy(np.zeros((3, 2)), ["a", "b"]), "populations has 2 values but the scores have 3 rows"),
-        (lambda d: raremark.rarefy(np.zeros((4, 2)), ["a", "a", "b", "b"], n=3), "The rarefaction size 3 is larger than population"),
+        (lambda d: raremark.rarefy(np.array([[0, 2], [1, 0]]), pop=["a", "b"]), 'The score "2" at row 1, column 2'),
+        (lambda d: raremark.rarefy(np.zeros((3, 2)), pop=["a", "b"]), "populations has 2 values but the scores have 3 rows"),
+        (lambda d: raremark.rarefy(np.zeros((4, 2)), pop=["a", "a", "b", "b"], n=3), "The rarefaction size 3 is larger than population"),
         (lambda d: raremark.rarefy(np.zeros((4, 2))), "populations is needed"),
         (lambda d: raremark.rarefy(EXEMPLES / "aflp60.txt", n=0), "at least 1"),
         (lambda d: raremark.rarefy(EXEMPLES / "aflp60.txt").write_report(d / "no" / "such" / "folder.txt"), "folder.txt"),
@@ -160,7 +167,7 @@ def test_gil_libere_pendant_le_calcul():
     t.start()
     try:
         avant = len(battements)
-        raremark.rarefy(scores, populations)
+        raremark.rarefy(scores, pop=populations)
         pendant = len(battements) - avant
     finally:
         fini.set()
@@ -182,20 +189,20 @@ def tables_egales(r, attendu):
 def test_toute_largeur_entiere_et_booleens_lus_en_0_et_1(genre):
     # 0 is a score in every type (an unsigned type's smallest value is no missing code).
     scores, populations = matrice_aleatoire(6, manquants=0)
-    tables_egales(raremark.rarefy(scores.astype(genre), populations), raremark.rarefy(scores, populations))
+    tables_egales(raremark.rarefy(scores.astype(genre), pop=populations), raremark.rarefy(scores, pop=populations))
 
 
 @pytest.mark.parametrize("genre", ["Int8", "Int64", "Float32", "boolean"])
 def test_types_pandas_a_valeurs_manquantes(genre):
     # pandas' nullable types, pd.NA missing, as the same scores with NaN.
     scores, populations = matrice_aleatoire(7, manquants=0.05)
-    tables_egales(raremark.rarefy(cadre_de(scores).astype(genre), populations), raremark.rarefy(scores, populations))
+    tables_egales(raremark.rarefy(cadre_de(scores).astype(genre), pop=populations), raremark.rarefy(scores, pop=populations))
 
 
 def test_series_des_populations_alignee_par_index():
     scores, populations = matrice_aleatoire(8, manquants=0.05)
     ids = [f"ind{k + 1}" for k in range(len(populations))]
-    attendu = raremark.rarefy(scores, populations)
+    attendu = raremark.rarefy(scores, pop=populations)
     cadre = cadre_de(scores, index=ids)
     melangee = pd.Series(populations, index=ids).sample(frac=1, random_state=1)
     de_trop = pd.concat([melangee, pd.Series(["pop Z", "pop A"], index=["x1", "x2"])])
@@ -204,7 +211,7 @@ def test_series_des_populations_alignee_par_index():
     tranche = cadre_de(np.vstack([np.zeros((5, scores.shape[1])), scores])).iloc[5:]
     decalee = pd.Series(populations, index=range(5, 5 + len(populations))).sample(frac=1, random_state=3)
     for donnees, pops in ((cadre, melangee), (cadre, dict(melangee)), (scores, numeros), (tranche, decalee), (cadre, de_trop)):
-        r = raremark.rarefy(donnees, pops)
+        r = raremark.rarefy(donnees, pop=pops)
         tables_egales(r, attendu)
     assert "2 of the 62 individuals of populations are not in the matrix in memory" in r.notices
 
@@ -224,7 +231,7 @@ def test_series_des_populations_alignee_par_index():
 )
 def test_series_des_populations_refusee_sans_correspondance(donnees, pops, morceau):
     with pytest.raises(raremark.InputError) as e:
-        raremark.rarefy(donnees, pops)
+        raremark.rarefy(donnees, pop=pops)
     assert morceau in str(e.value)
 
 
@@ -247,7 +254,7 @@ def test_population_manquante_refusee_en_nommant_les_lignes(pops, morceau):
     if isinstance(pops, pd.Series) and not isinstance(pops.index, pd.RangeIndex):
         donnees = pd.DataFrame(donnees, index=pops.index)
     with pytest.raises(raremark.InputError) as e:
-        raremark.rarefy(donnees, pops)
+        raremark.rarefy(donnees, pop=pops)
     assert morceau in str(e.value)
 
 
@@ -256,7 +263,7 @@ def test_population_manquante_refusee_sans_pandas(monkeypatch):
     donnees = np.array([[0, 1], [1, 0], [1, 1], [0, 0]])
     for pops, ligne in (([np.float32("nan"), "a", "b", "a"], 1), (["a", "b", np.float64("nan"), "a"], 3), (["a", None, "b", "a"], 2)):
         with pytest.raises(raremark.InputError, match=f"populations is missing .* at row {ligne}:"):
-            raremark.rarefy(donnees, pops)
+            raremark.rarefy(donnees, pop=pops)
 
 
 @pytest.mark.parametrize(
@@ -269,7 +276,7 @@ def test_population_manquante_refusee_sans_pandas(monkeypatch):
 )
 def test_aucun_individu_ou_aucun_locus_refuse(donnees, pops, morceau):
     with pytest.raises(raremark.InputError) as e:
-        raremark.rarefy(donnees, pops)
+        raremark.rarefy(donnees, pop=pops)
     assert morceau in str(e.value)
 
 
@@ -278,7 +285,7 @@ def test_chemin_avec_octet_nul_refuse(tmp_path):
     (tmp_path / "ref.txt").write_bytes((EXEMPLES / "aflp60.txt").read_bytes())
     nul = str(tmp_path / "ref.txt") + "\0.csv"
     r = raremark.rarefy(tmp_path / "ref.txt")
-    for appel in (lambda: raremark.rarefy(nul), lambda: raremark.rarefy(tmp_path / "ref.txt", populations=nul), lambda: r.write_report(nul)):
+    for appel in (lambda: raremark.rarefy(nul), lambda: raremark.rarefy(tmp_path / "ref.txt", pop=nul), lambda: r.write_report(nul)):
         with pytest.raises(raremark.InputError, match=r"holds a NUL byte"):
             appel()
     assert sorted(p.name for p in tmp_path.iterdir()) == ["ref.txt"]

@@ -1,0 +1,152 @@
+"""How the module is called and what a result offers: argument names, error classes, warnings,
+the version, the tables by population name, HTML, plots and pickling."""
+
+import pickle
+import re
+import warnings
+from concurrent.futures import ProcessPoolExecutor
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import raremark
+from conftest import EXEMPLES, RACINE
+
+SCORES = np.array([[0, 1], [1, 0], [1, 1], [0, 0], [1, 1], [0, 1]])
+POPS = ["nord", "nord", "nord", "sud", "sud", "sud"]
+
+
+def test_arguments_par_nom_apres_x():
+    # A size given in second place, as vegan's rarefy(x, sample) takes it, is no population.
+    with pytest.raises(TypeError):
+        raremark.rarefy(SCORES, 2)
+    r = raremark.rarefy(SCORES, pop=POPS, n=2)
+    assert r.n == 2 and list(r.table["population_name"]) == ["nord", "sud"]
+    with pytest.warns(DeprecationWarning, match="pop="):
+        ancien = raremark.rarefy(SCORES, populations=POPS, n=2)
+    pd.testing.assert_frame_equal(ancien.table, r.table)
+    with pytest.raises(TypeError, match="pop"):
+        raremark.rarefy(SCORES, pop=POPS, populations=POPS)
+
+
+@pytest.mark.parametrize(
+    "n, classe, morceau",
+    [
+        (float("nan"), "SizeError", "not nan"),
+        (2**40, "SizeError", "not 1099511627776"),
+        (0, "SizeError", "not 0"),
+        (2.5, "SizeError", "not 2.5"),
+        ("5", "ArgumentTypeError", "not str '5'"),
+        ([2, 3], "ArgumentTypeError", "not list"),
+    ],
+)
+def test_taille_refusee_par_une_erreur_nommee(n, classe, morceau):
+    with pytest.raises(getattr(raremark, classe)) as e:
+        raremark.rarefy(SCORES, pop=POPS, n=n)
+    assert isinstance(e.value, raremark.RaremarkError)
+    assert "_moteur" not in str(e.value) and "std::" not in str(e.value)
+    assert morceau in str(e.value)
+
+
+def test_taille_entiere_de_numpy_acceptee():
+    assert raremark.rarefy(SCORES, pop=POPS, n=np.int64(2)).n == 2
+    assert raremark.rarefy(SCORES, pop=POPS, n=2.0).n == 2
+
+
+def test_chemins_et_fichiers(tmp_path):
+    chemin = EXEMPLES / "aflp60.txt"
+    attendu = raremark.rarefy(chemin)
+    pd.testing.assert_frame_equal(raremark.rarefy(bytes(chemin)).table, attendu.table)
+    with open(chemin, "rb") as f, pytest.raises(raremark.ArgumentTypeError, match="an open file: pass its path"):
+        raremark.rarefy(f)
+    with pytest.raises(raremark.DataFileNotFoundError, match="absent.txt") as absent:
+        raremark.rarefy(tmp_path / "absent.txt")
+    with pytest.raises(raremark.DataFileIsFolderError, match="is a folder") as dossier:
+        raremark.rarefy(tmp_path)
+    assert isinstance(absent.value, FileNotFoundError) and isinstance(absent.value, raremark.InputError)
+    assert isinstance(dossier.value, IsADirectoryError) and isinstance(dossier.value, raremark.InputError)
+    with pytest.raises(raremark.DataFileNotFoundError, match="table.csv"):
+        raremark.rarefy(EXEMPLES / "alpes-matrice.csv", pop=tmp_path / "table.csv")
+
+
+def test_erreur_du_moteur_de_la_hierarchie():
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(np.array([[0, 2], [1, 0]]), pop=["a", "b"])
+    assert isinstance(e.value, raremark.RaremarkError) and isinstance(e.value, ValueError)
+
+
+def test_notices_en_avertissements():
+    scores = SCORES.astype(float)
+    scores[0, 0] = np.nan
+    with pytest.warns(raremark.RaremarkWarning) as avertis:
+        r = raremark.rarefy(scores, pop=POPS, n=3)
+    assert r.notices and [str(a.message) for a in avertis] == r.notices
+
+
+def test_version_celle_du_projet():
+    projet = (RACINE / "CMakeLists.txt").read_text()
+    assert raremark.__version__ == re.search(r"project\(Raremark VERSION ([0-9.]+)", projet).group(1)
+
+
+def test_loci_par_nom_de_population_et_forme_longue():
+    r = raremark.rarefy(SCORES, pop=POPS)
+    assert list(r.loci.columns) == ["locus", "locus_name", "nord", "sud"]
+    long = r.loci_long()
+    assert list(long.columns) == ["locus", "locus_name", "population", "population_name", "bands"]
+    assert len(long) == 2 * len(r.loci)
+    for ligne in long.itertuples():
+        assert ligne.bands == r.loci.loc[r.loci["locus"] == ligne.locus, ligne.population_name].item()
+
+
+def test_champs_vides_en_nan():
+    scores = SCORES.astype(float)
+    scores[0, 0] = np.nan
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", raremark.RaremarkWarning)
+        r = raremark.rarefy(scores, pop=POPS)
+    assert "" not in list(r.kept["limiting_population"])
+    assert r.kept["limiting_population"].isna().any()
+
+
+def test_html():
+    html = raremark.rarefy(SCORES, pop=POPS)._repr_html_()
+    assert "<table" in html and "nord" in html and "n = 3" in html
+
+
+def test_pickle_puis_rapport(tmp_path):
+    fichiers = [raremark.rarefy(EXEMPLES / f) for f in ("aflp60.txt", "alpes-matrice.csv")]
+    for r in (*fichiers, raremark.rarefy(SCORES, pop=POPS)):
+        copie = pickle.loads(pickle.dumps(r))
+        pd.testing.assert_frame_equal(copie.table, r.table)
+        r.write_report(tmp_path / "a.txt")
+        copie.write_report(tmp_path / "b.txt")
+        assert (tmp_path / "a.txt").read_bytes() == (tmp_path / "b.txt").read_bytes()
+
+
+def test_dans_un_autre_processus():
+    with ProcessPoolExecutor(1) as ex:
+        r = ex.submit(raremark.rarefy, EXEMPLES / "aflp60.txt").result()
+    pd.testing.assert_frame_equal(r.table, raremark.rarefy(EXEMPLES / "aflp60.txt").table)
+
+
+def test_trace():
+    pytest.importorskip("matplotlib")
+    import matplotlib
+
+    matplotlib.use("Agg")
+    r = raremark.rarefy(EXEMPLES / "alpes-matrice.csv")
+    ax = r.plot(title="Alpes", xlabel="g", ylabel="Pb")
+    assert (ax.get_title(), ax.get_xlabel(), ax.get_ylabel()) == ("Alpes", "g", "Pb")
+    # The y range holds the band of one standard error on either side.
+    c = r.curve
+    bas, haut = ax.get_ylim()
+    assert bas <= (c["pb"] - c["pb_se"]).min() and haut >= (c["pb"] + c["pb_se"]).max()
+    ax = r.plot(which="private", colors=["#112233", "#445566", "#778899"] * 10)
+    assert ax.get_lines()[0].get_color() == "#112233"
+    # Twenty populations: no two curves drawn alike.
+    rng = np.random.default_rng(3)
+    beaucoup = raremark.rarefy(rng.integers(0, 2, size=(100, 30)), pop=[f"p{k % 20}" for k in range(100)])
+    lignes = beaucoup.plot().get_lines()
+    styles = {(l.get_color(), l.get_linestyle()) for l in lignes if l.get_label().startswith("p")}
+    assert len(styles) == 20
