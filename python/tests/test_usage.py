@@ -144,9 +144,9 @@ def test_trace():
     assert bas <= (c["pb"] - c["pb_se"]).min() and haut >= (c["pb"] + c["pb_se"]).max()
     ax = r.plot(which="private", colors=["#112233", "#445566", "#778899"] * 10)
     assert ax.get_lines()[0].get_color() == "#112233"
-    # Twenty populations: no two curves drawn alike.
+    # Twenty-five populations, more than any palette of matplotlib: no two curves drawn alike.
     rng = np.random.default_rng(3)
-    beaucoup = raremark.rarefy(rng.integers(0, 2, size=(100, 30)), pop=[f"p{k % 20}" for k in range(100)])
+    beaucoup = raremark.rarefy(rng.integers(0, 2, size=(100, 30)), pop=[f"p{k % 25}" for k in range(100)])
     lignes = beaucoup.plot().get_lines()
     styles = {(l.get_color(), l.get_linestyle()) for l in lignes if l.get_label().startswith("p")}
-    assert len(styles) == 20
+    assert len(styles) == 25
