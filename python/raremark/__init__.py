@@ -33,13 +33,18 @@ __all__ = ["rarefy", "Result", "RaremarkError", "InputError", "SizeError", "Argu
 
 
 def _version() -> str:
-    # The installed distribution's version (pyproject.toml, kept equal to the project's CMake
-    # version); a module built by the project's CMake into build/python has none installed.
+    # The project's version: written by its CMake build (build/python), or that of the installed
+    # distribution (pyproject.toml, which a test keeps equal to CMakeLists.txt's).
     try:
-        from importlib.metadata import PackageNotFoundError, version
-        return version("raremark")
-    except Exception:  # PackageNotFoundError, or no metadata at all
-        return "1.0.0"
+        from ._version import version  # type: ignore[import-not-found]
+        return str(version)
+    except ImportError:
+        pass
+    try:
+        from importlib.metadata import version as version_installee
+        return version_installee("raremark")
+    except Exception:  # no metadata: the sources on PYTHONPATH
+        return "0+unknown"
 
 
 __version__ = _version()
