@@ -185,7 +185,7 @@ class Result:
 
         titres = {"pb": "Band richness Pb", "plp5": "PLP 5 %", "plp1": "PLP 1 %", "private": "Private bands"}
         if which not in titres:
-            raise ArgumentTypeError(f"which must be one of {', '.join(titres)}, not {which!r}")
+            raise ValueError(f"which must be one of {', '.join(titres)}, not {which!r}")
         if ax is None:
             _, ax = plt.subplots()
         courbe = self.curve
