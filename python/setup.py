@@ -48,4 +48,5 @@ ParallelCompile("RAREMARK_JOBS", default=2).install()
 # python/, and no object file of an earlier build is taken for a current one (setuptools only
 # compares dates). A compiler cache (CC="ccache gcc" CXX="ccache g++") makes rebuilds fast.
 with tempfile.TemporaryDirectory(prefix="raremark-build-") as dossier:
-    setup(ext_modules=[extension], cmdclass={"build_ext": build_ext}, options={"build": {"build_base": dossier}})
+    setup(ext_modules=[extension], cmdclass={"build_ext": build_ext},
+          options={"build": {"build_base": dossier}, "egg_info": {"egg_base": dossier}})
