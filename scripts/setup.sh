@@ -21,6 +21,7 @@ paquets=(
   r-base-dev r-cran-rcpp r-cran-testthat r-cran-adegenet   # the R package and its tests
   pybind11-dev python3-pybind11 python3-dev python3-setuptools python3-pip python3-venv python3-numpy python3-pandas python3-pytest
                                   # the Python module and its tests
+  python3-matplotlib              # the Python results' plot() and its test
 )
 for cible in "$@"; do
   case $cible in
