@@ -1,0 +1,49 @@
+# Results as users work with them: columns named by population, NA where nothing is, a long form,
+# a result saved and read back that still writes its report, plots that take the usual arguments.
+
+test_that("the per-locus table is named by population, and as.data.frame gives it long", {
+  r <- suppressMessages(rarefy_bands(exemple("alpes-matrice.csv"), n = 6))
+  expect_identical(names(r$loci), c("locus", "locus_name", r$table$population_name))
+  long <- as.data.frame(r, which = "loci", long = TRUE)
+  expect_identical(names(long), c("locus", "locus_name", "population", "population_name", "pb"))
+  expect_identical(nrow(long), nrow(r$loci) * nrow(r$table))
+  deuxieme <- long[long$population_name == r$table$population_name[2], ]
+  expect_identical(deuxieme$pb, r$loci[[r$table$population_name[2]]])
+  expect_identical(deuxieme$locus_name, r$loci$locus_name)
+  expect_identical(as.data.frame(r), r$table)
+  expect_identical(as.data.frame(r, which = "curve"), r$curve)
+})
+
+test_that("an empty field is NA, not an empty string", {
+  m <- matrice_aleatoire(4, manquants = 0.2)
+  r <- suppressMessages(rarefy_bands(m$scores, m$pop, n = 8))
+  expect_false(any(r$kept$limiting_population == "", na.rm = TRUE))
+  expect_true(is.na(r$kept$limiting_population[1]))
+})
+
+test_that("a result saved and read back writes the same report bytes", {
+  m <- matrice_aleatoire(3, manquants = 0.08)
+  cas <- list(list(exemple("aflp60.txt"), NULL, NULL), list(m$scores, m$pop, 9))
+  for (c in cas) {
+    r <- suppressMessages(rarefy_bands(c[[1]], c[[2]], c[[3]]))
+    rds <- tempfile(fileext = ".rds")
+    direct <- tempfile()
+    relu <- tempfile()
+    on.exit(unlink(c(rds, direct, relu)), add = TRUE)
+    saveRDS(r, rds)
+    write_report(r, direct)
+    write_report(readRDS(rds), relu)
+    expect_identical(readBin(relu, "raw", 1e7), readBin(direct, "raw", 1e7))
+  }
+})
+
+test_that("plot takes main, xlab, ylab and col, and its y range holds the +/- SE band", {
+  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt")))
+  pdf(NULL)
+  on.exit(dev.off())
+  expect_invisible(plot(r, main = "Titre", xlab = "g", ylab = "Pb", col = "black"))
+  haut <- max(r$curve$pb + r$curve$pb_se, na.rm = TRUE)
+  bas <- min(r$curve$pb - r$curve$pb_se, na.rm = TRUE)
+  usr <- graphics::par("usr")
+  expect_true(usr[3] <= bas && usr[4] >= haut)
+})
