@@ -273,7 +273,7 @@ plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), main = 
   graphics::box(...)
   # g is a number of individuals: whole-number ticks only.
   marques <- pretty(range(courbe$g[garde]))
-  graphics::axis(1, at = unique(marques[marques == round(marques) & marques >= 1]))
+  graphics::axis(1, at = unique(marques[marques == round(marques) & marques >= 1 & marques <= max(courbe$g[garde])]))
   graphics::axis(2)
   graphics::title(main = if (is.null(main)) titres[[which]] else main, xlab = xlab,
                   ylab = if (is.null(ylab)) titres[[which]] else ylab, ...)
