@@ -47,3 +47,30 @@ test_that("plot takes main, xlab, ylab and col, and its y range holds the +/- SE
   usr <- graphics::par("usr")
   expect_true(usr[3] <= bas && usr[4] >= haut)
 })
+
+# What a plot drew, read back from its display list: the graphics calls by name, with their arguments.
+dessin <- function(trace) {
+  pdf(NULL)
+  on.exit(dev.off())
+  dev.control("enable")
+  trace()
+  elements <- grDevices::recordPlot()[[1]]
+  appels <- lapply(elements, function(e) e[[2]][-1])
+  split(appels, vapply(elements, function(e) e[[2]][[1]]$name, ""))
+}
+
+test_that("plot draws its titles and colours as given, whole-number ticks on g, 18 populations apart", {
+  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt")))
+  d <- dessin(function() plot(r, which = "private", main = "Titre", xlab = "g", ylab = "bandes", col = "red"))
+  expect_identical(d$C_title[[1]][c(1, 3, 4)], list("Titre", "g", "bandes"))
+  expect_true(all(vapply(d$C_plotXY, function(a) identical(a[[5]], "red"), logical(1))))
+  ticks <- unlist(lapply(Filter(function(a) a[[1]] == 1, d$C_axis), `[[`, 2))
+  expect_true(length(ticks) > 0 && all(ticks == round(ticks)) && all(ticks <= max(r$curve$g)))
+  set.seed(2)
+  pop <- rep(sprintf("Population %02d", 1:18), each = 6)
+  r18 <- rarefy_bands(matrix(rbinom(108 * 20, 1, 0.4), 108, 20), pop)
+  d <- dessin(function() plot(r18))
+  styles <- vapply(d$C_plotXY, function(a) paste(a[[5]], a[[4]]), "")
+  expect_length(styles, 18)
+  expect_length(unique(styles), 18)
+})
