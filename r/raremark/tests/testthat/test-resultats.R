@@ -66,6 +66,8 @@ test_that("plot draws its titles and colours as given, whole-number ticks on g, 
   expect_true(all(vapply(d$C_plotXY, function(a) identical(a[[5]], "red"), logical(1))))
   ticks <- unlist(lapply(Filter(function(a) a[[1]] == 1, d$C_axis), `[[`, 2))
   expect_true(length(ticks) > 0 && all(ticks == round(ticks)) && all(ticks <= max(r$curve$g)))
+  # The legend's lines start right of the curves' last size.
+  expect_gt(min(d$C_segments[[1]][[1]]), max(r$curve$g[!is.na(r$curve$private)]))
   set.seed(2)
   pop <- rep(sprintf("Population %02d", 1:18), each = 6)
   r18 <- rarefy_bands(matrix(rbinom(108 * 20, 1, 0.4), 108, 20), pop)
@@ -73,4 +75,5 @@ test_that("plot draws its titles and colours as given, whole-number ticks on g, 
   styles <- vapply(d$C_plotXY, function(a) paste(a[[5]], a[[4]]), "")
   expect_length(styles, 18)
   expect_length(unique(styles), 18)
+  expect_gt(min(d$C_segments[[1]][[1]]), max(r18$curve$g))
 })
