@@ -1,11 +1,21 @@
 # The R face of Raremark's engine: rarefy_bands() and write_report() take the data, the engine
 # (src/liaison.cpp) computes, and the methods below present what it returns.
 
-# An error of the engine as an R condition of class "raremark_error", its message the engine's own
-# (file, line, column, value).
-erreur_raremark <- function(message, call = sys.call(-1)) {
-  stop(structure(class = c("raremark_error", "error", "condition"),
-                 list(message = message, call = call)))
+# An error as an R condition of class "raremark_error", its message the engine's own (file, line,
+# column, value), under a subclass that says what went wrong so that a caller can catch one kind:
+# "raremark_argument_error" (an argument of the call), "raremark_file_error" (a path that names no
+# readable file; its field path), "raremark_data_error" (what the data hold).
+erreur_raremark <- function(message, call = sys.call(-1), genre = "data", ...) {
+  stop(structure(class = c(paste0("raremark_", genre, "_error"), "raremark_error", "error", "condition"),
+                 list(message = message, call = call, ...)))
+}
+
+# A path that names no file the engine could open, said as it is: missing, or a folder.
+verifier_chemin <- function(chemin, role) {
+  if (dir.exists(chemin))
+    erreur_raremark(sprintf("The %s \"%s\" is a folder, not a file", role, chemin), call = NULL, genre = "file", path = chemin)
+  if (!file.exists(chemin))
+    erreur_raremark(sprintf("The %s \"%s\" does not exist", role, chemin), call = NULL, genre = "file", path = chemin)
 }
 
 # Values quoted as R prints them, at most ten.
@@ -60,7 +70,7 @@ aligner_pop <- function(pop, ids) {
 codes_populations <- function(pop, lignes, ids) {
   if (length(pop) != lignes)
     erreur_raremark(sprintf("pop has %d values but the scores have %d rows: one population per individual is needed",
-                            length(pop), lignes), call = NULL)
+                            length(pop), lignes), call = NULL, genre = "argument")
   textes <- as.character(pop)
   for (cas in list(list(which(is.na(pop) | is.na(textes)), "missing (NA)"), list(which(!is.na(textes) & !nzchar(textes)), "empty"))) {
     if (length(cas[[1]]))
@@ -92,9 +102,9 @@ scores_de <- function(x, pop) {
     x <- as.matrix(x)
   }
   if (!is.matrix(x) || !(is.numeric(x) || is.logical(x)))
-    erreur_raremark("x must be a path, a 0/1 matrix or data frame of scores, a genind or a genlight", call = NULL)
+    erreur_raremark("x must be a path, a 0/1 matrix or data frame of scores, a genind or a genlight", call = NULL, genre = "argument")
   if (is.null(pop))
-    erreur_raremark("pop is needed with scores: the population of each individual (row)", call = NULL)
+    erreur_raremark("pop is needed with scores: the population of each individual (row)", call = NULL, genre = "argument")
   if (is.logical(x)) storage.mode(x) <- "integer"
   noms <- colnames(x)
   if (is.null(noms)) noms <- as.character(seq_len(ncol(x)))
@@ -103,9 +113,31 @@ scores_de <- function(x, pop) {
 
 taille_n <- function(n) {
   if (is.null(n)) return(0L)
-  if (length(n) != 1 || is.na(n) || n < 1 || n != round(n) || n > .Machine$integer.max)
-    erreur_raremark(sprintf("n must be a whole number of at least 1, not %s", format(n)), call = NULL)
+  if (!is.numeric(n) || length(n) != 1 || is.na(n) || n < 1 || n != round(n) || n > .Machine$integer.max) {
+    vu <- if (is.character(n)) citer(n)
+    else paste0(paste(format(utils::head(n, 10), trim = TRUE), collapse = ", "), if (length(n) > 10) ", ...")
+    vu <- if (length(n) == 0) "an empty vector" else if (length(n) > 1) paste0("c(", vu, ")") else vu
+    erreur_raremark(sprintf("n must be one whole number of at least 1, not %s", vu), call = NULL, genre = "argument")
+  }
   as.integer(n)
+}
+
+# The engine's notices as R conditions of class "raremark_notice", shown as messages.
+annoncer <- function(notices) {
+  for (notice in notices)
+    message(structure(class = c("raremark_notice", "message", "condition"),
+                      list(message = paste0(notice, "\n"), call = NULL)))
+}
+
+# Text fields the engine leaves empty (a kept size's limiting population when none limits it) as NA;
+# the per-locus columns named by population, as the table names them.
+presenter <- function(brut) {
+  for (t in c("table", "curve", "loci", "kept"))
+    for (k in which(vapply(brut[[t]], is.character, logical(1))))
+      brut[[t]][[k]][!nzchar(brut[[t]][[k]])] <- NA_character_
+  if (ncol(brut$loci) > 2)
+    names(brut$loci)[-(1:2)] <- brut$table$population_name
+  brut
 }
 
 #' Rarefied band richness, polymorphism and private bands
@@ -124,22 +156,23 @@ taille_n <- function(n) {
 #'   DArT report or a matrix without a population column needs.
 #' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
 #'   (a counts file gives its own n).
-#' @param ... unused.
 #' @return An object of class \code{raremark}: a list of data frames \code{table}, \code{curve},
 #'   \code{loci} and \code{kept} with the columns of the CLI's CSV tables, \code{notices} (also the
 #'   attribute \code{"notices"}, and shown as messages) and \code{n}.
 #' @export
-rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
+rarefy_bands <- function(x, pop = NULL, n = NULL) {
   taille <- taille_n(n)
   brut <- if (is.character(x) && length(x) == 1 && !is.matrix(x)) {
     # With a data file, pop is the path of a population table (columns id and pop), which a DArT
     # report or a matrix without a population column needs.
     if (is.na(x))
-      erreur_raremark("x is NA, not the path of a data file")
+      erreur_raremark("x is NA, not the path of a data file", genre = "argument")
     if (!is.null(pop) && !(is.character(pop) && length(pop) == 1))
-      erreur_raremark("pop for a data file is the path of a population table (columns id and pop)")
+      erreur_raremark("pop for a data file is the path of a population table (columns id and pop)", genre = "argument")
     if (!is.null(pop) && is.na(pop))
-      erreur_raremark("pop is NA, not the path of a population table")
+      erreur_raremark("pop is NA, not the path of a population table", genre = "argument")
+    verifier_chemin(path.expand(x), "data file")
+    if (!is.null(pop)) verifier_chemin(path.expand(pop), "population table")
     .rarefier_fichier(enc2utf8(path.expand(x)), taille, if (is.null(pop)) "" else enc2utf8(path.expand(pop)))
   } else {
     s <- scores_de(x, pop)
@@ -149,8 +182,8 @@ rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
   }
   if (!is.null(brut$erreur))
     erreur_raremark(brut$erreur)
-  for (notice in brut$notices) message(notice)
-  structure(brut, class = "raremark", notices = brut$notices)
+  annoncer(brut$notices)
+  structure(presenter(brut), class = "raremark", notices = brut$notices)
 }
 
 #' Append the report to a file
@@ -166,16 +199,17 @@ rarefy_bands <- function(x, pop = NULL, n = NULL, ...) {
 #' @export
 write_report <- function(x, file, n = NULL, pop = NULL) {
   if (!is.character(file) || length(file) != 1)
-    erreur_raremark("file must be one path")
+    erreur_raremark("file must be one path", genre = "argument")
   if (is.na(file))
-    erreur_raremark("file is NA, not the path of a report file")
+    erreur_raremark("file is NA, not the path of a report file", genre = "argument")
   if (!inherits(x, "raremark"))
     x <- suppressMessages(rarefy_bands(x, pop = pop, n = n))
   else if (!is.null(n) && !identical(taille_n(n), x$n))
-    erreur_raremark(sprintf("n = %s differs from the result's n = %d: call rarefy_bands() at that size", format(n), x$n))
+    erreur_raremark(sprintf("n = %s differs from the result's n = %d: call rarefy_bands() at that size", format(n), x$n),
+                    genre = "argument")
   echec <- .ecrire_rapport(x$donnees, enc2utf8(path.expand(file)))
   if (nzchar(echec))
-    erreur_raremark(echec)
+    erreur_raremark(echec, genre = "file", path = file)
   invisible(file)
 }
 
@@ -207,29 +241,69 @@ print.summary.raremark <- function(x, ...) {
 }
 
 #' @export
-plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), ...) {
+plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), main = NULL, xlab = "Sample size g", ylab = NULL,
+                          col = NULL, lty = NULL, legend = TRUE, ...) {
   which <- match.arg(which)
   courbe <- x$curve
   titres <- c(pb = "Band richness Pb", plp5 = "PLP 5 %", plp1 = "PLP 1 %", private = "Private bands")
   pops <- unique(courbe$population)
-  couleurs <- grDevices::hcl.colors(length(pops), "Dark 3")
+  noms <- courbe$population_name[match(pops, courbe$population)]
+  # Eight colours told apart in colour and in grey (Okabe and Ito), then the line type changes:
+  # 15 or more populations stay distinguishable.
+  if (is.null(col)) col <- grDevices::palette.colors(8, "Okabe-Ito")[(seq_along(pops) - 1) %% 8 + 1]
+  if (is.null(lty)) lty <- (seq_along(pops) - 1) %/% 8 + 1
+  col <- rep_len(col, length(pops))
+  lty <- rep_len(lty, length(pops))
   garde <- !is.na(courbe[[which]])
-  if (!any(garde)) stop("No point to draw for ", which)
-  graphics::plot(range(courbe$g[garde]), range(courbe[[which]][garde]), type = "n", xlab = "Sample size g",
-                 ylab = titres[[which]], main = titres[[which]], ...)
+  if (!any(garde)) erreur_raremark(paste("No point to draw for", which), genre = "argument")
+  bande <- which == "pb" && any(!is.na(courbe$pb_se[garde]))
+  bas <- courbe[[which]] - if (bande) ifelse(is.na(courbe$pb_se), 0, courbe$pb_se) else 0
+  haut <- courbe[[which]] + if (bande) ifelse(is.na(courbe$pb_se), 0, courbe$pb_se) else 0
+  xlim <- range(courbe$g[garde])
+  ylim <- range(bas[garde], haut[garde])
+  graphics::plot.new()
+  graphics::plot.window(xlim, ylim, ...)
+  # The legend beside the curves' right end, in room added to the x axis, so that it covers none.
+  if (isTRUE(legend)) {
+    part <- min(0.6, graphics::legend("topright", legend = noms, lwd = 2, bty = "n", plot = FALSE)$rect$w /
+                       diff(graphics::par("usr")[1:2]))
+    xlim[2] <- xlim[2] + diff(xlim) * part / (1 - part)
+    graphics::plot.window(xlim, ylim, ...)
+  }
+  graphics::box(...)
+  # g is a number of individuals: whole-number ticks only.
+  marques <- pretty(range(courbe$g[garde]))
+  graphics::axis(1, at = unique(marques[marques == round(marques) & marques >= 1 & marques <= max(courbe$g[garde])]))
+  graphics::axis(2)
+  graphics::title(main = if (is.null(main)) titres[[which]] else main, xlab = xlab,
+                  ylab = if (is.null(ylab)) titres[[which]] else ylab, ...)
   for (k in seq_along(pops)) {
-    pc <- courbe[courbe$population == pops[k] & garde, ]
-    if (which == "pb" && any(!is.na(pc$pb_se))) {
-      bas <- pc$pb - pc$pb_se
-      haut <- pc$pb + pc$pb_se
-      graphics::polygon(c(pc$g, rev(pc$g)), c(bas, rev(haut)), border = NA,
-                        col = grDevices::adjustcolor(couleurs[k], alpha.f = 0.25))
-    }
-    graphics::lines(pc$g, pc[[which]], col = couleurs[k], lwd = 2)
+    pc <- courbe$population == pops[k] & garde
+    if (bande)
+      graphics::polygon(c(courbe$g[pc], rev(courbe$g[pc])), c(bas[pc], rev(haut[pc])), border = NA,
+                        col = grDevices::adjustcolor(col[k], alpha.f = 0.25))
+    graphics::lines(courbe$g[pc], courbe[[which]][pc], col = col[k], lty = lty[k], lwd = 2)
   }
   graphics::abline(v = x$n, lty = 2)
-  graphics::legend("bottomright", legend = unique(courbe$population_name), col = couleurs, lwd = 2,
-                   fill = if (which == "pb") grDevices::adjustcolor(couleurs, alpha.f = 0.25) else NULL,
-                   border = NA, bty = "n")
+  if (isTRUE(legend))
+    graphics::legend("topright", legend = noms, col = col, lty = lty, lwd = 2, bty = "n")
   invisible(x)
+}
+
+#' @export
+as.data.frame.raremark <- function(x, row.names = NULL, optional = FALSE, which = c("table", "curve", "loci", "kept"),
+                                   long = FALSE, ...) {
+  which <- match.arg(which)
+  if (which != "loci" || !long) return(x[[which]])
+  loci_long(x)
+}
+
+# The per-locus values one row per locus and population: locus, locus_name, population,
+# population_name, pb (the expected number of band classes at n).
+loci_long <- function(x) {
+  valeurs <- as.matrix(x$loci[-(1:2)])
+  L <- nrow(valeurs)
+  data.frame(locus = rep(x$loci$locus, ncol(valeurs)), locus_name = rep(x$loci$locus_name, ncol(valeurs)),
+             population = rep(x$table$population, each = L), population_name = rep(x$table$population_name, each = L),
+             pb = as.vector(valeurs), stringsAsFactors = FALSE)
 }

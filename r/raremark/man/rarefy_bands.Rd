@@ -4,6 +4,7 @@
 \alias{print.raremark}
 \alias{summary.raremark}
 \alias{print.summary.raremark}
+\alias{as.data.frame.raremark}
 \title{Rarefied band richness, polymorphism and private bands}
 \description{
 Rarefies dominant-marker data to a common sample size n with Raremark's engine: for every locus
@@ -12,11 +13,14 @@ drawn without replacement, its mean over loci (Pb), the proportions of loci abov
 (PLP 5 \% and 1 \%), and the expected number of private bands, with their rarefaction curves.
 }
 \usage{
-rarefy_bands(x, pop = NULL, n = NULL, ...)
+rarefy_bands(x, pop = NULL, n = NULL)
 
 \method{print}{raremark}(x, ...)
 
 \method{summary}{raremark}(object, ...)
+
+\method{as.data.frame}{raremark}(x, row.names = NULL, optional = FALSE,
+  which = c("table", "curve", "loci", "kept"), long = FALSE, ...)
 }
 \arguments{
 \item{x}{a path to a data file in any format Raremark reads (counts file, delimited 0/1 matrix,
@@ -37,7 +41,10 @@ column needs.}
 \item{n}{the rarefaction size, as \code{raremark-cli --size}: by default the smallest population.
 A counts file gives its own n (\code{NULL} or that n).}
 \item{object}{a result of \code{rarefy_bands}.}
-\item{...}{unused.}
+\item{which}{for \code{as.data.frame}, the table to return (by default the table at n).}
+\item{long}{for \code{as.data.frame} of \code{"loci"}: one row per locus and population (locus,
+locus_name, population, population_name, pb) instead of a column per population.}
+\item{row.names, optional, ...}{ignored; a misspelled argument of \code{rarefy_bands} is an error.}
 }
 \value{
 An object of class \code{raremark}, a list of
@@ -47,17 +54,23 @@ beyond the smallest sample).}
 \item{curve}{one row per population and size g = 1 .. floor(N): population, population_name, g, pb,
 pb_sd, pb_se, plp5, plp1, private.}
 \item{loci}{the expected number of band classes of every locus at n: locus (its Mrk number),
-locus_name, pop1, pop2, ...}
+locus_name, then a column per population named by population_name (the CLI's pop1, pop2, ...);
+\code{as.data.frame(r, which = "loci", long = TRUE)} gives it one row per locus and population.}
 \item{kept}{for a 0/1 matrix, the loci kept at each n from 1 to the smallest population (n,
-loci_kept, limiting_population, the population that leaves out the most loci, empty when every
+loci_kept, limiting_population, the population that leaves out the most loci, \code{NA} when every
 locus is kept); no rows for a counts file.}
 \item{notices}{what the reading has to say: how a data file was read, loci left out because some
 population has fewer than n individuals scored there, entries of a named \code{pop} for no row.
-Also the attribute \code{"notices"}, and shown as messages.}
+Also the attribute \code{"notices"}, and signalled as messages of class \code{raremark_notice}
+(\code{suppressMessages()} silences them).}
 \item{n}{the rarefaction size.}
 The values are those of \code{raremark-cli}'s CSV tables (\code{--table}, \code{--curve},
 \code{--loci}): the same doubles. Errors are conditions of class \code{raremark_error} whose message
-is the engine's (file, line, column, value). A long computation stops at Ctrl+C (Esc).
+is the engine's (file, line, column, value), under one of \code{raremark_argument_error} (an
+argument of the call: n not one whole number, pop missing or of another length),
+\code{raremark_file_error} (a path that does not exist, is a folder or cannot be written; its field
+\code{path}) and \code{raremark_data_error} (what the data hold). A result saved with
+\code{saveRDS} and read back still writes its report. A long computation stops at Ctrl+C (Esc).
 }
 \examples{
 aflp <- system.file("extdata", "aflp60.txt", package = "raremark")

@@ -41,12 +41,12 @@ BEGIN_RCPP
 END_RCPP
 }
 // ecrireRapport
-String ecrireRapport(SEXP donnees, std::string chemin);
+String ecrireRapport(List donnees, std::string chemin);
 RcppExport SEXP _raremark_ecrireRapport(SEXP donneesSEXP, SEXP cheminSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type donnees(donneesSEXP);
+    Rcpp::traits::input_parameter< List >::type donnees(donneesSEXP);
     Rcpp::traits::input_parameter< std::string >::type chemin(cheminSEXP);
     rcpp_result_gen = Rcpp::wrap(ecrireRapport(donnees, chemin));
     return rcpp_result_gen;

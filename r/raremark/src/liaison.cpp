@@ -71,6 +71,54 @@ DataFrame cadre(const Tableau& t)
     return colonnes;
 }
 
+// What the report reads of a data set, as plain R data: an external pointer does not outlive the
+// session (saveRDS keeps it as a null address), these do, and the data set is rebuilt from them.
+// Counts and missing scores are L x P integer matrices (missing NULL when none is missing).
+List entreeSimple(const DonneesAnalyse& d)
+{
+    const std::size_t L = d.loci(), P = d.populations();
+    IntegerMatrix comptes(static_cast<int>(L), static_cast<int>(P));
+    IntegerMatrix manquants(static_cast<int>(L), static_cast<int>(P));
+    bool avecManquants = false;
+    for (std::size_t j = 1; j <= P; ++j)
+        for (std::size_t i = 1; i <= L; ++i) {
+            const auto k = static_cast<R_xlen_t>((j - 1) * L + (i - 1));
+            comptes[k] = d.Effectifs(i, j);
+            manquants[k] = d.Effectifs.manquants(i, j);
+            avecManquants = avecManquants || manquants[k] != 0;
+        }
+    return List::create(Named("loci") = d.NbLoci, Named("populations") = d.NbPop, Named("n") = d.Rarefaction,
+                        Named("effectifs") = NumericVector(d.EffPop.begin() + (d.EffPop.empty() ? 0 : 1), d.EffPop.end()),
+                        Named("comptes") = comptes, Named("manquants") = avecManquants ? SEXP(manquants) : R_NilValue,
+                        Named("numeros") = IntegerVector(d.NumerosLoci.begin() + (d.NumerosLoci.empty() ? 0 : 1), d.NumerosLoci.end()));
+}
+
+std::shared_ptr<DonneesAnalyse> reconstruire(const List& e)
+{
+    auto d = std::make_shared<DonneesAnalyse>();
+    d->NbLoci = as<int>(e["loci"]);
+    d->NbPop = as<int>(e["populations"]);
+    d->Rarefaction = as<int>(e["n"]);
+    const NumericVector effectifs = e["effectifs"];
+    d->EffPop.assign(1, 0.0);
+    d->EffPop.insert(d->EffPop.end(), effectifs.begin(), effectifs.end());
+    const IntegerVector numeros = e["numeros"];
+    if (numeros.size() > 0) {
+        d->NumerosLoci.assign(1, 0);
+        d->NumerosLoci.insert(d->NumerosLoci.end(), numeros.begin(), numeros.end());
+    }
+    const auto L = static_cast<std::size_t>(d->NbLoci), P = static_cast<std::size_t>(d->NbPop);
+    const IntegerVector comptes = e["comptes"];
+    const SEXP manquants = e["manquants"];
+    d->Effectifs.redimensionner(L + 1, P + 1);
+    for (std::size_t i = 1; i <= L; ++i)
+        for (std::size_t j = 1; j <= P; ++j) {
+            const auto k = static_cast<R_xlen_t>((j - 1) * L + (i - 1));
+            d->Effectifs.affecter(i, j, comptes[k], Rf_isNull(manquants) ? 0 : INTEGER(manquants)[k]);
+        }
+    return d;
+}
+
 // The outcome as R sees it; a failure as list(erreur = message), which R signals as a condition.
 List resultat(IssueRarefaction&& r)
 {
@@ -79,10 +127,11 @@ List resultat(IssueRarefaction&& r)
     if (!r.erreur.empty())
         return List::create(Named("erreur") = textes({r.erreur}));
     const int n = r.donnees->Rarefaction;
-    PointeurDonnees donnees(new std::shared_ptr<DonneesAnalyse>(std::move(r.donnees)), true);
+    const List entree = entreeSimple(*r.donnees);
+    PointeurDonnees pointeur(new std::shared_ptr<DonneesAnalyse>(std::move(r.donnees)), true);
     return List::create(Named("table") = cadre(r.table), Named("curve") = cadre(r.courbe), Named("loci") = cadre(r.loci),
                         Named("kept") = cadre(r.conservation), Named("notices") = textes(r.notices), Named("n") = n,
-                        Named("donnees") = donnees);
+                        Named("donnees") = List::create(Named("pointeur") = pointeur, Named("entree") = entree));
 }
 
 } // namespace
@@ -116,8 +165,11 @@ List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsP
 }
 
 // [[Rcpp::export(.ecrire_rapport)]]
-String ecrireRapport(SEXP donnees, std::string chemin)
+String ecrireRapport(List donnees, std::string chemin)
 {
-    const PointeurDonnees d(donnees);
-    return EcrireRapport(**d, chemin);
+    // A result read back by readRDS holds a null pointer: the data set is rebuilt from its plain copy.
+    const SEXP p = donnees["pointeur"];
+    if (TYPEOF(p) == EXTPTRSXP && R_ExternalPtrAddr(p) != nullptr)
+        return EcrireRapport(**PointeurDonnees(p), chemin);
+    return EcrireRapport(*reconstruire(donnees["entree"]), chemin);
 }

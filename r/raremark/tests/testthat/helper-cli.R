@@ -50,3 +50,10 @@ matrice_aleatoire <- function(graine, individus = 60, loci = 40, manquants = 0.0
   utils::write.csv(cadre, fichier, row.names = FALSE, quote = FALSE, na = "NA")
   list(scores = scores, pop = pop, fichier = fichier)
 }
+
+# The CLI's per-locus table (columns pop1, pop2, ...) with its columns named by population, as the
+# package names them.
+par_population <- function(loci, r) {
+  names(loci)[-(1:2)] <- r$table$population_name
+  loci
+}

@@ -5,7 +5,7 @@ test_that("the examples' values are the CLI's, double for double", {
     r <- suppressMessages(rarefy_bands(exemple(c[[1]]), n = c[[2]]))
     expect_identiques(r$table, attendu$table)
     expect_identiques(r$curve, attendu$curve)
-    expect_identiques(r$loci, attendu$loci)
+    expect_identiques(r$loci, par_population(attendu$loci, r))
   }
 })
 
@@ -21,7 +21,7 @@ test_that("a random matrix with missing scores gives the CLI's values, from memo
                    suppressMessages(rarefy_bands(m$fichier, n = n)))) {
       expect_identiques(r$table, attendu$table)
       expect_identiques(r$curve, attendu$curve)
-      expect_identiques(r$loci, attendu$loci)
+      expect_identiques(r$loci, par_population(attendu$loci, r))
       # The file's reading may say first how it read the file.
       lignes <- grep("^Read as", r$notices, value = TRUE, invert = TRUE)
       if (!is.null(notices)) expect_identical(lignes, notices)
@@ -79,6 +79,6 @@ test_that("a DArT report reads with a population table, as raremark-cli --popula
   attendu <- tables_cli(dart, "--populations", shQuote(table))
   r <- suppressMessages(rarefy_bands(dart, pop = table))
   expect_identiques(r$table, attendu$table)
-  expect_identiques(r$loci, attendu$loci)
+  expect_identiques(r$loci, par_population(attendu$loci, r))
   expect_error(rarefy_bands(dart), class = "raremark_error")
 })
