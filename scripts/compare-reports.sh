@@ -45,6 +45,13 @@ comparer() {
   compares=$((compares + 1))
   if ! diff -r "$travail/ref" "$travail/cand" >/dev/null; then
     difference "$entree"
+    # Both runs' outputs kept beside the input, and their differences shown: a difference that
+    # does not come back when run again can still be read.
+    local nom
+    nom=$(basename "$entree" .txt)
+    cp -r "$travail/ref" "$differences/$nom-reference"
+    cp -r "$travail/cand" "$differences/$nom-candidate"
+    diff -r "$travail/ref" "$travail/cand" | head -20 || true
   fi
 }
 
