@@ -18,6 +18,16 @@ struct Boite {
     bool curseurOccupe = false; // the busy cursor showed over the box
 };
 
+// What a user sees of a box, and whether the busy cursor was still up behind it.
+inline void noter(const QMessageBox* boite, Boite* vue)
+{
+    vue->titre = boite->windowTitle();
+    vue->texte = boite->text();
+    vue->icone = boite->icon();
+    vue->boutons = static_cast<int>(boite->buttons().size());
+    vue->curseurOccupe = QApplication::overrideCursor() != nullptr;
+}
+
 // Dismisses the next modal message box as soon as it shows, recording it.
 inline void fermerLaProchaineBoite(Boite* vue)
 {
@@ -27,11 +37,7 @@ inline void fermerLaProchaineBoite(Boite* vue)
             fermerLaProchaineBoite(vue);
             return;
         }
-        vue->titre = boite->windowTitle();
-        vue->texte = boite->text();
-        vue->icone = boite->icon();
-        vue->boutons = static_cast<int>(boite->buttons().size());
-        vue->curseurOccupe = QApplication::overrideCursor() != nullptr;
+        noter(boite, vue);
         boite->button(QMessageBox::Ok)->click();
     });
 }
@@ -64,11 +70,7 @@ inline void fermerLaProchaineBoiteAvec(Geste geste, Boite* vue, bool* resteOuver
             fermerLaProchaineBoiteAvec(geste, vue, resteOuverte);
             return;
         }
-        vue->titre = boite->windowTitle();
-        vue->texte = boite->text();
-        vue->icone = boite->icon();
-        vue->boutons = static_cast<int>(boite->buttons().size());
-        vue->curseurOccupe = QApplication::overrideCursor() != nullptr;
+        noter(boite, vue);
         QAbstractButton* ok = boite->button(QMessageBox::Ok);
         switch (geste) {
         case Geste::Entree: QTest::keyClick(boite, Qt::Key_Return); break;
