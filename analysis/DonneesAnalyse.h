@@ -40,6 +40,8 @@ struct DonneesAnalyse {
     // Paths chosen by the user; empty until chosen.
     std::string FichierEntree;
     std::string FichierSortie;
+    // The population table the matrix's populations were read from; empty for none.
+    std::string FichierPopulations;
     // The rarefaction size chosen for a 0/1 matrix, which has none of its own; 0 for the default,
     // the smallest population. A counts file gives its own.
     std::int32_t TailleChoisie = 0;

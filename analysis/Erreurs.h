@@ -44,18 +44,20 @@ private:
 
 // The data file is well formed but cannot be analysed: it ends before every declared value was
 // read, or a value makes the rarefaction meaningless (a count above its sample size, ...).
-// ligne is the 1-based line of the file the message points at.
+// ligne and colonne are the 1-based line and cell of the file the message points at (0: none).
 class EDonneesRefusees : public Erreur {
 public:
-    EDonneesRefusees(std::string chemin, std::int64_t ligne, const std::string& message)
-        : Erreur(message), chemin_(std::move(chemin)), ligne_(ligne) {}
+    EDonneesRefusees(std::string chemin, std::int64_t ligne, const std::string& message, std::int64_t colonne = 0)
+        : Erreur(message), chemin_(std::move(chemin)), ligne_(ligne), colonne_(colonne) {}
 
     const std::string& chemin() const { return chemin_; }
     std::int64_t ligne() const { return ligne_; }
+    std::int64_t colonne() const { return colonne_; }
 
 private:
     std::string chemin_;
     std::int64_t ligne_;
+    std::int64_t colonne_;
 };
 
 // A dimension that no array can have (below -1, or more values than the file can hold).

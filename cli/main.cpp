@@ -5,22 +5,17 @@
 // the report was appended but a CSV file could not be put in place (standard output closed by its
 // reader included), and 128 + the signal when a signal stopped the run.
 
-#include "Analyse.h"
-#include "Erreurs.h"
-#include "Fichier.h"
 #include "ArretSurSignal.h"
-#include "Interruption.h"
+#include "CommandeExecution.h"
+#include "Fichier.h"
 #include "Parallele.h"
-#include "Source.h"
 
 #include <CLI/CLI.hpp>
 
 #include <climits>
 #include <csignal>
 #include <cstdint>
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 
 #ifdef _WIN32
@@ -39,22 +34,6 @@
 namespace {
 
 constexpr int StatutCsvManquants = 3;
-
-class ServicesConsole : public ServicesAnalyse {
-public:
-    void messageErreur(const std::string& message) override
-    {
-        // An input that cannot be opened: a shell user is told which path, and whether it is
-        // missing, a folder or unreadable.
-        const std::string probleme = message == MessageEntreeIntrouvable ? ProblemeDEntree(entree) : std::string();
-        std::cerr << (probleme.empty() ? message : AvecPointFinal(probleme)) << '\n';
-    }
-    void effacerNotices() override {}
-    void ajouterNotice(const std::string& ligne) override { (noticesSurErreurs ? std::cerr : std::cout) << ligne << std::endl; }
-
-    std::string entree;
-    bool noticesSurErreurs = false;
-};
 
 constexpr const char* Description =
     "Raremark: rarefied band richness of dominant markers (AFLP, presence/absence).\n"
@@ -240,25 +219,20 @@ int main(int argc, char** argv)
         csv.comptes = comptes;
     if (avecConserves)
         csv.conserves = conserves;
-    ServicesConsole services;
-    services.entree = entree;
+    bool noticesSurErreurs = false; // standard output carries a CSV text
     for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves})
-        services.noticesSurErreurs = services.noticesSurErreurs || (c && EstSortieStandard(*c));
-    try {
-        if (!CommandeAnalyse(donnees, services, csv, populations))
-            return 1;
-    } catch (const ECsvManquants& e) {
-        std::cerr << AvecPointFinal(e.what()) << '\n';
-        return e.signal() != 0 ? 128 + e.signal() : StatutCsvManquants;
-    } catch (const EInterrompu& e) {
-        std::cerr << AvecPointFinal(e.what()) << '\n';
-        return 128 + e.signal();
-    } catch (const std::bad_alloc&) {
-        std::cerr << "Not enough memory to write the CSV files.\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << AvecPointFinal(e.what()) << '\n';
-        return 1;
+        noticesSurErreurs = noticesSurErreurs || (c && EstSortieStandard(*c));
+    const Issue<AnalyseFaite> issue = CommandeExecution(donnees, csv, populations);
+    for (const std::string& notice : issue.notices)
+        (noticesSurErreurs ? std::cerr : std::cout) << notice << std::endl;
+    if (issue.erreur) {
+        const ErreurCommande& e = *issue.erreur;
+        std::cerr << e.message << '\n';
+        switch (e.genre) {
+        case GenreErreur::CsvManquants: return e.signal != 0 ? 128 + e.signal : StatutCsvManquants;
+        case GenreErreur::Interrompue: return 128 + e.signal;
+        default: return 1;
+        }
     }
     return 0;
 }

@@ -11,7 +11,7 @@ from setuptools import setup
 
 ici = Path(__file__).resolve().parent
 moteur = Path(os.environ.get("RAREMARK_ANALYSIS", ici.parent / "analysis"))
-if not (moteur / "CommandeRarefaction.h").is_file():
+if not (moteur / "DonneesAnalyse.h").is_file():
     raise SystemExit(f"raremark: the engine's sources are not in {moteur}: build from the Raremark repository "
                      "(pip install --no-build-isolation ./python) or set RAREMARK_ANALYSIS to its analysis/ folder")
 
@@ -34,7 +34,7 @@ def extended_logiciel() -> str:
 extension = Pybind11Extension(
     "raremark._moteur",
     sources,
-    include_dirs=[relatif(moteur), relatif(moteur / "lecture")],
+    include_dirs=[relatif(moteur), relatif(moteur / "lecture"), relatif(moteur / "commandes")],
     define_macros=[("RAREMARK_EXTENDED_LOGICIEL", extended_logiciel())],
     cxx_std=20,
     # No contraction of a*b+c into one fused operation: the roundings define the results.

@@ -1,6 +1,7 @@
 // The engine as the R and Python packages use it: scores in memory tally as the same scores read
 // from a file, and the tables as columns hold the values of the CSV files, bit for bit.
 
+#include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
 #include "DecompteScores.h"
 
@@ -13,6 +14,18 @@
 #include <memory>
 
 namespace {
+
+// What a command's failure tells the user; empty when it succeeded.
+template <typename R>
+std::string message(const Issue<R>& issue)
+{
+    return issue.erreur ? issue.erreur->message : std::string();
+}
+
+std::string ecrireRapport(DonneesAnalyse& donnees, const std::string& chemin)
+{
+    return message(CommandeEcritureRapport(donnees, chemin));
+}
 
 constexpr double NA = std::numeric_limits<double>::quiet_NaN();
 
@@ -193,7 +206,7 @@ TEST(ScoresEnMemoire, RefuseAMatrixWithoutIndividualsOrLoci)
         if (c.individus == 0)
             s.nomsPop.clear();
         const IssueRarefaction r = CommandeRarefaction([&] { return DecompteDeScores(Scores.data(), s); }, s.nom, 0);
-        EXPECT_EQ(r.erreur, std::string(c.message) + ".");
+        EXPECT_EQ(message(r), std::string(c.message) + ".");
     }
     // A population named but given no individual.
     ScoresEnMemoire s = description(4, 1);
@@ -229,7 +242,7 @@ TEST(ScoresEnMemoire, NoticesPassToTheResult)
     ScoresEnMemoire s = description(4, 1);
     s.notices = {"2 of the 8 individuals of populations are not in the matrix in memory"};
     const IssueRarefaction r = CommandeRarefaction([&] { return DecompteDeScores(Scores.data(), s); }, s.nom, 1);
-    ASSERT_EQ(r.erreur, "");
+    ASSERT_EQ(message(r), "");
     EXPECT_NE(std::find(r.notices.begin(), r.notices.end(), s.notices[0]), r.notices.end());
 }
 
@@ -237,27 +250,27 @@ TEST(Tableaux, HoldTheValuesOfTheCsvFilesOfTheExamples)
 {
     const std::filesystem::path exemples = RAREMARK_EXAMPLES;
     const IssueRarefaction r = CommandeRarefaction((exemples / "aflp60.txt").string(), 0);
-    ASSERT_EQ(r.erreur, "");
-    EXPECT_EQ(texteCsv(r.table), lireTout(exemples / "aflp60-table.csv"));
-    EXPECT_EQ(texteCsv(r.courbe), lireTout(exemples / "aflp60-curve.csv"));
-    EXPECT_EQ(texteCsv(r.loci), lireTout(exemples / "aflp60-loci.csv"));
-    EXPECT_EQ(r.conservation.size(), 3u);
-    EXPECT_EQ(r.conservation[0].lignes(), 0u);
+    ASSERT_EQ(message(r), "");
+    EXPECT_EQ(texteCsv(r.resultats.table), lireTout(exemples / "aflp60-table.csv"));
+    EXPECT_EQ(texteCsv(r.resultats.courbe), lireTout(exemples / "aflp60-curve.csv"));
+    EXPECT_EQ(texteCsv(r.resultats.loci), lireTout(exemples / "aflp60-loci.csv"));
+    EXPECT_EQ(r.resultats.conservation.size(), 3u);
+    EXPECT_EQ(r.resultats.conservation[0].lignes(), 0u);
 }
 
 TEST(Tableaux, KeptLociAreTheTableOfTheMatrix)
 {
     const DecompteMatrice m = DecompteDeScores(Scores.data(), description(4, 1));
     const IssueRarefaction r = CommandeRarefaction(m, 1);
-    ASSERT_EQ(r.erreur, "");
-    EXPECT_EQ(texteCsv(r.conservation), TexteCsvConservation(m, TableConservation(m)));
+    ASSERT_EQ(message(r), "");
+    EXPECT_EQ(texteCsv(r.resultats.conservation), TexteCsvConservation(m, TableConservation(m)));
 }
 
 TEST(CommandeRarefaction, FailuresComeBackAsTheMessageTheUserSees)
 {
-    EXPECT_EQ(CommandeRarefaction(std::string("/nonexistent/x.txt"), 0).erreur, "Cannot open the data file /nonexistent/x.txt.");
+    EXPECT_EQ(message(CommandeRarefaction(std::string("/nonexistent/x.txt"), 0)), "The input file \"/nonexistent/x.txt\" does not exist.");
     const DecompteMatrice m = DecompteDeScores(Scores.data(), description(4, 1));
-    EXPECT_EQ(CommandeRarefaction(m, 3).erreur,
+    EXPECT_EQ(message(CommandeRarefaction(m, 3)),
               "The rarefaction size 3 is larger than population \"a\" (population 1 of the matrix in memory), which has 2 "
               "individuals: choose a size from 1 to 2.");
 }
@@ -268,10 +281,10 @@ TEST(CommandeRarefaction, AMatrixFileIsRarefiedToTheSizeAsked)
     const DossierTemporaire dossier;
     ecrireTout(dossier / "m.csv", Fichier);
     const IssueRarefaction r = CommandeRarefaction(utf8(dossier / "m.csv"), 1);
-    ASSERT_EQ(r.erreur, "");
-    EXPECT_EQ(r.donnees->Rarefaction, 1);
-    ASSERT_EQ(r.table[3].nom, "n");
-    EXPECT_EQ(r.table[3].entiers, (std::vector<std::int64_t>{1, 1, 1}));
+    ASSERT_EQ(message(r), "");
+    EXPECT_EQ(r.resultats.donnees->Rarefaction, 1);
+    ASSERT_EQ(r.resultats.table[3].nom, "n");
+    EXPECT_EQ(r.resultats.table[3].entiers, (std::vector<std::int64_t>{1, 1, 1}));
 }
 
 TEST(CommandeRarefaction, RefuseAPathHoldingANulByte)
@@ -281,15 +294,15 @@ TEST(CommandeRarefaction, RefuseAPathHoldingANulByte)
     ecrireTout(dossier / "m.csv", Fichier);
     const std::string avecNul = utf8(dossier / "m.csv") + std::string(1, '\0') + ".txt";
     const std::string affiche = utf8(dossier / "m.csv") + "\\x00.txt";
-    EXPECT_EQ(CommandeRarefaction(avecNul, 0).erreur,
+    EXPECT_EQ(message(CommandeRarefaction(avecNul, 0)),
               "The path \"" + affiche + "\" holds a NUL byte, which no file name can hold.");
-    EXPECT_EQ(CommandeRarefaction(utf8(dossier / "m.csv"), 0, {}, avecNul).erreur,
+    EXPECT_EQ(message(CommandeRarefaction(utf8(dossier / "m.csv"), 0, {}, avecNul)),
               "The path \"" + affiche + "\" holds a NUL byte, which no file name can hold.");
     IssueRarefaction r = CommandeRarefaction(utf8(dossier / "m.csv"), 0);
-    ASSERT_EQ(r.erreur, "");
+    ASSERT_EQ(message(r), "");
     const std::string rapport = utf8(dossier / "r.txt");
-    EXPECT_EQ(EcrireRapport(*r.donnees, rapport + std::string(1, '\0') + "x"),
-              "The path \"" + rapport + "\\x00x\" holds a NUL byte, which no file name can hold: no report was written.");
+    EXPECT_EQ(ecrireRapport(*r.resultats.donnees, rapport + std::string(1, '\0') + "x"),
+              "The path \"" + rapport + "\\x00x\" holds a NUL byte, which no file name can hold.");
     EXPECT_FALSE(std::filesystem::exists(dossier / "r.txt"));
 }
 
@@ -299,8 +312,8 @@ TEST(CommandeRarefaction, TheReportIsTheCliReport)
     const auto rapport = std::filesystem::temp_directory_path() / "raremark-test-liaison-rapport.txt";
     std::filesystem::remove(rapport);
     IssueRarefaction r = CommandeRarefaction((exemples / "aflp60.txt").string(), 0);
-    EXPECT_EQ(EcrireRapport(*r.donnees, rapport.string()), "");
+    EXPECT_EQ(ecrireRapport(*r.resultats.donnees, rapport.string()), "");
     EXPECT_EQ(lireTout(rapport), lireTout(exemples / "aflp60-report.txt"));
-    EXPECT_NE(EcrireRapport(*r.donnees, "/nonexistent/folder/r.txt").find("/nonexistent/folder/r.txt"), std::string::npos);
+    EXPECT_NE(ecrireRapport(*r.resultats.donnees, "/nonexistent/folder/r.txt").find("/nonexistent/folder/r.txt"), std::string::npos);
     std::filesystem::remove(rapport);
 }

@@ -3,8 +3,8 @@
 
 #include "AffichageErreur.h"
 #include "CommandeCourbes.h"
+#include "CommandeLecture.h"
 #include "Interruption.h"
-#include "LectureMatrice.h"
 #include "MessagesFenetre.h"
 #include "Placement.h"
 #include "TFResultats.h"
@@ -378,7 +378,7 @@ void TFPrincipale::choisirEntree(const QString& choisi)
 void TFPrincipale::prendreEntree(const QString& choisi)
 {
     const QString chemin = QFileInfo(choisi).absoluteFilePath();
-    std::optional<DecompteMatrice> matrice;
+    std::shared_ptr<const DecompteMatrice> matrice;
     const std::optional<int> taille = tailleDeMatrice(chemin, matrice);
     if (!taille)
         return;
@@ -393,7 +393,7 @@ void TFPrincipale::prendreEntree(const QString& choisi)
         const QFileInfo lu(chemin);
         decompteDate_ = lu.lastModified();
         decompteTaille_ = lu.size();
-        decompte_ = std::make_shared<const DecompteMatrice>(std::move(*matrice));
+        decompte_ = std::move(matrice);
     }
 }
 
@@ -423,23 +423,20 @@ void TFPrincipale::dropEvent(QDropEvent* evenement)
 
 // The size chosen for the matrix at chemin, whose tallies are left in matrice; 0 for another file
 // (a counts file, one that cannot be read: the analysis says why); nothing when the user cancels.
-std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice)
+std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::shared_ptr<const DecompteMatrice>& matrice)
 {
-    std::optional<QString> erreur;
+    Issue<MatriceLue> lecture;
     {
         CommandeEnCours commande(*this);
-        try {
-            matrice = LectureDecompte(cheminSysteme(chemin), populations_);
-        } catch (const EFichierEntreeEronne&) {
-        } catch (const std::exception& e) {
-            erreur = QString::fromUtf8(e.what());
-        }
+        lecture = CommandeLecture(cheminSysteme(chemin), populations_);
     }
-    if (erreur)
-        AfficherErreurParDefaut(this, MessagePourLaFenetre(*erreur, {chemin, tableConfirmee_}));
-    if (!matrice)
+    // A file that cannot be opened is not a matrix: the analysis says why, in its own words.
+    if (lecture.erreur && lecture.erreur->genre != GenreErreur::EntreeIntrouvable)
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(lecture.erreur->message), {chemin, tableConfirmee_}));
+    if (!lecture.resultats.matrice)
         return 0;
-    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, TailleProposee(TableConservation(*matrice)));
+    matrice = lecture.resultats.matrice;
+    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, lecture.resultats.proposee);
 }
 
 void TFPrincipale::BitBtn2Click()
@@ -678,8 +675,8 @@ void TFPrincipale::BitBtnCourbesClick()
                 return CommandeCourbes(*decompte, taille, progression);
             if (!calculer)
                 return CommandeCourbes(fichier, {taille, populations}, progression);
-            return IssueDe(fichier, [&](IssueCourbes& issue) {
-                issue.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
+            return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {
+                issue.resultats.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
             });
         }));
 }
@@ -693,14 +690,14 @@ void TFPrincipale::courbesCalculees()
     unsetCursor();
     activerCommandes(true);
     // Cancelled as the computation was ending: the user asked for no window, and gets none.
-    if (*c->annule || issue.annule)
+    if (*c->annule || (issue.erreur && issue.erreur->genre == GenreErreur::Annulee))
         return;
-    if (issue.entreeIntrouvable) {
-        messageErreur(issue.erreur);
+    if (issue.erreur && issue.erreur->genre == GenreErreur::EntreeIntrouvable) {
+        messageErreur(MessageEntreeIntrouvable);
         return;
     }
-    if (!issue.erreur.empty()) {
-        AfficherErreurParDefaut(this, pourLaFenetre(issue.erreur));
+    if (issue.erreur) {
+        AfficherErreurParDefaut(this, pourLaFenetre(issue.erreur->message));
         return;
     }
     // What the reading had to say (loci left out), here as after an analysis.
@@ -708,8 +705,8 @@ void TFPrincipale::courbesCalculees()
         effacerNotices();
     for (const std::string& notice : issue.notices)
         ajouterNotice(notice);
-    auto* resultats = new TFResultats(issue.courbes, c->fichier, this);
-    resultats->definirDonnees(issue.donnees, issue.notices);
+    auto* resultats = new TFResultats(issue.resultats.courbes, c->fichier, this);
+    resultats->definirDonnees(issue.resultats.donnees, issue.notices);
     resultats->definirDecompte(c->decompte);
     resultats->protegerFichiers(c->populations, [this] { return donnees_.FichierSortie; });
     resultats->show();

@@ -94,7 +94,7 @@ private:
     // Takes chemin as the data file (a matrix asks its size), whether it can be read or not.
     void prendreEntree(const QString& chemin);
     bool depotAccepte(const QMimeData* donnees) const;
-    std::optional<int> tailleDeMatrice(const QString& chemin, std::optional<DecompteMatrice>& matrice);
+    std::optional<int> tailleDeMatrice(const QString& chemin, std::shared_ptr<const DecompteMatrice>& matrice);
     void afficherChemins();
     // An engine's message in the window's words, each chosen path given once.
     QString pourLaFenetre(const std::string& message) const;

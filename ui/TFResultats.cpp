@@ -1,13 +1,12 @@
 #include "TFResultats.h"
 
 #include "AffichageErreur.h"
-#include "CommandeCourbes.h"
+#include "CommandeEcriture.h"
 #include "TFTaille.h"
 #include "LegendeCourbes.h"
 #include "MessagesFenetre.h"
 #include "ModeleResultats.h"
 #include "Placement.h"
-#include "SortiesDuRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -969,15 +968,15 @@ void TFResultats::changerTaille(int n)
         issue = CommandeCourbes(*decompte_, n);
         QApplication::restoreOverrideCursor();
     }
-    if (!issue.erreur.empty()) {
-        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(issue.erreur), {fichierEntree_}));
+    if (issue.erreur) {
+        AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(issue.erreur->message), {fichierEntree_}));
         return;
     }
-    courbes_ = issue.courbes;
+    courbes_ = issue.resultats.courbes;
     modele_->remplacer(courbes_);
     afficherFigure(figure_);
     direCourbesCourtes();
-    definirDonnees(issue.donnees, issue.notices);
+    definirDonnees(issue.resultats.donnees, issue.notices);
 }
 
 void TFResultats::enregistrerLociClick()
@@ -986,7 +985,7 @@ void TFResultats::enregistrerLociClick()
         return;
     exporter(tr("Save per-locus values"), tr("CSV file (*.csv)"), QStringLiteral("-loci"), QStringLiteral("csv"),
              [this](const QString& chemin) {
-                 ecrireCsv(chemin, "per-locus values", [this](const std::string& cible) { EcrireCsvLoci(*donnees_, cible); });
+                 ecrireCsv(chemin, "per-locus values", TableCsv::Loci);
              });
 }
 
@@ -1015,26 +1014,24 @@ void TFResultats::protegerFichiers(std::string populations, std::function<std::s
     rapport_ = std::move(rapport);
 }
 
-void TFResultats::ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const
+void TFResultats::ecrireCsv(const QString& chemin, const char* quoi, TableCsv table) const
 {
-    const std::string cible = cheminSysteme(chemin);
-    const std::string refus =
-        RefusDesSorties(cheminSysteme(fichierEntree_), populations_, rapport_ ? rapport_() : std::string(), {{quoi, cible, {}}});
-    if (!refus.empty())
-        throw Erreur(refus);
-    ecrire(cible);
+    const Issue<Ecrit> issue = CommandeEcritureCsv(table, quoi, {donnees_, courbes_}, cheminSysteme(chemin),
+                                                   {cheminSysteme(fichierEntree_), populations_, rapport_ ? rapport_() : std::string()});
+    if (issue.erreur)
+        throw Erreur(issue.erreur->message);
 }
 
 void TFResultats::enregistrerTableClick()
 {
     exporter(tr("Save table"), tr("CSV file (*.csv)"), QStringLiteral("-table"), QStringLiteral("csv"), [this](const QString& chemin) {
-        ecrireCsv(chemin, "table", [this](const std::string& cible) { EcrireCsvTable(*courbes_, cible); });
+        ecrireCsv(chemin, "table", TableCsv::Table);
     });
 }
 
 void TFResultats::enregistrerCourbesClick()
 {
     exporter(tr("Save curves"), tr("CSV file (*.csv)"), QStringLiteral("-curves"), QStringLiteral("csv"), [this](const QString& chemin) {
-        ecrireCsv(chemin, "curves", [this](const std::string& cible) { EcrireCsvCourbe(*courbes_, cible); });
+        ecrireCsv(chemin, "curves", TableCsv::Courbe);
     });
 }

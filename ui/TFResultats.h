@@ -2,6 +2,7 @@
 // The results window of a data file: its rarefaction curves as a plot, its figures at n as a table,
 // and the exports of both.
 
+#include "CommandeEcriture.h"
 #include "Courbes.h"
 #include "LegendeCourbes.h"
 #include "LectureMatrice.h"
@@ -105,7 +106,7 @@ private:
     void exporter(const QString& titre, const QString& filtres, const QString& suffixe, const QString& extension,
                   const std::function<void(const QString& chemin)>& ecrire);
     // Writes a CSV file with ecrire, unless chemin is the data file or the report (Erreur).
-    void ecrireCsv(const QString& chemin, const char* quoi, const std::function<void(const std::string&)>& ecrire) const;
+    void ecrireCsv(const QString& chemin, const char* quoi, TableCsv table) const;
     std::optional<QString> demanderFichier(const QString& titre, const QString& filtres, const QString& suffixe,
                                            const QString& extensionParDefaut);
     QString nomPopulation(std::size_t k) const;

@@ -210,7 +210,7 @@ void LecteurEnregistrements::refuser(std::int64_t colonne, const std::string& qu
     std::string fin;
     if (source_.finParMarque() && source_.finie() && pos_ >= source_.taille())
         fin = " (the file ends there, at a byte 26: the end-of-file mark)";
-    throw EDonneesRefusees(source_.nom(), ligne_, ici + " (" + format_ + "): " + quoi + fin);
+    throw EDonneesRefusees(source_.nom(), ligne_, ici + " (" + format_ + "): " + quoi + fin, colonne);
 }
 
 bool LecteurEnregistrements::cellule(Curseur& c, std::int64_t colonne, std::string_view& valeur)

@@ -1,6 +1,7 @@
 // The engine as the Python module raremark._moteur: the rarefaction command, its tables as NumPy
 // columns, and the report. raremark/__init__.py makes pandas data frames of them.
 
+#include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
 #include "DecompteScores.h"
 
@@ -55,21 +56,22 @@ py::capsule capsuleDe(std::shared_ptr<DonneesAnalyse> donnees)
 // the report. Raises InputError, or KeyboardInterrupt when the user stopped the computation.
 py::dict resultat(IssueRarefaction&& r)
 {
-    if (r.annule) {
+    if (r.erreur && r.erreur->genre == GenreErreur::Annulee) {
         if (PyErr_Occurred() == nullptr)
             PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
     }
-    if (!r.erreur.empty())
-        throw EEntreeRefusee(r.erreur);
+    if (r.erreur)
+        throw EEntreeRefusee(r.erreur->message);
+    ResultatRarefaction& res = r.resultats;
     py::dict d;
-    d["table"] = colonnes(r.table);
-    d["curve"] = colonnes(r.courbe);
-    d["loci"] = colonnes(r.loci);
-    d["kept"] = colonnes(r.conservation);
+    d["table"] = colonnes(res.table);
+    d["curve"] = colonnes(res.courbe);
+    d["loci"] = colonnes(res.loci);
+    d["kept"] = colonnes(res.conservation);
     d["notices"] = r.notices;
-    d["n"] = r.donnees->Rarefaction;
-    d["donnees"] = capsuleDe(std::move(r.donnees));
+    d["n"] = res.donnees->Rarefaction;
+    d["donnees"] = capsuleDe(std::move(res.donnees));
     return d;
 }
 
@@ -230,9 +232,9 @@ void ecrireRapport(const py::capsule& donnees, const std::string& chemin)
 {
     // The GIL stays held: two threads writing the report of one result would share its data set.
     auto& d = *static_cast<std::shared_ptr<DonneesAnalyse>*>(donnees.get_pointer());
-    const std::string erreur = EcrireRapport(*d, chemin);
-    if (!erreur.empty())
-        throw EEntreeRefusee(erreur);
+    const Issue<Ecrit> issue = CommandeEcritureRapport(*d, chemin);
+    if (issue.erreur)
+        throw EEntreeRefusee(issue.erreur->message);
 }
 
 } // namespace

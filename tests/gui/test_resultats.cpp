@@ -91,10 +91,10 @@ private:
     {
         delete fenetre;
         const IssueCourbes issue = CommandeCourbes(fichier.toStdString(), {});
-        QVERIFY2(issue.erreur.empty(), issue.erreur.c_str());
-        courbes = issue.courbes;
+        QVERIFY2(!issue.erreur, issue.erreur ? issue.erreur->message.c_str() : "");
+        courbes = issue.resultats.courbes;
         fenetre = new TFResultats(courbes, fichier);
-        fenetre->definirDonnees(issue.donnees, issue.notices);
+        fenetre->definirDonnees(issue.resultats.donnees, issue.notices);
         fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
         fenetre->remplacerDialogue([this](QWidget*, const QString&, const QString& filtres, const QString&) {
             filtresVus = filtres;

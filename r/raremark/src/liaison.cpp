@@ -1,6 +1,7 @@
 // The engine as R sees it: the rarefaction command, its tables as data frames, and the report.
 // R/raremark.R presents them (classes, conditions, methods).
 
+#include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
 #include "DecompteScores.h"
 
@@ -122,15 +123,16 @@ std::shared_ptr<DonneesAnalyse> reconstruire(const List& e)
 // The outcome as R sees it; a failure as list(erreur = message), which R signals as a condition.
 List resultat(IssueRarefaction&& r)
 {
-    if (r.annule)
+    if (r.erreur && r.erreur->genre == GenreErreur::Annulee)
         throw Rcpp::internal::InterruptedException();
-    if (!r.erreur.empty())
-        return List::create(Named("erreur") = textes({r.erreur}));
-    const int n = r.donnees->Rarefaction;
-    const List entree = entreeSimple(*r.donnees);
-    PointeurDonnees pointeur(new std::shared_ptr<DonneesAnalyse>(std::move(r.donnees)), true);
-    return List::create(Named("table") = cadre(r.table), Named("curve") = cadre(r.courbe), Named("loci") = cadre(r.loci),
-                        Named("kept") = cadre(r.conservation), Named("notices") = textes(r.notices), Named("n") = n,
+    if (r.erreur)
+        return List::create(Named("erreur") = textes({r.erreur->message}), Named("genre") = NomDuGenre(r.erreur->genre));
+    ResultatRarefaction& res = r.resultats;
+    const int n = res.donnees->Rarefaction;
+    const List entree = entreeSimple(*res.donnees);
+    PointeurDonnees pointeur(new std::shared_ptr<DonneesAnalyse>(std::move(res.donnees)), true);
+    return List::create(Named("table") = cadre(res.table), Named("curve") = cadre(res.courbe), Named("loci") = cadre(res.loci),
+                        Named("kept") = cadre(res.conservation), Named("notices") = textes(r.notices), Named("n") = n,
                         Named("donnees") = List::create(Named("pointeur") = pointeur, Named("entree") = entree));
 }
 
@@ -169,7 +171,11 @@ String ecrireRapport(List donnees, std::string chemin)
 {
     // A result read back by readRDS holds a null pointer: the data set is rebuilt from its plain copy.
     const SEXP p = donnees["pointeur"];
+    const auto ecrire = [&chemin](DonneesAnalyse& d) {
+        const Issue<Ecrit> issue = CommandeEcritureRapport(d, chemin);
+        return issue.erreur ? issue.erreur->message : std::string();
+    };
     if (TYPEOF(p) == EXTPTRSXP && R_ExternalPtrAddr(p) != nullptr)
-        return EcrireRapport(**PointeurDonnees(p), chemin);
-    return EcrireRapport(*reconstruire(donnees["entree"]), chemin);
+        return ecrire(**PointeurDonnees(p));
+    return ecrire(*reconstruire(donnees["entree"]));
 }

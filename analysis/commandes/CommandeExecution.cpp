@@ -1,9 +1,7 @@
-#include "Analyse.h"
+#include "CommandeExecution.h"
 
 #include "Courbes.h"
 #include "EcritureResultats.h"
-#include "Fichier.h"
-#include "LectureDonnees.h"
 #include "LectureMatrice.h"
 #include "LociConserves.h"
 #include "Rarefaction.h"
@@ -26,12 +24,8 @@ private:
     DonneesAnalyse& d_;
 };
 
-} // namespace
-
-namespace {
-
 // The CSV files asked for, each with what writes its text from the data set as read (and from its
-// curves, computed once beforehand by the caller).
+// curves, computed once beforehand).
 std::vector<SortieCsv> sortiesCsv(const DonneesAnalyse& d, const DemandeCsv& demande, const std::optional<Courbes>& courbes,
                                   const std::optional<DecompteMatrice>& matrice)
 {
@@ -52,9 +46,9 @@ std::vector<SortieCsv> sortiesCsv(const DonneesAnalyse& d, const DemandeCsv& dem
     return csv;
 }
 
-// A run: the results computed, then the CSV files and the report (when FichierSortie is set)
-// written together; the results released on every way out.
-void lancer(DonneesAnalyse& d, ServicesAnalyse& services, const std::vector<SortieCsv>& csv)
+} // namespace
+
+void LancerRun(DonneesAnalyse& d, const std::vector<SortieCsv>& csv, const std::function<void(const std::string&)>& notice)
 {
     if (d.FichierSortie.empty()) {
         EcrireSortiesDuRun({}, csv, {});
@@ -67,7 +61,7 @@ void lancer(DonneesAnalyse& d, ServicesAnalyse& services, const std::vector<Sort
         EcrireSortiesDuRun(d.FichierSortie, csv, [&] {
             EcritureResultats(d, d.FichierSortie);
             // Only once the whole report is in the file.
-            services.ajouterNotice(NoticeAnalyseTerminee);
+            notice(NoticeAnalyseTerminee);
         });
     } catch (const std::bad_alloc&) {
         throw EMemoire("Not enough memory to analyse " + std::to_string(d.NbLoci) + " loci x " +
@@ -75,64 +69,59 @@ void lancer(DonneesAnalyse& d, ServicesAnalyse& services, const std::vector<Sort
     }
 }
 
-} // namespace
-
-void LancerAnalyse(DonneesAnalyse& d, ServicesAnalyse& services) { lancer(d, services, {}); }
-
-bool CommandeAnalyse(DonneesAnalyse& d, ServicesAnalyse& services, const DemandeCsv& demande, const std::string& populations)
+Issue<AnalyseFaite> CommandeExecution(DonneesAnalyse& d, const DemandeCsv& demande, const std::string& populations)
 {
+    Issue<AnalyseFaite> issue;
     if (d.FichierEntree.empty() || (d.FichierSortie.empty() && demande.vide())) {
-        services.messageErreur(MessageFichiersManquants);
-        return false;
+        issue.erreur = Refus(GenreErreur::CheminManquant, MessageFichiersManquants);
+        return issue;
     }
     std::optional<Courbes> courbes;
     std::optional<DecompteMatrice> matrice;
     const std::vector<SortieCsv> csv = sortiesCsv(d, demande, courbes, matrice);
     if (const std::string refus = RefusDesSorties(d.FichierEntree, populations, d.FichierSortie, csv); !refus.empty()) {
-        services.messageErreur(refus);
-        return false;
+        issue.erreur = Refus(GenreErreur::SortieRefusee, refus);
+        return issue;
     }
     try {
-        if (demande.conserves) {
-            // The loci kept at every n need the matrix's tallies: read once, the data set made of them.
-            matrice = LectureDecompte(d.FichierEntree, populations);
-            if (!matrice) {
-                services.messageErreur("--kept lists the loci a 0/1 matrix keeps at each rarefaction size; " +
-                                       TexteAffichable(d.FichierEntree) +
-                                       " is a counts file, which has no missing scores: every locus is kept at every size.");
-                return false;
-            }
-            DonneesAnalyse lu;
-            DonneesDeMatrice(*matrice, d.TailleChoisie, lu);
-            d.remplacerEntree(lu);
-        } else {
-            LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
-        }
-    } catch (const EFichierEntreeEronne&) {
-        // Nothing to analyse: a report here would describe some earlier file, or none.
-        services.messageErreur(MessageEntreeIntrouvable);
-        return false;
-    } catch (const std::bad_alloc&) {
-        throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
-    }
-    services.effacerNotices();
-    for (const std::string& notice : d.NoticesLecture) // loci left out of a matrix, ...
-        services.ajouterNotice(notice);
-    if (demande.table || demande.courbe) {
         try {
-            // The table alone needs only the figures at n, not the whole curves.
-            courbes = demande.courbe ? CalculCourbes(d) : CalculTable(d);
+            if (demande.conserves) {
+                // The loci kept at every n need the matrix's tallies: read once, the data set made of them.
+                matrice = LectureDecompte(d.FichierEntree, populations);
+                if (!matrice) {
+                    issue.erreur = Refus(GenreErreur::Autre,
+                                         "--kept lists the loci a 0/1 matrix keeps at each rarefaction size; " +
+                                             TexteAffichable(d.FichierEntree) +
+                                             " is a counts file, which has no missing scores: every locus is kept at every size.",
+                                         d.FichierEntree);
+                    return issue;
+                }
+                DonneesAnalyse lu;
+                DonneesDeMatrice(*matrice, d.TailleChoisie, lu);
+                d.remplacerEntree(lu);
+            } else {
+                LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
+            }
         } catch (const std::bad_alloc&) {
-            throw EMemoire("Not enough memory for the rarefaction curves of " + TexteAffichable(d.FichierEntree));
+            throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);
         }
+        issue.resultats.lu = true;
+        issue.notices = d.NoticesLecture; // loci left out of a matrix, ...
+        if (demande.table || demande.courbe) {
+            try {
+                // The table alone needs only the figures at n, not the whole curves.
+                courbes = demande.courbe ? CalculCourbes(d) : CalculTable(d);
+            } catch (const std::bad_alloc&) {
+                throw EMemoire("Not enough memory for the rarefaction curves of " + TexteAffichable(d.FichierEntree));
+            }
+        }
+        try {
+            LancerRun(d, csv, [&issue](const std::string& n) { issue.notices.push_back(n); });
+        } catch (const std::bad_alloc&) {
+            throw EMemoire("Not enough memory to write the CSV files");
+        }
+    } catch (...) {
+        issue.erreur = ErreurDe(std::current_exception(), d.FichierEntree);
     }
-    lancer(d, services, csv);
-    return true;
-}
-
-std::string AvecPointFinal(const std::string& message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-        return message + ".";
-    return message;
+    return issue;
 }

@@ -1,0 +1,61 @@
+#include "CommandeRarefaction.h"
+
+#include "Chemins.h"
+#include "LociConserves.h"
+
+#include <optional>
+
+namespace {
+
+// The curves and tables of a data set just read; m, the matrix's tallies, for the loci kept per n.
+void remplir(IssueRarefaction& issue, std::shared_ptr<DonneesAnalyse> donnees, const DecompteMatrice* m,
+             const Progression& progression)
+{
+    issue.notices = donnees->NoticesLecture;
+    const Courbes courbes = CalculCourbes(*donnees, progression);
+    ResultatRarefaction& r = issue.resultats;
+    r.table = TableauTable(courbes);
+    r.courbe = TableauCourbe(courbes);
+    r.loci = TableauLoci(*donnees);
+    r.conservation = m ? TableauConservation(*m, TableConservation(*m)) : TableauConservation({}, {});
+    r.donnees = std::move(donnees);
+}
+
+void deMatrice(IssueRarefaction& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+{
+    auto donnees = std::make_shared<DonneesAnalyse>();
+    donnees->FichierEntree = m.fichier;
+    DonneesDeMatrice(m, n, *donnees);
+    remplir(issue, std::move(donnees), &m, progression);
+}
+
+} // namespace
+
+IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression,
+                                     const std::string& populations)
+{
+    return Executer<ResultatRarefaction>(fichier, [&](IssueRarefaction& issue) {
+        RefuserCheminAvecNul(fichier);
+        RefuserCheminAvecNul(populations);
+        auto donnees = std::make_shared<DonneesAnalyse>();
+        donnees->FichierEntree = fichier;
+        donnees->FichierPopulations = populations;
+        const std::optional<DecompteMatrice> m = LectureDecompte(fichier, populations);
+        if (m)
+            DonneesDeMatrice(*m, n, *donnees);
+        else
+            LectureEntree(*donnees, fichier, {n, populations});
+        remplir(issue, std::move(donnees), m ? &*m : nullptr, progression);
+    });
+}
+
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+{
+    return Executer<ResultatRarefaction>(m.fichier, [&](IssueRarefaction& issue) { deMatrice(issue, m, n, progression); });
+}
+
+IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
+                                     const Progression& progression)
+{
+    return Executer<ResultatRarefaction>(nom, [&](IssueRarefaction& issue) { deMatrice(issue, decompte(), n, progression); });
+}
