@@ -65,7 +65,7 @@ std::optional<QString> dialogueFichier(QWidget* parent, const QString& precedent
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
 // The rarefaction size of a 0/1 matrix, in its dialog.
-std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)
+std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const MatriceLue& m, int propose)
 {
     TFTaille dialogue(fichier, m, propose, parent);
     if (dialogue.exec() != QDialog::Accepted)
@@ -75,8 +75,9 @@ std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const
 
 // One line on a matrix just chosen: its format, loci, populations with their sizes, missing
 // scores, and the loci kept at the size chosen.
-QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
+QString resumeMatrice(const QString& fichier, const MatriceLue& lue, int n)
 {
+    const DecompteMatrice& m = *lue.matrice;
     constexpr std::size_t PopulationsNommees = 8;
     QStringList populations;
     for (std::size_t j = 0; j < m.populations() && j < PopulationsNommees; ++j)
@@ -87,7 +88,7 @@ QString resumeMatrice(const QString& fichier, const DecompteMatrice& m, int n)
     for (const std::int32_t individus : m.individus)
         cellules += static_cast<double>(individus) * static_cast<double>(m.loci());
     const double manquants = cellules > 0 ? 100.0 * static_cast<double>(m.nbManquants) / cellules : 0.0;
-    const std::vector<ConservationLoci> table = TableConservation(m);
+    const std::vector<ConservationLoci>& table = lue.conservation;
     const std::size_t gardes = n >= 1 && static_cast<std::size_t>(n) <= table.size() ? table[static_cast<std::size_t>(n - 1)].lociConserves : 0;
     return QObject::tr("%1: %2, %3 loci, %4 populations (%5), %6\u00a0% scores missing; n = %7 keeps %8 of %3 loci")
         .arg(fichier, QString::fromUtf8(NomFormat(m.format)), EnMilliers(static_cast<qint64>(m.loci())),
@@ -200,7 +201,7 @@ struct TFPrincipale::CalculEnCours {
     QFutureWatcher<IssueCourbes> surveillance;
     QTimer minuterie;
     QProgressDialog* dialogue = nullptr; // owned by the window
-    std::shared_ptr<const DecompteMatrice> decompte; // the tallies kept, when the file is unchanged
+    std::shared_ptr<const MatriceLue> decompte; // the tallies kept, when the file is unchanged
 };
 
 TFPrincipale::TFPrincipale(DonneesAnalyse& donnees, QWidget* parent)
@@ -378,7 +379,7 @@ void TFPrincipale::choisirEntree(const QString& choisi)
 void TFPrincipale::prendreEntree(const QString& choisi)
 {
     const QString chemin = QFileInfo(choisi).absoluteFilePath();
-    std::shared_ptr<const DecompteMatrice> matrice;
+    std::shared_ptr<const MatriceLue> matrice;
     const std::optional<int> taille = tailleDeMatrice(chemin, matrice);
     if (!taille)
         return;
@@ -423,7 +424,7 @@ void TFPrincipale::dropEvent(QDropEvent* evenement)
 
 // The size chosen for the matrix at chemin, whose tallies are left in matrice; 0 for another file
 // (a counts file, one that cannot be read: the analysis says why); nothing when the user cancels.
-std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::shared_ptr<const DecompteMatrice>& matrice)
+std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::shared_ptr<const MatriceLue>& matrice)
 {
     Issue<MatriceLue> lecture;
     {
@@ -435,8 +436,8 @@ std::optional<int> TFPrincipale::tailleDeMatrice(const QString& chemin, std::sha
         AfficherErreurParDefaut(this, MessagePourLaFenetre(QString::fromUtf8(lecture.erreur->message), {chemin, tableConfirmee_}));
     if (!lecture.resultats.matrice)
         return 0;
-    matrice = lecture.resultats.matrice;
-    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, lecture.resultats.proposee);
+    matrice = std::make_shared<const MatriceLue>(std::move(lecture.resultats));
+    return choisirTaille_(this, QFileInfo(chemin).fileName(), *matrice, matrice->proposee);
 }
 
 void TFPrincipale::BitBtn2Click()
@@ -672,7 +673,7 @@ void TFPrincipale::BitBtnCourbesClick()
                 return !*annule;
             };
             if (!calculer && decompte)
-                return CommandeCourbes(*decompte, taille, progression);
+                return CommandeCourbes(*decompte->matrice, taille, progression);
             if (!calculer)
                 return CommandeCourbes(fichier, {taille, populations}, progression);
             return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {

@@ -4,7 +4,7 @@
 
 #include "Analyse.h"
 #include "Courbes.h"
-#include "LectureMatrice.h"
+#include "CommandeLecture.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -39,7 +39,7 @@ public:
     // Asks the rarefaction size of the 0/1 matrix m, which has none of its own, offering 1 .. its
     // smallest population and starting at propose; nothing when the user cancels.
     using ChoixTaille =
-        std::function<std::optional<int>(QWidget* parent, const QString& fichier, const DecompteMatrice& m, int propose)>;
+        std::function<std::optional<int>(QWidget* parent, const QString& fichier, const MatriceLue& m, int propose)>;
     // Opens a file with the desktop's viewer for its kind; false when none could.
     using OuvertureFichier = std::function<bool(const QString& chemin)>;
     // Reads a data file and computes its curves, reporting progress (run off the user-interface thread).
@@ -94,7 +94,7 @@ private:
     // Takes chemin as the data file (a matrix asks its size), whether it can be read or not.
     void prendreEntree(const QString& chemin);
     bool depotAccepte(const QMimeData* donnees) const;
-    std::optional<int> tailleDeMatrice(const QString& chemin, std::shared_ptr<const DecompteMatrice>& matrice);
+    std::optional<int> tailleDeMatrice(const QString& chemin, std::shared_ptr<const MatriceLue>& matrice);
     void afficherChemins();
     // An engine's message in the window's words, each chosen path given once.
     QString pourLaFenetre(const std::string& message) const;
@@ -117,7 +117,7 @@ private:
     std::string populations_; // its path as the engine takes it
     // The tallies of the matrix chosen, kept so that its curves need no second reading unless the
     // file changed since (its time and size then).
-    std::shared_ptr<const DecompteMatrice> decompte_;
+    std::shared_ptr<const MatriceLue> decompte_;
     QDateTime decompteDate_;
     qint64 decompteTaille_ = -1;
     QString sortieConfirmee_;

@@ -69,9 +69,9 @@ std::optional<QString> dialogueEnregistrement(QWidget* parent, const QString& ti
 std::string cheminSysteme(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
 // Another rarefaction size for the matrix m, in the size dialog.
-std::optional<int> dialogueTaille(QWidget* parent, const DecompteMatrice& m, int actuelle)
+std::optional<int> dialogueTaille(QWidget* parent, const MatriceLue& m, int actuelle)
 {
-    TFTaille dialogue(QFileInfo(QString::fromStdString(m.fichier)).fileName(), m, actuelle, parent);
+    TFTaille dialogue(QFileInfo(QString::fromStdString(m.matrice->fichier)).fileName(), m, actuelle, parent);
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialogue.taille();
@@ -950,7 +950,7 @@ void TFResultats::enregistrerGraphiqueClick()
 
 void TFResultats::remplacerDialogueTailleExport(ChoixTailleExport choix) { choisirTaille_ = std::move(choix); }
 
-void TFResultats::definirDecompte(std::shared_ptr<const DecompteMatrice> m)
+void TFResultats::definirDecompte(std::shared_ptr<const MatriceLue> m)
 {
     decompte_ = std::move(m);
     boutonTaille_->setVisible(decompte_ != nullptr);
@@ -965,7 +965,7 @@ void TFResultats::changerTaille(int n)
     IssueCourbes issue;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        issue = CommandeCourbes(*decompte_, n);
+        issue = CommandeCourbes(*decompte_->matrice, n);
         QApplication::restoreOverrideCursor();
     }
     if (issue.erreur) {

@@ -5,7 +5,7 @@
 #include "CommandeEcriture.h"
 #include "Courbes.h"
 #include "LegendeCourbes.h"
-#include "LectureMatrice.h"
+#include "CommandeLecture.h"
 
 #include <QString>
 #include <QWidget>
@@ -57,8 +57,8 @@ public:
 
     // The tallies of the matrix the curves come from: the window can then redo its figures at
     // another size, asked in the size dialog (replaceable for tests).
-    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const DecompteMatrice& m, int actuelle)>;
-    void definirDecompte(std::shared_ptr<const DecompteMatrice> m);
+    using ChoixTaille = std::function<std::optional<int>(QWidget* parent, const MatriceLue& m, int actuelle)>;
+    void definirDecompte(std::shared_ptr<const MatriceLue> m);
     void remplacerDialogueTaille(ChoixTaille choix);
     // The figures of the same file at size n.
     void changerTaille(int n);
@@ -127,7 +127,7 @@ private:
 
     std::shared_ptr<const Courbes> courbes_;
     std::shared_ptr<const DonneesAnalyse> donnees_;
-    std::shared_ptr<const DecompteMatrice> decompte_;
+    std::shared_ptr<const MatriceLue> decompte_;
     ChoixTaille choisirN_;
     QPushButton* boutonTaille_;
     QLabel* resume_;

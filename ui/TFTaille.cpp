@@ -114,9 +114,9 @@ private:
     std::optional<int> marque_;
 };
 
-TFTaille::TFTaille(const QString& fichier, const DecompteMatrice& m, int propose, QWidget* parent)
-    : QDialog(parent), matrice_(m), table_(TableConservation(m)), maximum_(m.plusPetitePopulation()),
-      champ_(new QLineEdit(this)), cout_(new QLabel(this)), graphique_(new GraphiqueConservation(table_, m.loci(), this))
+TFTaille::TFTaille(const QString& fichier, const MatriceLue& lue, int propose, QWidget* parent)
+    : QDialog(parent), matrice_(*lue.matrice), table_(lue.conservation), maximum_(matrice_.plusPetitePopulation()),
+      champ_(new QLineEdit(this)), cout_(new QLabel(this)), graphique_(new GraphiqueConservation(table_, matrice_.loci(), this))
 {
     setObjectName(QStringLiteral("dialogueTaille"));
     setWindowTitle(tr("Rarefaction size"));

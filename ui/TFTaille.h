@@ -3,7 +3,7 @@
 // what each size costs: with missing scores a locus is kept only where every population has at
 // least n individuals scored, so the loci kept, and the population that limits them, change with n.
 
-#include "LociConserves.h"
+#include "CommandeLecture.h"
 
 #include <QDialog>
 
@@ -25,8 +25,8 @@ class TFTaille : public QDialog {
     Q_OBJECT
 
 public:
-    // Offers 1 .. the smallest population of the matrix m, starting at propose.
-    TFTaille(const QString& fichier, const DecompteMatrice& m, int propose, QWidget* parent = nullptr);
+    // Offers 1 .. the smallest population of the matrix read, starting at propose.
+    TFTaille(const QString& fichier, const MatriceLue& lue, int propose, QWidget* parent = nullptr);
 
     // The size the field shows, when it is one the matrix can be rarefied to; nothing otherwise
     // (and OK is disabled then).
@@ -36,7 +36,7 @@ private:
     void tailleModifiee();
 
     const DecompteMatrice& matrice_;
-    std::vector<ConservationLoci> table_;
+    const std::vector<ConservationLoci>& table_;
     int maximum_;
     QLineEdit* champ_;
     QLabel* cout_;

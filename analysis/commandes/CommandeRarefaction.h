@@ -4,6 +4,7 @@
 // what it returns.
 
 #include "Courbes.h"
+#include "DecompteScores.h"
 #include "Issue.h"
 #include "LectureMatrice.h"
 #include "Tableaux.h"
@@ -29,3 +30,11 @@ IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, c
 // failures reported as the command's; nom stands for the data in messages.
 IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
                                      const Progression& progression = {});
+
+// The same from scores in memory, read as s describes them (DecompteScores.h): the packages hand
+// over their arrays, of any element type the reader takes, without reading them themselves.
+template <typename T>
+IssueRarefaction CommandeRarefaction(const T* scores, const ScoresEnMemoire& s, std::int32_t n, const Progression& progression = {})
+{
+    return CommandeRarefaction([&] { return DecompteDeScores(scores, s); }, s.nom, n, progression);
+}

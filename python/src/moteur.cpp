@@ -3,7 +3,6 @@
 
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
-#include "DecompteScores.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -86,9 +85,9 @@ py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::s
 }
 
 template <typename T>
-DecompteMatrice decompte(const py::array& a, const ScoresEnMemoire& s)
+IssueRarefaction rarefier(const py::array& a, const ScoresEnMemoire& s, std::int32_t n)
 {
-    return DecompteDeScores(static_cast<const T*>(a.data()), s);
+    return CommandeRarefaction(static_cast<const T*>(a.data()), s, n, continuer);
 }
 
 py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> population, std::vector<std::string> nomsPop,
@@ -108,36 +107,36 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
     s.notices = std::move(notices);
     const char genre = scores.dtype().kind();
     const auto taille = scores.itemsize();
-    const auto decompteDuType = [&]() -> DecompteMatrice {
+    const auto rarefierDuType = [&]() -> IssueRarefaction {
         if (genre == 'f' && taille == 8)
-            return decompte<double>(scores, s);
+            return rarefier<double>(scores, s, n);
         if (genre == 'f' && taille == 4)
-            return decompte<float>(scores, s);
+            return rarefier<float>(scores, s, n);
         if (genre == 'i' && taille == 1)
-            return decompte<std::int8_t>(scores, s);
+            return rarefier<std::int8_t>(scores, s, n);
         if (genre == 'i' && taille == 2)
-            return decompte<std::int16_t>(scores, s);
+            return rarefier<std::int16_t>(scores, s, n);
         if (genre == 'i' && taille == 4)
-            return decompte<std::int32_t>(scores, s);
+            return rarefier<std::int32_t>(scores, s, n);
         if (genre == 'i' && taille == 8)
-            return decompte<std::int64_t>(scores, s);
+            return rarefier<std::int64_t>(scores, s, n);
         if (genre == 'b' && taille == 1)
-            return decompte<bool>(scores, s);
+            return rarefier<bool>(scores, s, n);
         if (genre == 'u' && taille == 1)
-            return decompte<std::uint8_t>(scores, s);
+            return rarefier<std::uint8_t>(scores, s, n);
         if (genre == 'u' && taille == 2)
-            return decompte<std::uint16_t>(scores, s);
+            return rarefier<std::uint16_t>(scores, s, n);
         if (genre == 'u' && taille == 4)
-            return decompte<std::uint32_t>(scores, s);
+            return rarefier<std::uint32_t>(scores, s, n);
         if (genre == 'u' && taille == 8)
-            return decompte<std::uint64_t>(scores, s);
-        throw EDonneesRefusees(nom, 0, "The scores of " + nom + " must be numbers (0, 1, NaN for missing), not of NumPy kind '" +
-                                           std::string(1, genre) + "' of " + std::to_string(taille) + " bytes");
+            return rarefier<std::uint64_t>(scores, s, n);
+        throw EEntreeRefusee("The scores of " + nom + " must be numbers (0, 1, NaN for missing), not of NumPy kind '" +
+                             std::string(1, genre) + "' of " + std::to_string(taille) + " bytes.");
     };
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
-        r = CommandeRarefaction(decompteDuType, nom, n, continuer);
+        r = rarefierDuType();
     }
     return resultat(std::move(r));
 }

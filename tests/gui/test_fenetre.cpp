@@ -425,8 +425,8 @@ private slots:
             int defaut = 0, maximum = 0;
         } question;
         std::optional<int> reponse = 3;
-        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, const DecompteMatrice& m, int propose) {
-            question = {f, propose, m.plusPetitePopulation()};
+        fenetre->remplacerDialogueTaille([&](QWidget*, const QString& f, const MatriceLue& m, int propose) {
+            question = {f, propose, m.matrice->plusPetitePopulation()};
             return reponse;
         });
         QFile::remove(chemin("out.txt"));
@@ -736,7 +736,7 @@ private slots:
         // "Curves and table" on a matrix at a size that leaves a locus out says so, in the notices
         // and in the results window, which also writes the per-locus values as raremark-cli does.
         ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,NA\n3,Nord,0,1\n4,Sud,1,0\n5,Sud,0,1\n6,Sud,1,1\n");
-        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 3; });
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const MatriceLue&, int) { return 3; });
         reponseEntree = chemin("m.csv");
         QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
         QSignalSpy ouvertes(fenetre.get(), &TFPrincipale::resultatsOuverts);
@@ -759,8 +759,8 @@ private slots:
         QCOMPARE(lire(chemin("loci.csv")), lire(chemin("cli-loci.csv")));
 
         // At another size, asked in the results window: every figure redone, both loci kept.
-        resultats->remplacerDialogueTaille([](QWidget*, const DecompteMatrice& m, int actuelle) {
-            return actuelle == 3 && m.loci() == 2 ? std::optional<int>(2) : std::nullopt;
+        resultats->remplacerDialogueTaille([](QWidget*, const MatriceLue& m, int actuelle) {
+            return actuelle == 3 && m.matrice->loci() == 2 ? std::optional<int>(2) : std::nullopt;
         });
         QTest::mouseClick(resultats->findChild<QPushButton*>("changerTaille"), Qt::LeftButton);
         QCOMPARE(resultats->findChild<QLabel*>("resume")->text(), QString("n = 2 · 2 loci"));
@@ -786,8 +786,8 @@ private slots:
         // population table is chosen; chosen after the matrix, the table makes it read again.
         ecrire(chemin("scores.csv"), "\"\",\"L1\",\"L2\"\n\"a\",1,0\n\"b\",0,1\n\"c\",1,1\n\"d\",0,0\n");
         ecrire(chemin("pops.csv"), "id,pop,lat\na,Nord,45.1\nb,Nord,45.2\nc,Sud,44.0\nd,Sud,44.1\n");
-        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice& m, int) {
-            return m.populations() == 2 ? std::optional<int>(2) : std::nullopt;
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const MatriceLue& m, int) {
+            return m.matrice->populations() == 2 ? std::optional<int>(2) : std::nullopt;
         });
         fenetre->remplacerDialogueTable([this](QWidget*, const QString&) { return std::optional<QString>(chemin("pops.csv")); });
         Boite vue;
@@ -968,7 +968,7 @@ private slots:
         QFETCH(QByteArray, contenu);
         QFETCH(QString, attendu);
         ecrire(chemin(qPrintable(nom)), contenu);
-        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 3; });
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const MatriceLue&, int) { return 3; });
         // A file refused shows its box once chosen; the notices come with the analysis.
         const bool refuse = !nom.startsWith("matrice");
         Boite vue;
@@ -1008,7 +1008,7 @@ private slots:
                 return chemin("choisi.csv");
             },
             [](QWidget*, const QString&) { return std::optional<QString>(); });
-        fenetre->remplacerDialogueTaille([&](QWidget* p, const QString&, const DecompteMatrice&, int) {
+        fenetre->remplacerDialogueTaille([&](QWidget* p, const QString&, const MatriceLue&, int) {
             dialogue(p);
             return 2;
         });
@@ -1061,13 +1061,13 @@ private slots:
             matrice += "\n";
         }
         ecrire(chemin("grande.csv"), matrice);
-        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const DecompteMatrice&, int) { return 2; });
+        fenetre->remplacerDialogueTaille([](QWidget*, const QString&, const MatriceLue&, int) { return 2; });
         fenetre->choisirEntree(chemin("grande.csv"));
         const QString notice = controle<QPlainTextEdit>("MemoRapport")->toPlainText();
         QVERIFY2(notice.contains("1,200 loci") && notice.contains("keeps 1,200 of 1,200 loci"), qPrintable(notice));
-        const std::optional<DecompteMatrice> m = LectureDecompte(chemin("grande.csv").toStdString(), {});
-        QVERIFY(m);
-        TFTaille dialogue("grande.csv", *m, 2);
+        const Issue<MatriceLue> lue = CommandeLecture(chemin("grande.csv").toStdString());
+        QVERIFY(lue.resultats.matrice);
+        TFTaille dialogue("grande.csv", lue.resultats, 2);
         const QString cout = dialogue.findChild<QLabel*>("coutTaille")->text();
         QCOMPARE(cout, QString("At n = 2 every locus is kept (1,200)."));
     }

@@ -3,7 +3,6 @@
 
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
-#include "DecompteScores.h"
 
 #include <Rcpp.h>
 
@@ -162,8 +161,7 @@ List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsP
     s.notices = textesDe(notices);
     s.naEntierR = true; // an integer or logical matrix holds NA as the smallest int
     const bool reels = TYPEOF(scores) == REALSXP;
-    return resultat(CommandeRarefaction(
-        [&] { return reels ? DecompteDeScores(REAL(scores), s) : DecompteDeScores(INTEGER(scores), s); }, nom, n, continuer));
+    return resultat(reels ? CommandeRarefaction(REAL(scores), s, n, continuer) : CommandeRarefaction(INTEGER(scores), s, n, continuer));
 }
 
 // [[Rcpp::export(.ecrire_rapport)]]
