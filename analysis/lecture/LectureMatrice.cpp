@@ -5,6 +5,7 @@
 #include "Encodage.h"
 #include "Formats.h"
 #include "LectureDonnees.h"
+#include "TexteEntier.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,6 @@ namespace {
 // What is read of an input to tell its format: its first lines, up to this.
 constexpr std::size_t Sonde = std::size_t{1} << 16;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 // The shortest text that reads back as v, whatever the locale.
 std::string texteReel(double v)
