@@ -396,13 +396,6 @@ FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, 
     });
 }
 
-FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom, const OptionsLecture& options)
-{
-    const std::optional<TablePopulations> t = table(options.populations);
-    SourceOctets source(texte, nom);
-    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
-}
-
 FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, const OptionsLecture& options)
 {
     const std::optional<TablePopulations> t = table(options.populations);
@@ -425,12 +418,6 @@ std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const
             return std::nullopt;
         return lireMatrice(source, c.detection, table);
     });
-}
-
-std::optional<DecompteMatrice> LectureDecompteTexte(std::string_view texte, const std::string& nom)
-{
-    SourceOctets source(texte, nom);
-    return LectureDecompteSource(source, nullptr);
 }
 
 std::optional<DecompteMatrice> LectureDecompte(const std::string& chemin, const std::string& populations)
