@@ -1,5 +1,6 @@
 #include "Courbes.h"
 
+#include "ColonnesCourbes.h"
 #include "Csv.h"
 #include "Fichier.h"
 
@@ -597,23 +598,31 @@ void ajouterEntier(std::string& t, long long v)
 
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
-// pb,pb_sd,pb_se,plp5,plp1,private
+// The figures of a point, the end of a row of the table and of the curve.
 void ajouterFigures(std::string& t, const PointCourbe& p)
 {
-    ajouterNombre(t, p.pb);
-    t += ',';
-    if (p.ecartTypeDefini)
-        ajouterNombre(t, p.pbEcartType);
-    t += ',';
-    if (p.ecartTypeDefini)
-        ajouterNombre(t, p.pbErreurType);
-    t += ',';
-    ajouterNombre(t, p.plp5);
-    t += ',';
-    ajouterNombre(t, p.plp1);
-    t += ',';
-    if (p.priveDefini)
-        ajouterNombre(t, p.prive);
+    for (const ColonneFigure& f : ColonnesFigures) {
+        if (&f != ColonnesFigures)
+            t += ',';
+        if (FigureDefinie(p, f))
+            ajouterNombre(t, p.*f.valeur);
+    }
+    t += '\n';
+}
+
+// The first line: the names of the leading columns, then of the figures.
+template <std::size_t N>
+void ajouterEnTete(std::string& t, const ColonneEnTete (&enTete)[N])
+{
+    for (const ColonneEnTete& c : enTete) {
+        t += c.nom;
+        t += ',';
+    }
+    for (const ColonneFigure& f : ColonnesFigures) {
+        if (&f != ColonnesFigures)
+            t += ',';
+        t += f.nom;
+    }
     t += '\n';
 }
 
@@ -623,7 +632,7 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
 {
     FichierCsv f(fichier);
     std::string& t = f.texte();
-    t += "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    ajouterEnTete(t, ColonnesTable);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         const PointCourbe* p = PointAuRang(c, j);
         if (!p)
@@ -645,7 +654,7 @@ void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
 {
     FichierCsv f(fichier);
     std::string& t = f.texte();
-    t += "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n";
+    ajouterEnTete(t, ColonnesCourbe);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         std::string nom;
         AjouterChampCsv(nom, nomDe(c, j));

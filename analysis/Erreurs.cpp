@@ -1,5 +1,7 @@
 #include "Erreurs.h"
 
+#include "Utf8.h"
+
 std::string TexteAffichable(std::string_view octets)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -7,18 +9,8 @@ std::string TexteAffichable(std::string_view octets)
     resultat.reserve(octets.size());
     for (std::size_t k = 0; k < octets.size();) {
         const auto c = static_cast<unsigned char>(octets[k]);
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        if (n > 0 && k + n <= octets.size()) {
-            for (std::size_t m = 1; m < n; ++m)
-                if ((static_cast<unsigned char>(octets[k + m]) & 0xC0) != 0x80)
-                    n = 0;
-            const auto c1 = n > 0 ? static_cast<unsigned char>(octets[k + 1]) : 0;
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
-                n = 0; // overlong, a surrogate, or beyond U+10FFFF
-        } else {
-            n = 0;
-        }
+        // ASCII is judged here, not as UTF-8: its control characters are shown escaped.
+        const std::size_t n = c < 0x80 ? 0 : LongueurUtf8(octets, k);
         if (n > 0) {
             resultat.append(octets.substr(k, n));
             k += n;

@@ -13,29 +13,30 @@ constexpr double Indefini = std::numeric_limits<double>::quiet_NaN();
 
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
-// pb, pb_sd, pb_se, plp5, plp1, private: the last six columns of the table and of the curve.
+// The figures of a point, the columns from debut on.
 void ajouterFigures(Tableau& t, std::size_t debut, const PointCourbe& p)
 {
-    t[debut].reels.push_back(p.pb);
-    t[debut + 1].reels.push_back(p.ecartTypeDefini ? p.pbEcartType : Indefini);
-    t[debut + 2].reels.push_back(p.ecartTypeDefini ? p.pbErreurType : Indefini);
-    t[debut + 3].reels.push_back(p.plp5);
-    t[debut + 4].reels.push_back(p.plp1);
-    t[debut + 5].reels.push_back(p.priveDefini ? p.prive : Indefini);
+    for (const ColonneFigure& f : ColonnesFigures)
+        t[debut + static_cast<std::size_t>(&f - ColonnesFigures)].reels.push_back(FigureDefinie(p, f) ? p.*f.valeur : Indefini);
 }
 
-void ajouterColonnesFigures(Tableau& t)
+// The empty columns of a table or a curve: its leading columns, then the figures.
+template <std::size_t N>
+Tableau colonnesVides(const ColonneEnTete (&enTete)[N])
 {
-    for (const char* nom : {"pb", "pb_sd", "pb_se", "plp5", "plp1", "private"})
-        t.push_back(reels(nom));
+    Tableau t;
+    for (const ColonneEnTete& c : enTete)
+        t.push_back({c.nom, c.genre, {}, {}, {}});
+    for (const ColonneFigure& f : ColonnesFigures)
+        t.push_back(reels(f.nom));
+    return t;
 }
 
 } // namespace
 
 Tableau TableauTable(const Courbes& c)
 {
-    Tableau t{entiers("population"), textes("population_name"), reels("sample_size"), entiers("n")};
-    ajouterColonnesFigures(t);
+    Tableau t = colonnesVides(ColonnesTable);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         const PointCourbe* p = PointAuRang(c, j);
         if (!p)
@@ -51,8 +52,7 @@ Tableau TableauTable(const Courbes& c)
 
 Tableau TableauCourbe(const Courbes& c)
 {
-    Tableau t{entiers("population"), textes("population_name"), entiers("g")};
-    ajouterColonnesFigures(t);
+    Tableau t = colonnesVides(ColonnesCourbe);
     for (std::size_t j = 0; j < c.points.size(); ++j)
         for (const PointCourbe& p : c.points[j]) {
             t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));

@@ -2,6 +2,7 @@
 // The CSV tables as columns of values, for a front end that hands them to its user as data frames
 // (R, Python) rather than as files: the same columns, the same doubles, read from the same figures.
 
+#include "ColonnesCourbes.h"
 #include "Courbes.h"
 #include "LociConserves.h"
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 struct Colonne {
-    enum class Genre { Entier, Reel, Texte };
+    using Genre = GenreColonne;
     std::string nom;
     Genre genre = Genre::Reel;
     std::vector<std::int64_t> entiers;

@@ -7,6 +7,7 @@
 #include "Decompte.h"
 #include "LectureMatrice.h"
 #include "aide.h"
+#include "lecture_texte.h"
 
 #include <csignal>
 #include <thread>

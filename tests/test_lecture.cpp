@@ -1,5 +1,6 @@
 // The data file reader: layouts, lexical rules and every refusal with its message.
 
+#include "Encodage.h"
 #include "LectureDonnees.h"
 #include "aide.h"
 
@@ -380,6 +381,39 @@ TEST(Lecture, NumerosDeLigneApresLaFenetre)
                                            "population 1 at locus 300000"),
               std::string::npos)
         << fin.what();
+}
+
+// Names are kept when they are well-formed UTF-8 (else read as Windows-1252), and messages quote
+// bytes the same way: both follow one rule, at each edge of which a case stands here.
+TEST(Lecture, Utf8BienFormeAuxBornes)
+{
+    struct Cas {
+        std::string_view octets;
+        bool valide;
+        const char* affiche;
+    };
+    const Cas cas[] = {
+        {"abc", true, "abc"},
+        {"a\tb", true, "a\\x09b"},                    // ASCII control: valid, shown escaped
+        {"\xC3\xA9", true, "\xC3\xA9"},               // U+00E9
+        {"\xC1\xBF", false, "\\xC1\\xBF"},            // overlong two bytes
+        {"\xE0\x9F\xBF", false, "\\xE0\\x9F\\xBF"},   // overlong three bytes
+        {"\xE0\xA0\x80", true, "\xE0\xA0\x80"},       // U+0800
+        {"\xED\x9F\xBF", true, "\xED\x9F\xBF"},       // U+D7FF
+        {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},   // a surrogate
+        {"\xF0\x8F\xBF\xBF", false, "\\xF0\\x8F\\xBF\\xBF"}, // overlong four bytes
+        {"\xF0\x90\x80\x80", true, "\xF0\x90\x80\x80"},      // U+10000
+        {"\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"},      // U+10FFFF
+        {"\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false, "\\xF5\\x80\\x80\\x80"},
+        {"a\xC3", false, "a\\xC3"},                   // cut short at the end
+        {"\xE2\x82z", false, "\\xE2\\x82z"},          // cut short before a letter
+        {"\x80", false, "\\x80"},                     // a stray continuation byte
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(Utf8Valide(c.octets), c.valide) << TexteAffichable(c.octets);
+        EXPECT_EQ(TexteAffichable(c.octets), c.affiche);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "DecompteScores.h"
 
 #include "aide.h"
+#include "lecture_texte.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,6 +8,7 @@
 #include "LectureMatrice.h"
 #include "Rarefaction.h"
 #include "aide.h"
+#include "lecture_texte.h"
 
 #include <csignal>
 #include <random>

@@ -7,6 +7,7 @@
 #include "Rarefaction.h"
 #include "aide.h"
 #include "aide_fils.h"
+#include "lecture_texte.h"
 
 #include <cstdint>
 #include <random>

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPromise>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTime>
@@ -197,9 +198,7 @@ struct TFPrincipale::CalculEnCours {
     QString fichier;
     std::string populations; // the population table the curves are read with (empty: none)
     std::shared_ptr<std::atomic<bool>> annule = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> avancement = std::make_shared<std::atomic<int>>(-1); // per mille; -1 while reading
-    QFutureWatcher<IssueCourbes> surveillance;
-    QTimer minuterie;
+    QFutureWatcher<IssueCourbes> surveillance; // its progress: per mille, -1 while reading
     QProgressDialog* dialogue = nullptr; // owned by the window
     std::shared_ptr<const MatriceLue> decompte; // the tallies kept, when the file is unchanged
 };
@@ -653,25 +652,20 @@ void TFPrincipale::BitBtnCourbesClick()
     c.dialogue->setMinimumWidth(360);
     connect(c.dialogue, &QProgressDialog::canceled, this, [annule = c.annule] { *annule = true; });
 
-    connect(&c.minuterie, &QTimer::timeout, this, [this] {
+    // The promise's progress, passed on by the watcher (Qt lets at most 25 a second through).
+    connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::progressValueChanged, this, [this](int fait) {
+        if (!calcul_ || fait < 0 || *calcul_->annule)
+            return;
         CalculEnCours& e = *calcul_;
-        if (const int fait = *e.avancement; fait >= 0 && !*e.annule) {
-            e.dialogue->setLabelText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
-            e.dialogue->setMaximum(1000);
-            e.dialogue->setValue(fait);
-        }
+        e.dialogue->setLabelText(tr("Computing the curves of %1…").arg(QFileInfo(e.fichier).fileName()));
+        e.dialogue->setMaximum(1000);
+        e.dialogue->setValue(fait);
     });
-    c.minuterie.start(50);
 
     connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
-    c.surveillance.setFuture(QtConcurrent::run(
+    const auto calcul =
         [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie,
-         populations = populations_, annule = c.annule,
-         avancement = c.avancement, decompte = c.decompte] {
-            const Progression progression = [annule, avancement](double fait) {
-                *avancement = static_cast<int>(fait * 1000);
-                return !*annule;
-            };
+         populations = populations_, decompte = c.decompte](const Progression& progression) {
             if (!calculer && decompte)
                 return CommandeCourbes(*decompte->matrice, taille, progression);
             if (!calculer)
@@ -679,14 +673,21 @@ void TFPrincipale::BitBtnCourbesClick()
             return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {
                 issue.resultats.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
             });
+        };
+    // The range starts at -1, the reading: the first figure of the computation, 0 included, is a change.
+    c.surveillance.setFuture(QtConcurrent::run([calcul, annule = c.annule](QPromise<IssueCourbes>& promesse) {
+        promesse.setProgressRange(-1, 1000);
+        promesse.addResult(calcul([&promesse, annule](double fait) {
+            promesse.setProgressValue(static_cast<int>(fait * 1000));
+            return !*annule;
         }));
+    }));
 }
 
 void TFPrincipale::courbesCalculees()
 {
     const std::unique_ptr<CalculEnCours> c = std::move(calcul_);
     const IssueCourbes issue = c->surveillance.result();
-    c->minuterie.stop();
     delete c->dialogue;
     unsetCursor();
     activerCommandes(true);

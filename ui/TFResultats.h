@@ -4,6 +4,7 @@
 
 #include "CommandeEcriture.h"
 #include "Courbes.h"
+#include "DialoguesExport.h"
 #include "LegendeCourbes.h"
 #include "CommandeLecture.h"
 
@@ -20,6 +21,7 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -28,13 +30,6 @@ class QAction;
 class QAreaSeries;
 class QLineSeries;
 class ModeleResultats;
-
-// The size of an exported plot on paper, and the resolution of a PNG image.
-struct TailleGraphiqueExporte {
-    double largeurCm = 17;
-    double hauteurCm = 11;
-    int pointsParPouce = 300;
-};
 
 class TFResultats : public QWidget {
     Q_OBJECT
@@ -116,6 +111,11 @@ private:
     void basculer(std::size_t k);
     // Shows population k's curve, band and legend entry as shown or hidden, as masquees_ says.
     void appliquerVisibilite(std::size_t k);
+    // The parts of the window, built in this order by the constructor.
+    QHBoxLayout* creerLigneFigure();
+    void creerGraphique();
+    void creerTable();
+    QHBoxLayout* creerBoutonsExport();
     void creerMenus();
     // Says which curves stop short of their population's size, and why; hidden when none does.
     void direCourbesCourtes();

@@ -2,6 +2,7 @@
 
 #include "Encodage.h"
 #include "Enregistrements.h"
+#include "TexteEntier.h"
 
 #include <algorithm>
 
@@ -10,8 +11,6 @@ namespace {
 // A notice names at most this many loci or identifiers: a screenful. The --loci and --kept
 // tables list them all.
 constexpr std::size_t NomsParNotice = 20;
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 // "a, b, c and 12 more" from the names given and the count of them all.
 std::string liste(const std::vector<std::string>& noms, std::size_t total)

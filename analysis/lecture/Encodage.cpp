@@ -1,5 +1,7 @@
 #include "Encodage.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 
 namespace {
@@ -27,39 +29,11 @@ void ajouterUtf8(std::string& t, char32_t c)
 
 bool Utf8Valide(std::string_view octets)
 {
-    std::size_t k = 0;
-    while (k < octets.size()) {
-        const auto c = static_cast<unsigned char>(octets[k]);
-        if (c < 0x80) {
-            ++k;
-            continue;
-        }
-        std::size_t suite;
-        char32_t v;
-        if (c >= 0xC2 && c <= 0xDF) {
-            suite = 1;
-            v = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            suite = 2;
-            v = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            suite = 3;
-            v = c & 0x07;
-        } else {
+    for (std::size_t k = 0; k < octets.size();) {
+        const std::size_t n = LongueurUtf8(octets, k);
+        if (n == 0)
             return false;
-        }
-        if (k + suite >= octets.size())
-            return false;
-        for (std::size_t q = 1; q <= suite; ++q) {
-            const auto d = static_cast<unsigned char>(octets[k + q]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            v = (v << 6) | (d & 0x3F);
-        }
-        const char32_t minimum = suite == 1 ? 0x80 : suite == 2 ? 0x800 : 0x10000;
-        if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-            return false;
-        k += suite + 1;
+        k += n;
     }
     return true;
 }

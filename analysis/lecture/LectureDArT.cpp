@@ -10,12 +10,11 @@
 // table gives them, by sample identifier, numbered in the order of their first sample.
 
 #include "Formats.h"
+#include "TexteEntier.h"
 
 #include "Erreurs.h"
 
 namespace {
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 class LecteurDArT {
 public:

@@ -2,6 +2,7 @@
 
 #include "Parallele.h"
 #include "Source.h"
+#include "TexteEntier.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,8 +35,6 @@ std::atomic<std::uint64_t> partMinimale{std::uint64_t{8} << 20};
 
 bool blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool chiffre(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-std::string texte(std::int64_t v) { return std::to_string(v); } // integers: no locale involved
 
 // The shortest text that reads back as v, whatever the locale.
 std::string texteReel(double v)

@@ -7,14 +7,13 @@
 // numbered in the order of their first individual. Individuals have no identifiers, so no population table applies.
 
 #include "Formats.h"
+#include "TexteEntier.h"
 
 #include "Erreurs.h"
 
 #include <charconv>
 
 namespace {
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 class LecteurFstat {
 public:

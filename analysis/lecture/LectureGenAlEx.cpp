@@ -8,14 +8,13 @@
 // one). With a population table, the table gives each individual's population instead.
 
 #include "Formats.h"
+#include "TexteEntier.h"
 
 #include "Erreurs.h"
 
 #include <algorithm>
 
 namespace {
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 bool entierNaturel(std::string_view v)
 {

@@ -5,6 +5,7 @@
 #include "Encodage.h"
 #include "Formats.h"
 #include "LectureDonnees.h"
+#include "TexteEntier.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +18,6 @@ namespace {
 // What is read of an input to tell its format: its first lines, up to this.
 constexpr std::size_t Sonde = std::size_t{1} << 16;
 constexpr std::string_view MarqueOrdreOctets = "\xEF\xBB\xBF";
-
-std::string texte(std::int64_t v) { return std::to_string(v); }
 
 // The shortest text that reads back as v, whatever the locale.
 std::string texteReel(double v)
@@ -397,13 +396,6 @@ FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, 
     });
 }
 
-FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom, const OptionsLecture& options)
-{
-    const std::optional<TablePopulations> t = table(options.populations);
-    SourceOctets source(texte, nom);
-    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
-}
-
 FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, const OptionsLecture& options)
 {
     const std::optional<TablePopulations> t = table(options.populations);
@@ -426,12 +418,6 @@ std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const
             return std::nullopt;
         return lireMatrice(source, c.detection, table);
     });
-}
-
-std::optional<DecompteMatrice> LectureDecompteTexte(std::string_view texte, const std::string& nom)
-{
-    SourceOctets source(texte, nom);
-    return LectureDecompteSource(source, nullptr);
 }
 
 std::optional<DecompteMatrice> LectureDecompte(const std::string& chemin, const std::string& populations)

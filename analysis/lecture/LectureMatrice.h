@@ -53,9 +53,6 @@ struct OptionsLecture {
 // be opened), EDonneesRefusees for a matrix that cannot be read or analysed, a size refused (below
 // 1, above a population, or leaving no locus) or a file in no format, EMemoire when it does not fit.
 FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, const OptionsLecture& options = {});
-// The same from text in memory; nom stands for the file in messages.
-FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte, const std::string& nom,
-                                const OptionsLecture& options = {});
 // The same from any byte source, with the population table already read (or none).
 FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille,
                                  const TablePopulations* table);
@@ -69,5 +66,4 @@ FormatEntree FormatDeSource(SourceOctets& source);
 // The tallies of the matrix at chemin, for a front end that asks for n knowing the N_j; nothing
 // for a counts file (not read beyond its first bytes). Raises as LectureEntree.
 std::optional<DecompteMatrice> LectureDecompte(const std::string& chemin, const std::string& populations = {});
-std::optional<DecompteMatrice> LectureDecompteTexte(std::string_view texte, const std::string& nom);
 std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const TablePopulations* table);

@@ -12,6 +12,7 @@
 #include "EcritureResultats.h"
 #include "LectureMatrice.h"
 #include "Rarefaction.h"
+#include "../lecture_texte.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "LectureMatrice.h"
 #include "Rarefaction.h"
 #include "aide.h"
+#include "lecture_texte.h"
 
 #include <cerrno>
 #include <csignal>
