@@ -1,0 +1,407 @@
+#include "Descripteurs.h"
+
+#include "Elementaires.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+namespace {
+
+// ---- Sums and spreads over loci ------------------------------------------------------------------
+
+// Neumaier's compensated sum: the rounding error of every addition is kept and added back at the
+// end, so the result is within a few units of the last place of the exact sum of the terms.
+class SommeCompensee {
+public:
+    void ajouter(Extended v)
+    {
+        const Extended t = somme_ + v;
+        if (somme_.absolu() >= v.absolu())
+            correction_ = correction_ + ((somme_ - t) + v);
+        else
+            correction_ = correction_ + ((v - t) + somme_);
+        somme_ = t;
+    }
+    Extended valeur() const { return somme_ + correction_; }
+
+private:
+    Extended somme_, correction_;
+};
+
+// The mean of a per-locus value over loci and its standard error, from each distinct value and the
+// number of loci that hold it.
+class MoyenneSurLoci {
+public:
+    void ajouter(Extended v, std::int64_t loci)
+    {
+        if (loci > 0) {
+            valeurs_.push_back(v);
+            poids_.push_back(loci);
+            nombre_ += loci;
+        }
+    }
+    std::int64_t loci() const { return nombre_; }
+
+    // Both sums are taken on the differences from one of the values, so that the spread keeps its
+    // relative accuracy when the values lie close together.
+    void calculer(std::optional<double>& moyenne, std::optional<double>& erreur) const
+    {
+        if (nombre_ == 0)
+            return;
+        const Extended L(nombre_);
+        const Extended c = valeurs_.front();
+        SommeCompensee s1;
+        for (std::size_t k = 0; k < valeurs_.size(); ++k)
+            s1.ajouter(Extended(poids_[k]) * (valeurs_[k] - c));
+        const Extended ecartMoyen = s1.valeur() / L;
+        moyenne = (c + ecartMoyen).arrondi();
+        if (nombre_ < 2)
+            return;
+        SommeCompensee s2;
+        for (std::size_t k = 0; k < valeurs_.size(); ++k) {
+            const Extended e = (valeurs_[k] - c) - ecartMoyen;
+            s2.ajouter(Extended(poids_[k]) * (e * e));
+        }
+        erreur = Racine(s2.valeur() / (L - Extended(1)) / L).arrondi();
+    }
+
+private:
+    std::vector<Extended> valeurs_;
+    std::vector<std::int64_t> poids_;
+    std::int64_t nombre_ = 0;
+};
+
+// ---- The counts of every locus, population by population -------------------------------------------
+
+// A locus's count x and missing scores m in one population, as one key: m << 32 | x, so that the
+// keys sort by m (by N_ij), then by x.
+std::uint64_t cle(std::int64_t x, std::int64_t m) { return (static_cast<std::uint64_t>(m) << 32) | static_cast<std::uint64_t>(x); }
+
+struct Comptages {
+    std::size_t L = 0, P = 0;
+    std::vector<double> tailles; // [j]: N_j
+    std::vector<std::string> noms; // [j]
+    // Fills cles[i] with the key of locus i (from 0) in population j (from 0).
+    std::function<void(std::size_t j, std::vector<std::uint64_t>& cles)> colonne;
+};
+
+// A distinct (x, m) pair and how many loci hold it.
+struct Paire {
+    std::int64_t x = 0, m = 0, loci = 0;
+};
+
+// The distinct pairs of the keys, sorted by m then x: counted in a table when the pairs are few
+// against the loci, else sorted (a counts file with large samples).
+std::vector<Paire> histogramme(std::vector<std::uint64_t>& cles)
+{
+    std::vector<Paire> paires;
+    if (cles.empty())
+        return paires;
+    std::uint64_t xMax = 0, mMax = 0;
+    for (const std::uint64_t c : cles) {
+        xMax = std::max(xMax, c & 0xFFFFFFFFu);
+        mMax = std::max(mMax, c >> 32);
+    }
+    if ((xMax + 1) * (mMax + 1) <= 2 * cles.size() + 4096) {
+        std::vector<std::int64_t> n((xMax + 1) * (mMax + 1), 0);
+        for (const std::uint64_t c : cles)
+            ++n[(c >> 32) * (xMax + 1) + (c & 0xFFFFFFFFu)];
+        for (std::size_t k = 0; k < n.size(); ++k)
+            if (n[k] != 0)
+                paires.push_back({static_cast<std::int64_t>(k % (xMax + 1)), static_cast<std::int64_t>(k / (xMax + 1)), n[k]});
+        return paires;
+    }
+    std::sort(cles.begin(), cles.end());
+    for (std::size_t k = 0; k < cles.size();) {
+        std::size_t fin = k;
+        while (fin < cles.size() && cles[fin] == cles[k])
+            ++fin;
+        paires.push_back({static_cast<std::int64_t>(cles[k] & 0xFFFFFFFFu), static_cast<std::int64_t>(cles[k] >> 32),
+                          static_cast<std::int64_t>(fin - k)});
+        k = fin;
+    }
+    return paires;
+}
+
+// -p ln p for p = a / N (0 for a = 0).
+Extended moinsPLnP(std::int64_t a, Extended N)
+{
+    if (a == 0)
+        return Extended(0);
+    const Extended p = Extended(a) / N;
+    return Extended(0) - p * Logarithme(p);
+}
+
+// Nei's h = 2q(1 - q) + 2 Var(q) from an estimate q of the null allele frequency and its variance.
+Extended diversite(Extended q, Extended variance) { return Extended(2) * (q * (Extended(1) - q)) + Extended(2) * variance; }
+
+// The raw figures of one row from the distinct pairs of its loci, N = base - m.
+struct Bruts {
+    std::int64_t loci = 0, bandes = 0, polymorphes = 0;
+    MoyenneSurLoci shannon, hjBayes, hjLM;
+};
+
+Bruts figuresBrutes(double base, const std::vector<Paire>& paires)
+{
+    Bruts b;
+    for (std::size_t k = 0; k < paires.size();) {
+        // One N at a time: Zhivotovsky's q(x) = prod over t = 0 .. x of (N - t + 1/2) / (N - t + 1),
+        // carried from x to x + 1 along the sorted counts.
+        const std::int64_t m = paires[k].m;
+        const Extended N = Extended(base) - Extended(m);
+        const Extended demi(0.5);
+        Extended q(1);
+        std::int64_t t = 0; // the next factor
+        for (; k < paires.size() && paires[k].m == m; ++k) {
+            const Paire& p = paires[k];
+            if (!(N >= Extended(1)))
+                continue; // not scored in this population
+            const Extended n0 = N - Extended(p.x);
+            b.loci += p.loci;
+            if (p.x > 0)
+                b.bandes += p.loci;
+            if (p.x > 0 && n0 > Extended(0))
+                b.polymorphes += p.loci;
+
+            // The smaller term first, so that x and N - x give the same bits.
+            const std::int64_t n0Entier = static_cast<std::int64_t>(n0.versEntierNonSigne());
+            const bool entier = Extended(n0Entier) == n0;
+            Extended a = moinsPLnP(p.x, N);
+            Extended c = entier ? moinsPLnP(n0Entier, N) : (Extended(0) - (n0 / N) * Logarithme(n0 / N));
+            if (entier && n0Entier < p.x)
+                std::swap(a, c);
+            b.shannon.ajouter(a + c, p.loci);
+
+            for (; t <= p.x; ++t)
+                q = q * ((N - Extended(t) + demi) / (N - Extended(t) + Extended(1)));
+            const Extended carre = (n0 + demi) / (N + Extended(1.5)); // E(q^2)
+            b.hjBayes.ajouter(diversite(q, carre - q * q), p.loci);
+
+            if (n0 >= Extended(4)) {
+                // 1 - Var(xb) / (8 xb^2) = 1 - x / (8 N n0); Var(q) = x / (4 N^2).
+                const Extended qLM = Racine(n0 / N) / (Extended(1) - Extended(p.x) / (Extended(8) * N * n0));
+                b.hjLM.ajouter(diversite(qLM, Extended(p.x) / (Extended(4) * N * N)), p.loci);
+            }
+        }
+    }
+    return b;
+}
+
+// ---- At n ------------------------------------------------------------------------------------------
+
+// The expected number of bands of population j in a subsample of n: over the slots, the loci that
+// hold each times 1 - C(N - x, n) / C(N, n), that ratio a running product of n factors.
+double bandesAuN(const DonneesAnalyse& d, std::size_t j)
+{
+    const std::size_t L = d.loci();
+    std::vector<std::int64_t> h(d.Effectifs.nbSlots(j), 0);
+    d.Effectifs.slotsDe(j, [&](const auto* slots) {
+        for (std::size_t i = 1; i <= L; ++i)
+            ++h[slots[i]];
+    });
+    SommeCompensee somme;
+    for (std::size_t s = 0; s < h.size(); ++s) {
+        if (h[s] == 0)
+            continue;
+        const Extended N(d.tailleDuSlot(j, s));
+        const Extended sans = N - Extended(d.Effectifs.valeurDuSlot(j, s));
+        Extended absence(1);
+        for (std::int32_t k = 0; k < d.Rarefaction; ++k)
+            absence = sans < Extended(k + 1) ? Extended(0) : absence * ((sans - Extended(k)) / (N - Extended(k)));
+        somme.ajouter(Extended(h[s]) * (Extended(1) - absence));
+    }
+    return somme.valeur().arrondi();
+}
+
+// The data set at n with every population pooled into one: its counts, missing scores and sizes
+// summed locus by locus.
+void regrouper(const DonneesAnalyse& d, DonneesAnalyse& tous)
+{
+    const std::size_t L = d.loci();
+    std::vector<std::int64_t> x(L + 1, 0), m(L + 1, 0);
+    Extended taille(0);
+    for (std::size_t j = 1; j <= d.populations(); ++j) {
+        taille = taille + Extended(d.EffPop[j]);
+        std::vector<std::int32_t> valeurs(d.Effectifs.nbSlots(j)), manquants(valeurs.size());
+        for (std::size_t s = 0; s < valeurs.size(); ++s) {
+            valeurs[s] = d.Effectifs.valeurDuSlot(j, s);
+            manquants[s] = d.Effectifs.manquantsDuSlot(j, s);
+        }
+        d.Effectifs.slotsDe(j, [&](const auto* slots) {
+            for (std::size_t i = 1; i <= L; ++i) {
+                x[i] += valeurs[slots[i]];
+                m[i] += manquants[slots[i]];
+            }
+        });
+    }
+    tous.NbLoci = static_cast<std::int32_t>(L);
+    tous.NbPop = 1;
+    tous.Rarefaction = d.Rarefaction;
+    tous.EffPop = {0.0, taille.arrondi()};
+    tous.Effectifs.redimensionner(L + 1, 2);
+    for (std::size_t i = 1; i <= L; ++i) {
+        if (x[i] > INT32_MAX || m[i] > INT32_MAX)
+            throw EIntervalle("The pooled counts of locus " + std::to_string(d.numeroLocus(i)) +
+                              " are beyond what Raremark can hold (" + std::to_string(INT32_MAX) + ")");
+        tous.Effectifs.affecter(i, 1, static_cast<std::int32_t>(x[i]), static_cast<std::int32_t>(m[i]));
+    }
+}
+
+void figuresAuN(const PointCourbe* p, LigneDescripteurs& ligne, bool avecPrive)
+{
+    if (!p)
+        return;
+    ligne.pb = p->pb;
+    if (p->ecartTypeDefini)
+        ligne.pbErreur = p->pbErreurType;
+    ligne.plp5 = p->plp5;
+    ligne.plp1 = p->plp1;
+    if (avecPrive && p->priveDefini)
+        ligne.priveAuN = p->prive;
+}
+
+void remplirBruts(const Bruts& b, LigneDescripteurs& ligne)
+{
+    ligne.loci = b.loci;
+    ligne.bandes = b.bandes;
+    if (b.loci > 0)
+        ligne.plp = (Extended(b.polymorphes) / Extended(b.loci)).arrondi();
+    b.shannon.calculer(ligne.shannon, ligne.shannonErreur);
+    b.hjBayes.calculer(ligne.hjBayes, ligne.hjBayesErreur);
+    b.hjLM.calculer(ligne.hjLM, ligne.hjLMErreur);
+    ligne.lociLM = b.hjLM.loci();
+}
+
+Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbes& tableAuN)
+{
+    if (aN.populations() != 0 && (aN.populations() != c.P || tableAuN.points.size() != c.P))
+        throw EDonneesRefusees(aN.FichierEntree, 0,
+                               "The data set at n has " + std::to_string(aN.populations()) + " populations and its table " +
+                                   std::to_string(tableAuN.points.size()) + ", but the file's tallies have " + std::to_string(c.P) +
+                                   ": the descriptors need the data set made of those tallies");
+    Descripteurs r;
+    r.rarefaction = aN.Rarefaction;
+    r.lociFichier = static_cast<std::int64_t>(c.L);
+    r.lociAuN = static_cast<std::int64_t>(aN.loci());
+
+    // The pooled counts, and in how many populations each locus has the band (up to 2).
+    std::vector<std::int64_t> x(c.L, 0), m(c.L, 0);
+    std::vector<std::uint8_t> avecBande(c.L, 0);
+    std::vector<std::uint64_t> cles(c.L);
+    Extended total(0);
+    for (std::size_t j = 0; j < c.P; ++j) {
+        total = total + Extended(c.tailles[j]);
+        c.colonne(j, cles);
+        for (std::size_t i = 0; i < c.L; ++i) {
+            const std::int64_t xi = static_cast<std::int64_t>(cles[i] & 0xFFFFFFFFu);
+            x[i] += xi;
+            m[i] += static_cast<std::int64_t>(cles[i] >> 32);
+            if (xi > 0 && avecBande[i] < 2)
+                ++avecBande[i];
+        }
+    }
+
+    for (std::size_t j = 0; j < c.P; ++j) {
+        LigneDescripteurs ligne;
+        ligne.population = j + 1;
+        ligne.nom = c.noms[j];
+        ligne.individus = c.tailles[j];
+        c.colonne(j, cles);
+        std::int64_t privees = 0;
+        for (std::size_t i = 0; i < c.L; ++i)
+            if ((cles[i] & 0xFFFFFFFFu) != 0 && avecBande[i] == 1)
+                ++privees;
+        ligne.bandesPrivees = privees;
+        remplirBruts(figuresBrutes(c.tailles[j], histogramme(cles)), ligne);
+        if (aN.loci() > 0) {
+            ligne.bandesAuN = bandesAuN(aN, j + 1);
+            figuresAuN(PointAuRang(tableAuN, j), ligne, true);
+        }
+        r.lignes.push_back(std::move(ligne));
+    }
+
+    LigneDescripteurs tous;
+    tous.nom = "All";
+    tous.individus = total.arrondi();
+    for (std::size_t i = 0; i < c.L; ++i) {
+        if (x[i] > 0xFFFFFFFF || m[i] > 0xFFFFFFFF)
+            throw EIntervalle("The pooled counts of locus " + std::to_string(i + 1) + " are beyond what Raremark can hold");
+        cles[i] = cle(x[i], m[i]);
+    }
+    remplirBruts(figuresBrutes(tous.individus, histogramme(cles)), tous);
+    if (aN.loci() > 0 && c.P > 0) {
+        DonneesAnalyse regroupees;
+        regrouper(aN, regroupees);
+        tous.bandesAuN = bandesAuN(regroupees, 1);
+        const Courbes table = CalculTable(regroupees);
+        figuresAuN(PointAuRang(table, 0), tous, false);
+    }
+    r.lignes.push_back(std::move(tous));
+    return r;
+}
+
+template <typename F>
+Descripteurs enMemoire(const std::string& fichier, F&& f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throw EMemoire("Not enough memory for the descriptors of " + TexteAffichable(fichier));
+    }
+}
+
+} // namespace
+
+Descripteurs ResumeDescripteurs(const DecompteMatrice& m, const DonneesAnalyse& aN, const Courbes& tableAuN)
+{
+    return enMemoire(m.fichier, [&] {
+        Comptages c;
+        c.L = m.loci();
+        c.P = m.populations();
+        c.noms = m.nomsPop;
+        c.tailles.assign(m.individus.begin(), m.individus.end());
+        c.colonne = [&m](std::size_t j, std::vector<std::uint64_t>& cles) {
+            const std::vector<std::int32_t>& x = m.presents[j];
+            const std::vector<std::int32_t>& manquants = m.manquants[j];
+            for (std::size_t i = 0; i < cles.size(); ++i)
+                cles[i] = cle(x[i], manquants.empty() ? 0 : manquants[i]);
+        };
+        return calculer(c, aN, tableAuN);
+    });
+}
+
+Descripteurs ResumeDescripteurs(const DecompteMatrice& m, const DonneesAnalyse& aN)
+{
+    return ResumeDescripteurs(m, aN, CalculTable(aN));
+}
+
+Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN)
+{
+    if (d.NbLociLaisses > 0)
+        throw EDonneesRefusees(d.FichierEntree, 0,
+                               std::to_string(d.NbLociLaisses) + " loci of " + TexteAffichable(d.FichierEntree) +
+                                   " were left out at n = " + std::to_string(d.Rarefaction) +
+                                   ": the descriptors of every locus need the matrix's tallies (LectureDecompte)");
+    return enMemoire(d.FichierEntree, [&] {
+        Comptages c;
+        c.L = d.loci();
+        c.P = d.populations();
+        for (std::size_t j = 1; j <= c.P; ++j) {
+            c.tailles.push_back(d.EffPop[j]);
+            c.noms.push_back(d.nomPop(j));
+        }
+        c.colonne = [&d](std::size_t j, std::vector<std::uint64_t>& cles) {
+            std::vector<std::uint64_t> parSlot(d.Effectifs.nbSlots(j + 1));
+            for (std::size_t s = 0; s < parSlot.size(); ++s)
+                parSlot[s] = cle(d.Effectifs.valeurDuSlot(j + 1, s), d.Effectifs.manquantsDuSlot(j + 1, s));
+            d.Effectifs.slotsDe(j + 1, [&](const auto* slots) {
+                for (std::size_t i = 0; i < cles.size(); ++i)
+                    cles[i] = parSlot[slots[i + 1]];
+            });
+        };
+        return calculer(c, d, tableAuN);
+    });
+}
+
+Descripteurs ResumeDescripteurs(const DonneesAnalyse& d) { return ResumeDescripteurs(d, CalculTable(d)); }
