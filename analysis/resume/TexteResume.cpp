@@ -100,6 +100,10 @@ std::string echapperLatex(const std::string& nom)
         case '~': t += "\\textasciitilde{}"; break;
         case '^': t += "\\textasciicircum{}"; break;
         case '\\': t += "\\textbackslash{}"; break;
+        // Which the OT1 font encoding, LaTeX's default, would print as other signs.
+        case '|': t += "\\textbar{}"; break;
+        case '<': t += "\\textless{}"; break;
+        case '>': t += "\\textgreater{}"; break;
         default: t += visible(c);
         }
     }

@@ -9,7 +9,8 @@
 //   Markdown  a caption line (n and the loci), a pipe table and a note defining each column with
 //             its reference; names escaped (\ | * _ ` [ ] < > ~ & with a backslash)
 //   LaTeX     a table environment: caption, a tabular with booktabs rules (\toprule, \midrule,
-//             \bottomrule; \usepackage{booktabs}) and the note; names escaped (& _ % $ # { } ~ ^ \)
+//             \bottomrule; \usepackage{booktabs}) and the note; names escaped (& _ % $ # { } ~ ^ \, and | < >
+//             which the default font encoding would print as other signs)
 // The tables show Population, N, Bands, Private, PLP (%), Pb[n] +- SE, PLP5 at n (%), Private at n,
 // Hj +- SE (Bayesian), Hj (L&M) and I +- SE, reals with `decimales` digits after the point (0 to 15)
 // rounded as the report rounds (FormatNombres.h), percentages with two fewer (the same absolute
