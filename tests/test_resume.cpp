@@ -247,6 +247,43 @@ TEST(Descripteurs, ExactsSurUnFichierDeComptes)
     verifierParLOracle(comptesOracle(d), TexteResume(r, FormatResume::Csv), "counts file");
 }
 
+// Values worked by hand, one population of one or two loci (Zhivotovsky's q and E(q^2) from the
+// beta functions: B(a, 2) = 1 / (a (a + 1))).
+struct CasCalcule {
+    const char* comptes;
+    std::optional<double> LigneDescripteurs::*figure;
+    double attendu;
+};
+
+const CasCalcule CasCalcules[] = {
+    // N = 2, x = 1: I = ln 2; q = 5/8, E(q^2) = 3/7, h = 15/32 + 2 (3/7 - 25/64) = 61/112.
+    {"1 1 1\n2\n1\n", &LigneDescripteurs::shannon, 0.6931471805599453},
+    {"1 1 1\n2\n1\n", &LigneDescripteurs::hjBayes, 0.5446428571428571},
+    // N = 2.5 (a counts file may give fractional sizes), x = 1: p = 0.4; q = B(2.5, 2) / B(2, 2) =
+    // 24/35, E(q^2) = B(3, 2) / B(2, 2) = 1/2, h = 601/1225.
+    {"1 1 1\n2.5\n1\n", &LigneDescripteurs::shannon, 0.6730116670092564},
+    {"1 1 1\n2.5\n1\n", &LigneDescripteurs::hjBayes, 0.4906122448979592},
+    // N = 5, x = 1, n0 = 4: Lynch & Milligan's q = sqrt(0.8) / (1 - 1/160), Var(q) = 1/100.
+    {"1 1 1\n5\n1\n", &LigneDescripteurs::hjLM, 0.19991596369114037},
+    // x and N - x give the same index, to the last bit: no spread.
+    {"2 1 1\n7\n2\n5\n", &LigneDescripteurs::shannonErreur, 0.0},
+};
+
+TEST(Descripteurs, ValeursCalculeesALaMain)
+{
+    for (const CasCalcule& c : CasCalcules) {
+        SCOPED_TRACE(c.comptes);
+        DonneesAnalyse d;
+        LectureDonneesTexte(d, c.comptes, "counts.txt");
+        const std::optional<double> v = ResumeDescripteurs(d).lignes[0].*c.figure;
+        ASSERT_TRUE(v);
+        if (c.attendu == 0.0)
+            EXPECT_EQ(*v, 0.0);
+        else
+            EXPECT_LE(std::fabs(*v - c.attendu) / c.attendu, 1e-15) << *v;
+    }
+}
+
 // The pooled row's figures at n are those of the rarefaction table of a counts file holding the
 // pooled counts.
 TEST(Descripteurs, LaLigneRegroupeeEstCelleDesComptesRegroupes)

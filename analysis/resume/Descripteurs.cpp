@@ -125,11 +125,11 @@ std::vector<Paire> histogramme(std::vector<std::uint64_t>& cles)
 }
 
 // -p ln p for p = a / N (0 for a = 0).
-Extended moinsPLnP(std::int64_t a, Extended N)
+Extended moinsPLnP(Extended a, Extended N)
 {
-    if (a == 0)
+    if (a == Extended(0))
         return Extended(0);
-    const Extended p = Extended(a) / N;
+    const Extended p = a / N;
     return Extended(0) - p * Logarithme(p);
 }
 
@@ -164,14 +164,9 @@ Bruts figuresBrutes(double base, const std::vector<Paire>& paires)
             if (p.x > 0 && n0 > Extended(0))
                 b.polymorphes += p.loci;
 
-            // The smaller term first, so that x and N - x give the same bits.
-            const std::int64_t n0Entier = static_cast<std::int64_t>(n0.versEntierNonSigne());
-            const bool entier = Extended(n0Entier) == n0;
-            Extended a = moinsPLnP(p.x, N);
-            Extended c = entier ? moinsPLnP(n0Entier, N) : (Extended(0) - (n0 / N) * Logarithme(n0 / N));
-            if (entier && n0Entier < p.x)
-                std::swap(a, c);
-            b.shannon.ajouter(a + c, p.loci);
+            // Both terms from the counts (1 - p is not taken from p), so that x and N - x give the
+            // same bits.
+            b.shannon.ajouter(moinsPLnP(Extended(p.x), N) + moinsPLnP(n0, N), p.loci);
 
             for (; t <= p.x; ++t)
                 q = q * ((N - Extended(t) + demi) / (N - Extended(t) + Extended(1)));
