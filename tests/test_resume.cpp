@@ -285,7 +285,8 @@ TEST(Descripteurs, ValeursCalculeesALaMain)
 }
 
 // The pooled row's figures at n are those of the rarefaction table of a counts file holding the
-// pooled counts.
+// pooled counts (computed apart, along the counts of each N rather than n factors per count: within
+// a few units of the last place).
 TEST(Descripteurs, LaLigneRegroupeeEstCelleDesComptesRegroupes)
 {
     const std::string comptes = "4 3 2\n3 4 5\n0 1 2\n3 4 5\n1 0 0\n2 2 3\n";
@@ -295,12 +296,15 @@ TEST(Descripteurs, LaLigneRegroupeeEstCelleDesComptesRegroupes)
     DonneesAnalyse tous;
     LectureDonneesTexte(tous, "4 1 2\n12\n3\n12\n1\n7\n", "pooled.txt");
     const Courbes table = CalculTable(tous);
+    const PointCourbe& p = table.points[0][0];
     const LigneDescripteurs& l = r.lignes.back();
     EXPECT_EQ(l.nom, "All");
     EXPECT_EQ(l.individus, 12.0);
-    EXPECT_EQ(bits(*l.pb), bits(table.points[0][0].pb));
-    EXPECT_EQ(bits(*l.pbErreur), bits(table.points[0][0].pbErreurType));
-    EXPECT_EQ(bits(*l.plp5), bits(table.points[0][0].plp5));
+    EXPECT_NEAR(*l.pb, p.pb, 4e-16 * p.pb);
+    EXPECT_NEAR(*l.pbErreur, p.pbErreurType, 4e-16 * p.pbErreurType);
+    EXPECT_NEAR(*l.bandesAuN, p.prive, 4e-16 * p.prive); // one population: its bands are its own
+    EXPECT_EQ(*l.plp5, p.plp5);
+    EXPECT_EQ(*l.plp1, p.plp1);
     EXPECT_FALSE(l.bandesPrivees);
     EXPECT_FALSE(l.priveAuN);
 }

@@ -185,9 +185,64 @@ Bruts figuresBrutes(double base, const std::vector<Paire>& paires)
 
 // ---- At n ------------------------------------------------------------------------------------------
 
-// The expected number of bands of population j in a subsample of n: over the slots, the loci that
-// hold each times 1 - C(N - x, n) / C(N, n), that ratio a running product of n factors.
-double bandesAuN(const DonneesAnalyse& d, std::size_t j)
+// The report's threshold of PLP5 and PLP1: the extended values nearest 1.05 and 1.01.
+const Extended Seuil5 = Extended::depuisDecimal("1.05");
+const Extended Seuil1 = Extended::depuisDecimal("1.01");
+
+// The figures at n of a row from the distinct pairs of its loci kept at n (every N >= n). Per
+// locus, the probabilities that a subsample of n holds no band carrier and no individual without
+// the band, C(N - x, n) / C(N, n) and C(x, n) / C(N, n) (0 once N - x < n, x < n), are carried
+// along the sorted counts of each N:
+//   C(N - x - 1, n) / C(N - x, n) = (N - x - n) / (N - x),   C(x + 1, n) / C(x, n) = (x + 1) / (x + 1 - n),
+// which costs the largest count of each N rather than n factors per pair (a pooled row with missing
+// scores has some 10^5 pairs: that was 40 % of the descriptors of the 2,000 x 10^5 matrix with 5 %
+// missing, bench/RESULTS.md). Each probability is within 2 (x + n) units of 2^-64.
+struct FiguresAuN {
+    SommeCompensee bandes;         // sum over loci of 1 - C(N - x, n) / C(N, n)
+    MoyenneSurLoci pb;             // the sum of both presences
+    std::int64_t au5 = 0, au1 = 0; // loci whose sum exceeds 1.05, 1.01
+};
+
+FiguresAuN figuresDesPaires(double base, const std::vector<Paire>& paires, std::int32_t n)
+{
+    FiguresAuN f;
+    const Extended g(n);
+    for (std::size_t k = 0; k < paires.size();) {
+        const std::int64_t m = paires[k].m;
+        const Extended N = Extended(base) - Extended(m);
+        Extended sansBande(1), avecBande(0); // at the counts xSans and xAvec
+        std::int64_t xSans = 0, xAvec = -1;   // xAvec: none computed yet
+        for (; k < paires.size() && paires[k].m == m; ++k) {
+            const Paire& p = paires[k];
+            for (; xSans < p.x; ++xSans) {
+                const Extended reste = N - Extended(xSans); // N - x individuals without the band, at x
+                sansBande = reste - Extended(1) < g ? Extended(0) : sansBande * ((reste - g) / reste);
+            }
+            if (p.x >= n) {
+                if (xAvec < 0) {
+                    avecBande = Extended(1);
+                    for (std::int32_t j = 0; j < n; ++j)
+                        avecBande = avecBande * (Extended(n - j) / (N - Extended(j)));
+                    xAvec = n;
+                }
+                for (; xAvec < p.x; ++xAvec)
+                    avecBande = avecBande * (Extended(xAvec + 1) / (Extended(xAvec + 1) - g));
+            }
+            const Extended presence = Extended(1) - sansBande;
+            const Extended valeur = presence + (Extended(1) - (p.x >= n ? avecBande : Extended(0)));
+            f.bandes.ajouter(Extended(p.loci) * presence);
+            f.pb.ajouter(valeur, p.loci);
+            if (valeur > Seuil5)
+                f.au5 += p.loci;
+            if (valeur > Seuil1)
+                f.au1 += p.loci;
+        }
+    }
+    return f;
+}
+
+// The distinct (count, missing) pairs of population j of a data set, and how many loci hold each.
+std::vector<Paire> pairesDesSlots(const DonneesAnalyse& d, std::size_t j)
 {
     const std::size_t L = d.loci();
     std::vector<std::int64_t> h(d.Effectifs.nbSlots(j), 0);
@@ -195,29 +250,20 @@ double bandesAuN(const DonneesAnalyse& d, std::size_t j)
         for (std::size_t i = 1; i <= L; ++i)
             ++h[slots[i]];
     });
-    SommeCompensee somme;
-    for (std::size_t s = 0; s < h.size(); ++s) {
-        if (h[s] == 0)
-            continue;
-        const Extended N(d.tailleDuSlot(j, s));
-        const Extended sans = N - Extended(d.Effectifs.valeurDuSlot(j, s));
-        Extended absence(1);
-        for (std::int32_t k = 0; k < d.Rarefaction; ++k)
-            absence = sans < Extended(k + 1) ? Extended(0) : absence * ((sans - Extended(k)) / (N - Extended(k)));
-        somme.ajouter(Extended(h[s]) * (Extended(1) - absence));
-    }
-    return somme.valeur().arrondi();
+    std::vector<Paire> paires;
+    for (std::size_t s = 0; s < h.size(); ++s)
+        if (h[s] != 0)
+            paires.push_back({d.Effectifs.valeurDuSlot(j, s), d.Effectifs.manquantsDuSlot(j, s), h[s]});
+    std::sort(paires.begin(), paires.end(), [](const Paire& a, const Paire& b) { return a.m != b.m ? a.m < b.m : a.x < b.x; });
+    return paires;
 }
 
-// The data set at n with every population pooled into one: its counts, missing scores and sizes
-// summed locus by locus.
-void regrouper(const DonneesAnalyse& d, DonneesAnalyse& tous)
+// The keys of the pooled counts of a data set, locus by locus.
+std::vector<std::uint64_t> clesRegroupees(const DonneesAnalyse& d)
 {
     const std::size_t L = d.loci();
     std::vector<std::int64_t> x(L + 1, 0), m(L + 1, 0);
-    Extended taille(0);
     for (std::size_t j = 1; j <= d.populations(); ++j) {
-        taille = taille + Extended(d.EffPop[j]);
         std::vector<std::int32_t> valeurs(d.Effectifs.nbSlots(j)), manquants(valeurs.size());
         for (std::size_t s = 0; s < valeurs.size(); ++s) {
             valeurs[s] = d.Effectifs.valeurDuSlot(j, s);
@@ -230,20 +276,13 @@ void regrouper(const DonneesAnalyse& d, DonneesAnalyse& tous)
             }
         });
     }
-    tous.NbLoci = static_cast<std::int32_t>(L);
-    tous.NbPop = 1;
-    tous.Rarefaction = d.Rarefaction;
-    tous.EffPop = {0.0, taille.arrondi()};
-    tous.Effectifs.redimensionner(L + 1, 2);
-    for (std::size_t i = 1; i <= L; ++i) {
-        if (x[i] > INT32_MAX || m[i] > INT32_MAX)
-            throw EIntervalle("The pooled counts of locus " + std::to_string(d.numeroLocus(i)) +
-                              " are beyond what Raremark can hold (" + std::to_string(INT32_MAX) + ")");
-        tous.Effectifs.affecter(i, 1, static_cast<std::int32_t>(x[i]), static_cast<std::int32_t>(m[i]));
-    }
+    std::vector<std::uint64_t> cles(L);
+    for (std::size_t i = 1; i <= L; ++i)
+        cles[i - 1] = cle(x[i], m[i]);
+    return cles;
 }
 
-void figuresAuN(const PointCourbe* p, LigneDescripteurs& ligne, bool avecPrive)
+void figuresAuN(const PointCourbe* p, LigneDescripteurs& ligne)
 {
     if (!p)
         return;
@@ -252,7 +291,7 @@ void figuresAuN(const PointCourbe* p, LigneDescripteurs& ligne, bool avecPrive)
         ligne.pbErreur = p->pbErreurType;
     ligne.plp5 = p->plp5;
     ligne.plp1 = p->plp1;
-    if (avecPrive && p->priveDefini)
+    if (p->priveDefini)
         ligne.priveAuN = p->prive;
 }
 
@@ -310,8 +349,8 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
         ligne.bandesPrivees = privees;
         remplirBruts(figuresBrutes(c.tailles[j], histogramme(cles)), ligne);
         if (aN.loci() > 0) {
-            ligne.bandesAuN = bandesAuN(aN, j + 1);
-            figuresAuN(PointAuRang(tableAuN, j), ligne, true);
+            ligne.bandesAuN = figuresDesPaires(aN.EffPop[j + 1], pairesDesSlots(aN, j + 1), aN.Rarefaction).bandes.valeur().arrondi();
+            figuresAuN(PointAuRang(tableAuN, j), ligne);
         }
         r.lignes.push_back(std::move(ligne));
     }
@@ -326,11 +365,14 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
     }
     remplirBruts(figuresBrutes(tous.individus, histogramme(cles)), tous);
     if (aN.loci() > 0 && c.P > 0) {
-        DonneesAnalyse regroupees;
-        regrouper(aN, regroupees);
-        tous.bandesAuN = bandesAuN(regroupees, 1);
-        const Courbes table = CalculTable(regroupees);
-        figuresAuN(PointAuRang(table, 0), tous, false);
+        // As the rarefaction table would give them for the pooled counts, from the same definitions
+        // (Courbes.h).
+        std::vector<std::uint64_t> regroupees = clesRegroupees(aN);
+        const FiguresAuN f = figuresDesPaires(tous.individus, histogramme(regroupees), aN.Rarefaction);
+        tous.bandesAuN = f.bandes.valeur().arrondi();
+        f.pb.calculer(tous.pb, tous.pbErreur);
+        tous.plp5 = (Extended(f.au5) / Extended(f.pb.loci())).arrondi();
+        tous.plp1 = (Extended(f.au1) / Extended(f.pb.loci())).arrondi();
     }
     r.lignes.push_back(std::move(tous));
     return r;

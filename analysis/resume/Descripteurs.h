@@ -26,8 +26,10 @@
 //   bands_n        expected number of bands in a subsample of n, sum over loci of
 //                  1 - C(N - x, n) / C(N, n) (Hurlbert 1971)
 //   pb, pb_se, plp5, plp1, private   the rarefaction table's figures at n (Courbes.h), the very
-//                  values CalculTable gives; in the pooled row those of the pooled counts, and no
-//                  private bands.
+//                  values CalculTable gives; in the pooled row the same definitions on the pooled
+//                  counts (each probability carried along the counts of one N_ij rather than
+//                  through n factors, which the table's pooled counts would cost: within a few units
+//                  of the last place of the table's), and no private bands.
 // Every figure is computed in extended precision and is within 1e-12 (relative) of the exact value
 // of its definition for counts up to 10^6 (tests/test_resume.cpp measures it against exact
 // rational arithmetic): means and sums are compensated, Zhivotovsky's q is a product of x + 1
@@ -35,7 +37,7 @@
 // Elementaires.h. A standard error is within 1e-12 of that of the per-locus values as computed,
 // hence of the exact one wherever the spread across loci is not below 10^-6 of the mean.
 // Each distinct (x, N) pair of a population is computed once; the cost is a pass over the L x P
-// counts, plus per distinct N_ij the largest count of the population (the running product of q).
+// counts, plus per distinct N_ij the largest count of the population (the running products).
 
 #include "Courbes.h"
 #include "Decompte.h"
