@@ -263,6 +263,8 @@ const CasCalcule CasCalcules[] = {
     // 24/35, E(q^2) = B(3, 2) / B(2, 2) = 1/2, h = 601/1225.
     {"1 1 1\n2.5\n1\n", &LigneDescripteurs::shannon, 0.6730116670092564},
     {"1 1 1\n2.5\n1\n", &LigneDescripteurs::hjBayes, 0.4906122448979592},
+    // N = 2.5, x = 1, n = 2: as in the report, no subsample of 2 is without the band once N - x < 2.
+    {"1 1 2\n2.5\n1\n", &LigneDescripteurs::bandesAuN, 1.0},
     // N = 5, x = 1, n0 = 4: Lynch & Milligan's q = sqrt(0.8) / (1 - 1/160), Var(q) = 1/100.
     {"1 1 1\n5\n1\n", &LigneDescripteurs::hjLM, 0.19991596369114037},
     // x and N - x give the same index, to the last bit: no spread.
