@@ -324,12 +324,20 @@ TEST(Descripteurs, UnDonneesAnalyseSansSesLociLaissesEstRefuse)
 
 // ---- The texts -------------------------------------------------------------------------------------
 
-Descripteurs resumeDuFixture()
+Descripteurs resumeDuFixture() { return ResumeDescripteursDuFichier(Donnees + "matrice.csv"); }
+
+TEST(Descripteurs, DuFichierQuelQueSoitSonFormat)
 {
+    // A matrix: through its tallies, as the text of the fixture's golden CSV says.
     const std::optional<DecompteMatrice> m = LectureDecompte(Donnees + "matrice.csv");
     DonneesAnalyse aN;
     DonneesDeMatrice(*m, 0, aN);
-    return ResumeDescripteurs(*m, aN);
+    EXPECT_EQ(TexteResume(ResumeDescripteurs(*m, aN), FormatResume::Csv), TexteResume(resumeDuFixture(), FormatResume::Csv));
+    // A counts file, as read.
+    DonneesAnalyse d;
+    LectureDonnees(d, std::string(RAREMARK_DONNEES) + "/comptes.txt");
+    EXPECT_EQ(TexteResume(ResumeDescripteurs(d), FormatResume::Csv),
+              TexteResume(ResumeDescripteursDuFichier(std::string(RAREMARK_DONNEES) + "/comptes.txt"), FormatResume::Csv));
 }
 
 struct CasTexte {

@@ -442,3 +442,16 @@ Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN
 }
 
 Descripteurs ResumeDescripteurs(const DonneesAnalyse& d) { return ResumeDescripteurs(d, CalculTable(d)); }
+
+Descripteurs ResumeDescripteursDuFichier(const std::string& chemin, const OptionsLecture& options)
+{
+    const std::optional<DecompteMatrice> m = LectureDecompte(chemin, options.populations);
+    DonneesAnalyse d;
+    d.FichierEntree = chemin;
+    if (!m) {
+        LectureEntree(d, chemin, options);
+        return ResumeDescripteurs(d);
+    }
+    DonneesDeMatrice(*m, options.taille, d);
+    return ResumeDescripteurs(*m, d);
+}

@@ -42,6 +42,7 @@
 #include "Courbes.h"
 #include "Decompte.h"
 #include "DonneesAnalyse.h"
+#include "LectureMatrice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,3 +87,8 @@ Descripteurs ResumeDescripteurs(const DecompteMatrice& m, const DonneesAnalyse& 
 // set from which loci were left out (their raw figures are not in it: use the tallies above).
 Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN);
 Descripteurs ResumeDescripteurs(const DonneesAnalyse& d);
+
+// The descriptors of the data file at chemin, read once whatever its format (LectureMatrice.h): a
+// matrix through its tallies at the size options.taille (its populations from options.populations
+// when given), a counts file as it is. Raises what LectureEntree and LectureDecompte raise.
+Descripteurs ResumeDescripteursDuFichier(const std::string& chemin, const OptionsLecture& options = {});
