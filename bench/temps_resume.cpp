@@ -1,8 +1,9 @@
-// Times the descriptors of a Table 1 on a 0/1 matrix against the plain run, both in this process:
+// Times the descriptors of a Table 1 on a 0/1 matrix (or a counts file) against the plain run, both
+// in this process:
 //   plain    the matrix read at n (the smallest population unless N is given), the report computed and written (as raremark-cli
 //            MATRIX OUTPUT does)
 //   summary  the same from the matrix's tallies (LectureDecompte, then DonneesDeMatrice), plus the
-//            rarefaction table at n, the descriptors and their CSV, Markdown and LaTeX files
+//            rarefaction table at n (a counts file: read as it is), the descriptors and their CSV, Markdown and LaTeX files
 // alternated, RUNS of each (default 5): usage temps_resume MATRIX [RUNS [N]]; prints the medians of the wall-clock and processor times,
 // the ratios, and the summary's own parts from its last run.
 
@@ -85,13 +86,16 @@ int main(int argc, char** argv)
             const Temps debut = maintenant();
             const std::optional<DecompteMatrice> m = LectureDecompte(matrice);
             DonneesAnalyse d;
-            DonneesDeMatrice(*m, n, d);
+            if (m)
+                DonneesDeMatrice(*m, n, d);
+            else
+                LectureEntree(d, matrice, {n});
             const Temps lu = maintenant();
             rapport(d, sortie);
             const Temps avantTable = maintenant();
             const Courbes c = CalculTable(d);
             const Temps apresTable = maintenant();
-            const Descripteurs r = ResumeDescripteurs(*m, d, c);
+            const Descripteurs r = m ? ResumeDescripteurs(*m, d, c) : ResumeDescripteurs(d, c);
             const Temps apresDescripteurs = maintenant();
             EcrireResume(r, FormatResume::Csv, dossier + "/summary.csv");
             EcrireResume(r, FormatResume::Markdown, dossier + "/summary.md");

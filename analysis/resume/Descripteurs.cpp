@@ -78,17 +78,27 @@ private:
 // keys sort by m (by N_ij), then by x.
 std::uint64_t cle(std::int64_t x, std::int64_t m) { return (static_cast<std::uint64_t>(m) << 32) | static_cast<std::uint64_t>(x); }
 
-struct Comptages {
-    std::size_t L = 0, P = 0;
-    std::vector<double> tailles; // [j]: N_j
-    std::vector<std::string> noms; // [j]
-    // Fills cles[i] with the key of locus i (from 0) in population j (from 0).
-    std::function<void(std::size_t j, std::vector<std::uint64_t>& cles)> colonne;
-};
-
 // A distinct (x, m) pair and how many loci hold it.
 struct Paire {
     std::int64_t x = 0, m = 0, loci = 0;
+};
+
+// The counts of every locus of a data file, population by population (j from 0, loci from 0).
+struct Comptages {
+    std::size_t L = 0, P = 0;
+    std::vector<double> tailles;   // [j]: N_j
+    std::vector<std::string> noms; // [j]
+    // The distinct pairs of population j over every locus, sorted by m then x.
+    std::function<std::vector<Paire>(std::size_t j)> paires;
+    // Adds population j's counts and missing scores to x[i] and m[i], and 1 to bandes[i] (up to 2)
+    // where it has the band.
+    std::function<void(std::size_t j, std::vector<std::int64_t>& x, std::vector<std::int64_t>& m,
+                       std::vector<std::uint8_t>& bandes)>
+        ajouter;
+    // How many loci have the band in population j and in no other (bandes[i] == 1).
+    std::function<std::int64_t(std::size_t j, const std::vector<std::uint8_t>& bandes)> privees;
+    // The data set at n holds these very loci (nothing was left out): its pairs are the same.
+    bool memesLociAuN = false;
 };
 
 // The distinct pairs of the keys, sorted by m then x: counted in a table when the pairs are few
@@ -258,28 +268,38 @@ std::vector<Paire> pairesDesSlots(const DonneesAnalyse& d, std::size_t j)
     return paires;
 }
 
-// The keys of the pooled counts of a data set, locus by locus.
-std::vector<std::uint64_t> clesRegroupees(const DonneesAnalyse& d)
+// Adds population j's counts and missing scores of a data set to x[i - 1] and m[i - 1], and 1 to
+// bandes[i - 1] (up to 2) where it has the band, when bandes is given.
+void ajouterDesSlots(const DonneesAnalyse& d, std::size_t j, std::vector<std::int64_t>& x, std::vector<std::int64_t>& m,
+                     std::vector<std::uint8_t>* bandes)
 {
     const std::size_t L = d.loci();
-    std::vector<std::int64_t> x(L + 1, 0), m(L + 1, 0);
-    for (std::size_t j = 1; j <= d.populations(); ++j) {
-        std::vector<std::int32_t> valeurs(d.Effectifs.nbSlots(j)), manquants(valeurs.size());
-        for (std::size_t s = 0; s < valeurs.size(); ++s) {
-            valeurs[s] = d.Effectifs.valeurDuSlot(j, s);
-            manquants[s] = d.Effectifs.manquantsDuSlot(j, s);
-        }
-        d.Effectifs.slotsDe(j, [&](const auto* slots) {
-            for (std::size_t i = 1; i <= L; ++i) {
-                x[i] += valeurs[slots[i]];
-                m[i] += manquants[slots[i]];
-            }
-        });
+    std::vector<std::int32_t> valeurs(d.Effectifs.nbSlots(j)), manquants(valeurs.size());
+    for (std::size_t s = 0; s < valeurs.size(); ++s) {
+        valeurs[s] = d.Effectifs.valeurDuSlot(j, s);
+        manquants[s] = d.Effectifs.manquantsDuSlot(j, s);
     }
-    std::vector<std::uint64_t> cles(L);
-    for (std::size_t i = 1; i <= L; ++i)
-        cles[i - 1] = cle(x[i], m[i]);
-    return cles;
+    d.Effectifs.slotsDe(j, [&](const auto* slots) {
+        for (std::size_t i = 1; i <= L; ++i) {
+            const std::int32_t v = valeurs[slots[i]];
+            x[i - 1] += v;
+            m[i - 1] += manquants[slots[i]];
+            if (bandes && v > 0 && (*bandes)[i - 1] < 2)
+                ++(*bandes)[i - 1];
+        }
+    });
+}
+
+// The distinct pooled pairs of the loci, from their pooled counts.
+std::vector<Paire> pairesRegroupees(const std::vector<std::int64_t>& x, const std::vector<std::int64_t>& m)
+{
+    std::vector<std::uint64_t> cles(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] > 0xFFFFFFFF || m[i] > 0xFFFFFFFF)
+            throw EIntervalle("The pooled counts of locus " + std::to_string(i + 1) + " are beyond what Raremark can hold");
+        cles[i] = cle(x[i], m[i]);
+    }
+    return histogramme(cles);
 }
 
 void figuresAuN(const PointCourbe* p, LigneDescripteurs& ligne)
@@ -322,18 +342,10 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
     // The pooled counts, and in how many populations each locus has the band (up to 2).
     std::vector<std::int64_t> x(c.L, 0), m(c.L, 0);
     std::vector<std::uint8_t> avecBande(c.L, 0);
-    std::vector<std::uint64_t> cles(c.L);
     Extended total(0);
     for (std::size_t j = 0; j < c.P; ++j) {
         total = total + Extended(c.tailles[j]);
-        c.colonne(j, cles);
-        for (std::size_t i = 0; i < c.L; ++i) {
-            const std::int64_t xi = static_cast<std::int64_t>(cles[i] & 0xFFFFFFFFu);
-            x[i] += xi;
-            m[i] += static_cast<std::int64_t>(cles[i] >> 32);
-            if (xi > 0 && avecBande[i] < 2)
-                ++avecBande[i];
-        }
+        c.ajouter(j, x, m, avecBande);
     }
 
     for (std::size_t j = 0; j < c.P; ++j) {
@@ -341,15 +353,13 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
         ligne.population = j + 1;
         ligne.nom = c.noms[j];
         ligne.individus = c.tailles[j];
-        c.colonne(j, cles);
-        std::int64_t privees = 0;
-        for (std::size_t i = 0; i < c.L; ++i)
-            if ((cles[i] & 0xFFFFFFFFu) != 0 && avecBande[i] == 1)
-                ++privees;
-        ligne.bandesPrivees = privees;
-        remplirBruts(figuresBrutes(c.tailles[j], histogramme(cles)), ligne);
+        ligne.bandesPrivees = c.privees(j, avecBande);
+        const std::vector<Paire> paires = c.paires(j);
+        remplirBruts(figuresBrutes(c.tailles[j], paires), ligne);
         if (aN.loci() > 0) {
-            ligne.bandesAuN = figuresDesPaires(aN.EffPop[j + 1], pairesDesSlots(aN, j + 1), aN.Rarefaction).bandes.valeur().arrondi();
+            const FiguresAuN f = figuresDesPaires(aN.EffPop[j + 1], c.memesLociAuN ? paires : pairesDesSlots(aN, j + 1),
+                                                  aN.Rarefaction);
+            ligne.bandesAuN = f.bandes.valeur().arrondi();
             figuresAuN(PointAuRang(tableAuN, j), ligne);
         }
         r.lignes.push_back(std::move(ligne));
@@ -358,17 +368,18 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
     LigneDescripteurs tous;
     tous.nom = "All";
     tous.individus = total.arrondi();
-    for (std::size_t i = 0; i < c.L; ++i) {
-        if (x[i] > 0xFFFFFFFF || m[i] > 0xFFFFFFFF)
-            throw EIntervalle("The pooled counts of locus " + std::to_string(i + 1) + " are beyond what Raremark can hold");
-        cles[i] = cle(x[i], m[i]);
-    }
-    remplirBruts(figuresBrutes(tous.individus, histogramme(cles)), tous);
+    const std::vector<Paire> regroupees = pairesRegroupees(x, m);
+    remplirBruts(figuresBrutes(tous.individus, regroupees), tous);
     if (aN.loci() > 0 && c.P > 0) {
-        // As the rarefaction table would give them for the pooled counts, from the same definitions
-        // (Courbes.h).
-        std::vector<std::uint64_t> regroupees = clesRegroupees(aN);
-        const FiguresAuN f = figuresDesPaires(tous.individus, histogramme(regroupees), aN.Rarefaction);
+        std::vector<Paire> regroupeesAuN;
+        if (!c.memesLociAuN) {
+            std::vector<std::int64_t> xn(aN.loci(), 0), mn(aN.loci(), 0);
+            for (std::size_t j = 1; j <= aN.populations(); ++j)
+                ajouterDesSlots(aN, j, xn, mn, nullptr);
+            regroupeesAuN = pairesRegroupees(xn, mn);
+        }
+        // The table's definitions on the pooled counts (Courbes.h).
+        const FiguresAuN f = figuresDesPaires(tous.individus, c.memesLociAuN ? regroupees : regroupeesAuN, aN.Rarefaction);
         tous.bandesAuN = f.bandes.valeur().arrondi();
         f.pb.calculer(tous.pb, tous.pbErreur);
         tous.plp5 = (Extended(f.au5) / Extended(f.pb.loci())).arrondi();
@@ -398,11 +409,32 @@ Descripteurs ResumeDescripteurs(const DecompteMatrice& m, const DonneesAnalyse& 
         c.P = m.populations();
         c.noms = m.nomsPop;
         c.tailles.assign(m.individus.begin(), m.individus.end());
-        c.colonne = [&m](std::size_t j, std::vector<std::uint64_t>& cles) {
+        c.paires = [&m](std::size_t j) {
             const std::vector<std::int32_t>& x = m.presents[j];
             const std::vector<std::int32_t>& manquants = m.manquants[j];
+            std::vector<std::uint64_t> cles(x.size());
             for (std::size_t i = 0; i < cles.size(); ++i)
                 cles[i] = cle(x[i], manquants.empty() ? 0 : manquants[i]);
+            return histogramme(cles);
+        };
+        c.ajouter = [&m](std::size_t j, std::vector<std::int64_t>& x, std::vector<std::int64_t>& manque,
+                         std::vector<std::uint8_t>& bandes) {
+            const std::vector<std::int32_t>& presents = m.presents[j];
+            const std::vector<std::int32_t>& manquants = m.manquants[j];
+            for (std::size_t i = 0; i < presents.size(); ++i) {
+                x[i] += presents[i];
+                if (presents[i] > 0 && bandes[i] < 2)
+                    ++bandes[i];
+            }
+            for (std::size_t i = 0; i < manquants.size(); ++i)
+                manque[i] += manquants[i];
+        };
+        c.privees = [&m](std::size_t j, const std::vector<std::uint8_t>& bandes) {
+            const std::vector<std::int32_t>& presents = m.presents[j];
+            std::int64_t n = 0;
+            for (std::size_t i = 0; i < presents.size(); ++i)
+                n += presents[i] > 0 && bandes[i] == 1 ? 1 : 0;
+            return n;
         };
         return calculer(c, aN, tableAuN);
     });
@@ -428,14 +460,20 @@ Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN
             c.tailles.push_back(d.EffPop[j]);
             c.noms.push_back(d.nomPop(j));
         }
-        c.colonne = [&d](std::size_t j, std::vector<std::uint64_t>& cles) {
-            std::vector<std::uint64_t> parSlot(d.Effectifs.nbSlots(j + 1));
-            for (std::size_t s = 0; s < parSlot.size(); ++s)
-                parSlot[s] = cle(d.Effectifs.valeurDuSlot(j + 1, s), d.Effectifs.manquantsDuSlot(j + 1, s));
+        c.memesLociAuN = true;
+        c.paires = [&d](std::size_t j) { return pairesDesSlots(d, j + 1); };
+        c.ajouter = [&d](std::size_t j, std::vector<std::int64_t>& x, std::vector<std::int64_t>& m,
+                         std::vector<std::uint8_t>& bandes) { ajouterDesSlots(d, j + 1, x, m, &bandes); };
+        c.privees = [&d](std::size_t j, const std::vector<std::uint8_t>& bandes) {
+            std::vector<std::uint8_t> avecBande(d.Effectifs.nbSlots(j + 1));
+            for (std::size_t s = 0; s < avecBande.size(); ++s)
+                avecBande[s] = d.Effectifs.valeurDuSlot(j + 1, s) > 0 ? 1 : 0;
+            std::int64_t n = 0;
             d.Effectifs.slotsDe(j + 1, [&](const auto* slots) {
-                for (std::size_t i = 0; i < cles.size(); ++i)
-                    cles[i] = parSlot[slots[i + 1]];
+                for (std::size_t i = 0; i < bandes.size(); ++i)
+                    n += avecBande[slots[i + 1]] & (bandes[i] == 1 ? 1 : 0);
             });
+            return n;
         };
         return calculer(c, d, tableAuN);
     });
