@@ -12,7 +12,9 @@
 #include "aide.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <locale>
 #include <random>
 
 namespace {
@@ -362,6 +364,19 @@ TEST(TexteResume, OctetPourOctet)
     }
     EXPECT_EQ(attendreErreur<EIntervalle>([&] { TexteResume(r, FormatResume::Latex, 16); }).what(),
               std::string("The number of decimals 16 must be from 0 to 15"));
+}
+
+TEST(TexteResume, LaLocaleNyChangeRien)
+{
+    const Descripteurs r = resumeDuFixture();
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    const std::string csv = TexteResume(r, FormatResume::Csv), latex = TexteResume(r, FormatResume::Latex);
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(csv, lireTout(Donnees + "attendu.csv"));
+    EXPECT_EQ(latex, lireTout(Donnees + "attendu.tex"));
 }
 
 // The cells of a Markdown table: split at the pipes that no backslash escapes, each trimmed and
