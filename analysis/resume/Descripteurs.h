@@ -31,13 +31,15 @@
 //                  through n factors, which the table's pooled counts would cost: within a few units
 //                  of the last place of the table's), and no private bands.
 // Every figure is computed in extended precision and is within 1e-12 (relative) of the exact value
-// of its definition for counts up to 10^6 (tests/test_resume.cpp measures it against exact
-// rational arithmetic): means and sums are compensated, Zhivotovsky's q is a product of x + 1
-// rounded factors (at most 2 (x + 1) units of 2^-64), the logarithms and square roots are those of
-// Elementaires.h. A standard error is within 1e-12 of that of the per-locus values as computed,
-// hence of the exact one wherever the spread across loci is not below 10^-6 of the mean.
-// Each distinct (x, N) pair of a population is computed once; the cost is a pass over the L x P
-// counts, plus per distinct N_ij the largest count of the population (the running products).
+// of its definition for counts up to 10^6: means and sums are compensated, Zhivotovsky's q and the
+// probabilities at n are running products of x + 1 and x + n rounded factors (at most 2 (x + n)
+// units of 2^-64), the logarithms and square roots are those of Elementaires.h. A standard error
+// is within 1e-12 of that of the per-locus values as computed, hence of the exact one wherever the
+// spread across loci is not below 10^-6 of the mean. Measured against exact rational arithmetic
+// (tests/oracle_resume.py): within 4e-16, the double's own rounding, on random matrices, and at
+// N = 10^6. Each distinct (x, N) pair of a population is computed once; the cost is three passes
+// over the L x P counts, plus per distinct N_ij the largest count of the population (the running
+// products).
 
 #include "Courbes.h"
 #include "Decompte.h"
