@@ -1,11 +1,12 @@
-// Times the descriptors of a Table 1 on a 0/1 matrix (or a counts file) against the plain run, both
-// in this process:
-//   plain    the matrix read at n (the smallest population unless N is given), the report computed and written (as raremark-cli
-//            MATRIX OUTPUT does)
-//   summary  the same from the matrix's tallies (LectureDecompte, then DonneesDeMatrice), plus the
-//            rarefaction table at n (a counts file: read as it is), the descriptors and their CSV, Markdown and LaTeX files
-// alternated, RUNS of each (default 5): usage temps_resume MATRIX [RUNS [N]]; prints the medians of the wall-clock and processor times,
-// the ratios, and the summary's own parts from its last run.
+// Times the descriptors of a Table 1 on a 0/1 matrix (or a counts file) against the plain run,
+// both in this process:
+//   plain    the input read at n (the smallest population unless N is given), the report computed
+//            and written (as raremark-cli INPUT OUTPUT does)
+//   summary  the same from the matrix's tallies (LectureDecompte, then DonneesDeMatrice; a counts
+//            file read as it is), plus the rarefaction table at n, the descriptors and their CSV,
+//            Markdown and LaTeX files
+// alternated, RUNS of each (default 5). Usage: temps_resume INPUT [RUNS [N]]. Prints the medians of
+// the wall-clock and processor times, their ratios, and the summary's parts in its last run.
 
 #include "Courbes.h"
 #include "Descripteurs.h"
@@ -60,7 +61,7 @@ void rapport(DonneesAnalyse& d, const std::string& sortie)
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: temps_resume MATRIX [RUNS [N]]\n");
+        std::fprintf(stderr, "usage: temps_resume INPUT [RUNS [N]]\n");
         return 2;
     }
     const std::string matrice = argv[1];
