@@ -8,6 +8,7 @@
 #include "ExtendedLogiciel.h"
 #include "FormatNombres.h"
 #include "LectureMatrice.h"
+#include "SortiesDuRun.h"
 #include "TexteResume.h"
 #include "aide.h"
 
@@ -357,10 +358,12 @@ TEST(TexteResume, OctetPourOctet)
             ecrireTout(Donnees + c.attendu, texte);
         EXPECT_EQ(texte, lireTout(Donnees + c.attendu)) << c.attendu;
 
-        // The file holds the same bytes.
+        // The file holds the same bytes, written alone or as one output of a run.
         DossierTemporaire dossier;
         EcrireResume(r, c.format, utf8(dossier / "t"));
         EXPECT_EQ(lireTout(dossier / "t"), texte);
+        EcrireSortiesDuRun({}, {{"--summary", utf8(dossier / "u"), [&](FichierRemplacant& f) { EcrireResume(r, c.format, f); }}}, {});
+        EXPECT_EQ(lireTout(dossier / "u"), texte);
     }
     EXPECT_EQ(attendreErreur<EIntervalle>([&] { TexteResume(r, FormatResume::Latex, 16); }).what(),
               std::string("The number of decimals 16 must be from 0 to 15"));
