@@ -125,3 +125,305 @@ TEST(Comparaisons, SignesCommeValeurs)
         EXPECT_EQ(a.nonNuls, b.nonNuls) << k;
     }
 }
+
+// ---- Groups ---------------------------------------------------------------------------------
+
+#include "BandesPriveesGroupes.h"
+#include "Groupes.h"
+#include "TableGroupes.h"
+#include "TestGroupes.h"
+
+namespace {
+
+// A counts file of L loci x P populations drawn from the generator: sizes 4 .. 11, counts 0 .. N
+// with some loci at 0 everywhere and some at N (absence 0 from the first size on).
+std::string comptesAleatoires(std::uint64_t graine, int L, int P)
+{
+    GenerateurAlea alea(graine);
+    std::vector<int> N(static_cast<std::size_t>(P));
+    int n = 100;
+    for (int& x : N) {
+        x = 4 + static_cast<int>(alea.entierBorne(8));
+        n = std::min(n, x);
+    }
+    std::string t = std::to_string(L) + " " + std::to_string(P) + " " + std::to_string(n) + "\n";
+    for (int j = 0; j < P; ++j) {
+        if (j)
+            t += ' ';
+        t += std::to_string(N[static_cast<std::size_t>(j)]);
+    }
+    t += "\n";
+    for (int i = 0; i < L; ++i) {
+        const std::uint64_t genre = alea.entierBorne(10);
+        for (int j = 0; j < P; ++j) {
+            const int Nj = N[static_cast<std::size_t>(j)];
+            int x = static_cast<int>(alea.entierBorne(static_cast<std::uint64_t>(Nj) + 1));
+            if (genre == 0)
+                x = 0;
+            else if (genre == 1 && alea.entierBorne(3) == 0)
+                x = Nj;
+            if (j)
+                t += ' ';
+            t += std::to_string(x);
+        }
+        t += "\n";
+    }
+    return t;
+}
+
+std::vector<std::string> unParGroupe(int P)
+{
+    std::vector<std::string> g;
+    for (int j = 1; j <= P; ++j)
+        g.push_back("g" + std::to_string(j));
+    return g;
+}
+
+} // namespace
+
+// A group of one population is that population: its private bands are the curves' column, bit for
+// bit, at every size, over several blocks of loci and with loci where some population holds the
+// band for sure.
+TEST(Comparaisons, GroupesDUnePopulationCommeLaColonnePrivee)
+{
+    for (const auto& [graine, L, P] : {std::tuple{1, 600, 7}, std::tuple{2, 40, 2}, std::tuple{3, 300, 5}}) {
+        DonneesAnalyse d;
+        LectureDonneesTexte(d, comptesAleatoires(static_cast<std::uint64_t>(graine), L, P), "counts.txt");
+        const Courbes courbes = CalculCourbes(d);
+        const CourbesPriveesGroupes g = CalculPriveesGroupes(d, GroupesDepuisNoms(unParGroupe(P)));
+        ASSERT_GT(g.tailleMax, 0);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(P); ++j)
+            for (int t = 1; t <= g.tailleMax; ++t) {
+                const PointCourbe& p = courbes.points[j][static_cast<std::size_t>(t - 1)];
+                ASSERT_TRUE(p.priveDefini);
+                EXPECT_EQ(bits(g.prive[j][static_cast<std::size_t>(t - 1)]), bits(p.prive))
+                    << "seed " << graine << ", population " << j + 1 << ", g " << t;
+            }
+    }
+}
+
+// Groups of several populations against the formula summed directly over loci, in long double.
+TEST(Comparaisons, GroupesCommeLaFormule)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptesAleatoires(5, 300, 6), "counts.txt");
+    const std::vector<std::string> noms = {"a", "b", "a", "c", "b", "b"};
+    const Groupes groupes = GroupesDepuisNoms(noms);
+    const CourbesPriveesGroupes c = CalculPriveesGroupes(d, groupes);
+    for (int g = 1; g <= c.tailleMax; ++g) {
+        std::vector<long double> somme(groupes.noms.size(), 0);
+        for (std::size_t i = 1; i <= d.loci(); ++i) {
+            std::vector<long double> absence(d.populations());
+            for (std::size_t j = 1; j <= d.populations(); ++j) {
+                const long double N = d.EffPop[j], x = d.Effectifs(i, j);
+                long double a = 1;
+                for (int k = 0; k < g; ++k)
+                    a *= (N - x - k) / (N - k);
+                absence[j - 1] = N - x < g ? 0 : a;
+            }
+            for (std::size_t s = 0; s < groupes.noms.size(); ++s) {
+                long double dedans = 1, dehors = 1;
+                for (std::size_t j = 0; j < absence.size(); ++j)
+                    (groupes.groupeDe[j] == s ? dedans : dehors) *= absence[j];
+                somme[s] += (1 - dedans) * dehors;
+            }
+        }
+        for (std::size_t s = 0; s < groupes.noms.size(); ++s)
+            EXPECT_NEAR(c.prive[s][static_cast<std::size_t>(g - 1)], static_cast<double>(somme[s]), 1e-12 * (1 + static_cast<double>(somme[s])))
+                << groupes.noms[s] << " at g " << g;
+    }
+}
+
+namespace {
+
+// The permutation p by brute force: every labelling of the P populations by k groups, those with
+// the observed sizes kept, the statistic computed from its definition.
+double pParForceBrute(const std::vector<double>& v, const std::vector<std::size_t>& observe, std::size_t k, std::int64_t& nombre)
+{
+    const auto stat = [&](const std::vector<std::size_t>& e) {
+        std::vector<long double> s(k, 0), m(k, 0);
+        long double tout = 0;
+        for (std::size_t j = 0; j < v.size(); ++j) {
+            s[e[j]] += v[j];
+            m[e[j]] += 1;
+            tout += v[j];
+        }
+        if (k == 2)
+            return std::fabs(s[0] / m[0] - s[1] / m[1]);
+        long double t = 0;
+        for (std::size_t g = 0; g < k; ++g)
+            t += m[g] * (s[g] / m[g] - tout / v.size()) * (s[g] / m[g] - tout / v.size());
+        return t;
+    };
+    std::vector<std::size_t> tailles(k, 0);
+    for (const std::size_t g : observe)
+        ++tailles[g];
+    const long double T = stat(observe);
+    std::int64_t auDela = 0;
+    nombre = 0;
+    std::vector<std::size_t> e(v.size(), 0);
+    for (;;) {
+        std::vector<std::size_t> t(k, 0);
+        for (const std::size_t g : e)
+            ++t[g];
+        if (t == tailles) {
+            ++nombre;
+            if (stat(e) >= T * (1 - 1e-12L))
+                ++auDela;
+        }
+        std::size_t j = 0;
+        while (j < e.size() && ++e[j] == k)
+            e[j++] = 0;
+        if (j == e.size())
+            break;
+    }
+    return static_cast<double>(auDela) / static_cast<double>(nombre);
+}
+
+} // namespace
+
+TEST(Comparaisons, TestDeGroupesExactCommeLEnumerationDirecte)
+{
+    GenerateurAlea alea(11);
+    const std::vector<std::vector<std::string>> plans = {
+        {"A", "A", "B", "B", "B"},
+        {"A", "B", "A", "B", "A", "B"},
+        {"x", "y", "z", "x", "y", "z", "z"},
+        {"A", "A", "A", "A", "B", "C", "C"},
+        {"p", "q", "p", "q", "r", "s", "r", "s"},
+    };
+    for (const auto& plan : plans) {
+        const Groupes groupes = GroupesDepuisNoms(plan);
+        std::vector<std::vector<double>> valeurs(2, std::vector<double>(plan.size()));
+        for (double& x : valeurs[0])
+            x = 1 + static_cast<double>(alea.entierBorne(1000)) / 1000;
+        for (double& x : valeurs[1]) // ties: two values only
+            x = static_cast<double>(alea.entierBorne(2)) / 4;
+        const std::vector<LigneTestGroupes> lignes = TestPermutation(valeurs, groupes);
+        for (std::size_t f = 0; f < 2; ++f) {
+            std::int64_t nombre = 0;
+            const double p = pParForceBrute(valeurs[f], groupes.groupeDe, groupes.noms.size(), nombre);
+            EXPECT_TRUE(lignes[f].exacte);
+            EXPECT_EQ(lignes[f].permutations, nombre);
+            EXPECT_NEAR(lignes[f].p, p, 1e-15) << plan.size() << " populations, figure " << f;
+        }
+    }
+}
+
+// The generator's first draws for the default seed, as written once from its definition: a
+// platform whose integer arithmetic differed would give other sampled p-values.
+TEST(Comparaisons, GenerateurFige)
+{
+    GenerateurAlea alea(1);
+    const std::uint64_t attendu[] = {0xb3f2af6d0fc710c5ULL, 0x853b559647364ceaULL, 0x92f89756082a4514ULL,
+                                     0x642e1c7bc266a3a7ULL, 0xb27a48e29a233673ULL};
+    for (const std::uint64_t a : attendu)
+        EXPECT_EQ(alea.suivant(), a);
+    GenerateurAlea b(1);
+    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 7ULL, (1ULL << 63) + 1})
+        for (int k = 0; k < 100; ++k)
+            EXPECT_LT(b.entierBorne(n), n);
+}
+
+// Sampled when the enumeration is refused: near the exact p, the same for the same seed, and its
+// seed in the row.
+TEST(Comparaisons, TestDeGroupesEchantillonne)
+{
+    const std::vector<std::string> plan = {"A", "A", "A", "B", "B", "B", "B", "A", "B", "A"};
+    std::vector<std::vector<double>> valeurs = {{1.1, 1.3, 1.2, 1.5, 1.4, 1.6, 1.45, 1.25, 1.35, 1.15}};
+    const Groupes groupes = GroupesDepuisNoms(plan);
+    const LigneTestGroupes exacte = TestPermutation(valeurs, groupes).at(0);
+    OptionsTestGroupes o;
+    o.enumerationJusqua = 100;
+    o.graine = 42;
+    const LigneTestGroupes a = TestPermutation(valeurs, groupes, o).at(0);
+    const LigneTestGroupes b = TestPermutation(valeurs, groupes, o).at(0);
+    EXPECT_TRUE(exacte.exacte);
+    EXPECT_FALSE(a.exacte);
+    EXPECT_EQ(bits(a.p), bits(b.p));
+    EXPECT_EQ(a.graine, 42u);
+    EXPECT_EQ(a.permutations, 99999);
+    EXPECT_NEAR(a.p, exacte.p, 0.005);
+    EXPECT_EQ(a.pMin, 1.0 / 100000);
+    o.graine = 43;
+    EXPECT_NE(bits(TestPermutation(valeurs, groupes, o).at(0).p), bits(a.p));
+}
+
+// Three populations against three: |T| cannot tell the groups apart, so the smallest p is 2/20.
+TEST(Comparaisons, TroisContreTrois)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptesAleatoires(9, 50, 6), "counts.txt");
+    const ResultatTestGroupes r = TesterGroupes(CalculTable(d), GroupesDepuisNoms({"A", "B", "A", "B", "A", "B"}));
+    ASSERT_EQ(r.lignes.size(), 4u);
+    EXPECT_EQ(r.lignes[0].permutations, 20);
+    EXPECT_EQ(r.lignes[0].pMin, 0.1);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0], "With groups of 3 and 3 populations, the smallest p the group test can give is 0.1: no "
+                            "difference can reach the 0.05 level");
+    const std::string csv = TexteCsvTestGroupes(r);
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+              "figure,group_a,group_b,groups,populations,mean_a,se_a,mean_b,se_b,statistic,p,min_p,permutations,method,seed\n");
+    EXPECT_NE(csv.find("\nprivate,A,B,2,6,"), std::string::npos);
+    EXPECT_NE(csv.find(",0.1,20,exact,\n"), std::string::npos);
+}
+
+namespace {
+
+struct CasTable {
+    const char* nom;
+    const char* texte;
+    bool parIndividu;
+    std::int64_t ligne, colonne;
+    const char* message;
+};
+
+} // namespace
+
+// A bad group table is refused where the fault is: file, line, column and what is wrong.
+TEST(Comparaisons, TablesDeGroupesRefusees)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, "2 3 2\n4 4 4\n1 2 3\n0 4 1\n", "data.txt"); // populations "1", "2", "3"
+    const CasTable cas[] = {
+        {"no group column", "population,site\n1,a\n", false, 1, 0,
+         "Line 1 of groups.csv (group table): no column is headed group (the header names the columns: the population, its group)"},
+        {"no population column", "name,group\n1,a\n", false, 1, 0,
+         "Line 1 of groups.csv (group table): no column is headed pop or population (the header names the columns: the "
+         "population, its group)"},
+        {"empty group", "population,group\n1,A\n2,\n3,B\n", false, 3, 2,
+         "Line 3, column 2 of groups.csv (group table): the group of \"2\" is empty"},
+        {"empty population", "group\tpop\nA\t1\nB\t\n", false, 3, 2,
+         "Line 3, column 2 of groups.csv (group table): the population is empty"},
+        {"twice", "pop,group\n1,A\n2,B\n1,A\n", false, 4, 1,
+         "Line 4, column 1 of groups.csv (group table): the population \"1\" is listed twice (first on line 2)"},
+        {"two groups", "id,pop,group\nx,1,A\ny,2,B\nz,1,B\n", true, 4, 3,
+         "Line 4, column 3 of groups.csv (population table): the population \"1\" is given two groups, \"A\" (line 2) and "
+         "\"B\""},
+        {"unknown population", "population,group\n1,A\n2,B\n7,B\n3,A\n", false, 4, 1,
+         "Line 4, column 1 of groups.csv (group table): the population \"7\" is not in data.txt"},
+        {"missing population", "population,group\n1,A\n3,B\n", false, 0, 0,
+         "The population \"2\" of data.txt is not in the group table groups.csv: every population needs a group"},
+        {"one group", "population,group\n1,A\n2,A\n3,A\n", false, 0, 0,
+         "The group table groups.csv puts every population in one group, \"A\": the groups are compared, so two are needed "
+         "at least"},
+    };
+    d.FichierEntree = "data.txt";
+    for (const CasTable& c : cas) {
+        const ETableGroupes e = attendreErreur<ETableGroupes>([&] {
+            SourceOctets source(std::string_view(c.texte), "groups.csv");
+            GroupesDesPopulations(LectureTableGroupes(source, c.parIndividu), d);
+        });
+        EXPECT_EQ(e.chemin(), "groups.csv") << c.nom;
+        EXPECT_EQ(e.ligne(), c.ligne) << c.nom;
+        EXPECT_EQ(e.colonne(), c.colonne) << c.nom;
+        EXPECT_EQ(std::string(e.what()), c.message) << c.nom;
+    }
+    // Accepted: a population table repeating its populations, a group of one noted.
+    SourceOctets source(std::string_view("id,pop,group\nx,1,A\ny,2,A\nz,1,A\nw,3,B\n"), "groups.csv");
+    const Groupes g = GroupesDesPopulations(LectureTableGroupes(source, true), d);
+    EXPECT_EQ(g.groupeDe, (std::vector<std::size_t>{0, 0, 1}));
+    ASSERT_EQ(g.notices.size(), 1u);
+    EXPECT_EQ(g.notices[0], "The group \"B\" has a single population, \"3\": its standard error is undefined, and it "
+                            "weighs on the group tests as one population");
+}
