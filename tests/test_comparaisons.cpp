@@ -325,8 +325,8 @@ TEST(Comparaisons, GenerateurFige)
             EXPECT_LT(b.entierBorne(n), n);
 }
 
-// Sampled when the enumeration is refused: near the exact p, the same for the same seed, and its
-// seed in the row.
+// Sampled when the enumeration is refused: near the exact p (126 assignments), the same for the
+// same seed on every platform, and its seed in the row.
 TEST(Comparaisons, TestDeGroupesEchantillonne)
 {
     const std::vector<std::string> plan = {"A", "A", "A", "B", "B", "B", "B", "A", "B", "A"};
@@ -343,7 +343,9 @@ TEST(Comparaisons, TestDeGroupesEchantillonne)
     EXPECT_EQ(bits(a.p), bits(b.p));
     EXPECT_EQ(a.graine, 42u);
     EXPECT_EQ(a.permutations, 99999);
-    EXPECT_NEAR(a.p, exacte.p, 0.005);
+    EXPECT_NEAR(a.p, exacte.p, 0.001);
+    // The draws of seed 42 on every platform: 774 of the 99,999 assignments reach T.
+    EXPECT_EQ(a.p, 775.0 / 100000);
     EXPECT_EQ(a.pMin, 1.0 / 100000);
     o.graine = 43;
     EXPECT_NE(bits(TestPermutation(valeurs, groupes, o).at(0).p), bits(a.p));
