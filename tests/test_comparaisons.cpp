@@ -320,9 +320,13 @@ TEST(Comparaisons, GenerateurFige)
     for (const std::uint64_t a : attendu)
         EXPECT_EQ(alea.suivant(), a);
     GenerateurAlea b(1);
-    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 7ULL, (1ULL << 63) + 1})
+    for (std::uint64_t n : {1ULL, 2ULL, 3ULL, 7ULL, 1ULL << 32, (1ULL << 32) + 1, (1ULL << 63) + 1})
         for (int k = 0; k < 100; ++k)
             EXPECT_LT(b.entierBorne(n), n);
+    // Bounded draws: the high half of the top 32 bits times n, and beyond 2^32 the draw modulo n.
+    GenerateurAlea c(1);
+    EXPECT_EQ(c.entierBorne(1000), (0xb3f2af6dULL * 1000) >> 32);
+    EXPECT_EQ(c.entierBorne((1ULL << 32) + 1), 0x853b559647364ceaULL % ((1ULL << 32) + 1));
 }
 
 // Sampled when the enumeration is refused: near the exact p (126 assignments), the same for the
@@ -344,8 +348,8 @@ TEST(Comparaisons, TestDeGroupesEchantillonne)
     EXPECT_EQ(a.graine, 42u);
     EXPECT_EQ(a.permutations, 99999);
     EXPECT_NEAR(a.p, exacte.p, 0.001);
-    // The draws of seed 42 on every platform: 774 of the 99,999 assignments reach T.
-    EXPECT_EQ(a.p, 775.0 / 100000);
+    // The draws of seed 42 on every platform: 797 of the 99,999 assignments reach T.
+    EXPECT_EQ(a.p, 798.0 / 100000);
     EXPECT_EQ(a.pMin, 1.0 / 100000);
     o.graine = 43;
     EXPECT_NE(bits(TestPermutation(valeurs, groupes, o).at(0).p), bits(a.p));

@@ -35,6 +35,24 @@ std::uint64_t GenerateurAlea::suivant()
 
 std::uint64_t GenerateurAlea::entierBorne(std::uint64_t n)
 {
+    if (n <= (std::uint64_t{1} << 32)) {
+        // Lemire (2019): the high half of a 32-bit draw times n, the draw taken again while the low
+        // half falls among the 2^32 mod n values that would favour some results. The test on the low
+        // half spares the division nearly always (with the groups' sums taken from the shuffled
+        // order, the sampled group test of 30 populations went from 0.085 s to 0.020 s;
+        // bench/RESULTS.md).
+        const std::uint64_t m = n;
+        std::uint64_t produit = (suivant() >> 32) * m;
+        auto bas = static_cast<std::uint32_t>(produit);
+        if (bas < m) {
+            const auto rejet = static_cast<std::uint32_t>((std::uint64_t{1} << 32) % m);
+            while (bas < rejet) {
+                produit = (suivant() >> 32) * m;
+                bas = static_cast<std::uint32_t>(produit);
+            }
+        }
+        return produit >> 32;
+    }
     // 2^64 mod n, computed without 2^64: the draws below it are the incomplete last block.
     const std::uint64_t rejet = (0 - n) % n;
     for (;;) {

@@ -10,11 +10,10 @@
 
 namespace {
 
-// The statistic of one assignment: etiquettes[j] is the group of population j (0-based).
+// The statistic of an assignment from its groups' sums of values.
 class Statistique {
 public:
-    Statistique(const std::vector<double>& valeurs, const std::vector<std::size_t>& tailles)
-        : valeurs_(valeurs), tailles_(tailles), sommes_(tailles.size())
+    Statistique(const std::vector<double>& valeurs, const std::vector<std::size_t>& tailles) : tailles_(tailles)
     {
         SommeCompensee s;
         for (const double v : valeurs)
@@ -23,16 +22,13 @@ public:
     }
 
     // T, signed with two groups.
-    Extended operator()(const std::vector<std::size_t>& etiquettes)
+    Extended operator()(const std::vector<Extended>& sommes) const
     {
-        std::fill(sommes_.begin(), sommes_.end(), Extended(0));
-        for (std::size_t j = 0; j < valeurs_.size(); ++j)
-            sommes_[etiquettes[j]] = sommes_[etiquettes[j]] + Extended(valeurs_[j]);
         if (tailles_.size() == 2)
-            return sommes_[0] / taille(0) - sommes_[1] / taille(1);
+            return sommes[0] / taille(0) - sommes[1] / taille(1);
         Extended t(0);
         for (std::size_t g = 0; g < tailles_.size(); ++g) {
-            const Extended e = sommes_[g] / taille(g) - moyenne_;
+            const Extended e = sommes[g] / taille(g) - moyenne_;
             t = t + taille(g) * (e * e);
         }
         return t;
@@ -41,9 +37,7 @@ public:
 private:
     Extended taille(std::size_t g) const { return Extended(static_cast<std::int64_t>(tailles_[g])); }
 
-    const std::vector<double>& valeurs_;
     const std::vector<std::size_t>& tailles_;
-    std::vector<Extended> sommes_;
     Extended moyenne_;
 };
 
@@ -120,37 +114,61 @@ std::vector<LigneTestGroupes> TestPermutation(const std::vector<std::vector<doub
     const std::size_t F = valeurs.size();
 
     std::vector<Statistique> statistiques;
-    std::vector<Extended> observe(F), seuil(F);
+    std::vector<Extended> observe(F), seuil(F), sommes(k);
     std::vector<std::int64_t> auDela(F, 0);
     statistiques.reserve(F);
+    // The groups' sums of an assignment given by each population's group, in population order.
+    const auto sommesParEtiquettes = [&](const std::vector<double>& v, const std::vector<std::size_t>& etiquettes) {
+        std::fill(sommes.begin(), sommes.end(), Extended(0));
+        for (std::size_t j = 0; j < P; ++j)
+            sommes[etiquettes[j]] = sommes[etiquettes[j]] + Extended(v[j]);
+    };
     for (std::size_t f = 0; f < F; ++f) {
         statistiques.emplace_back(valeurs[f], tailles);
-        observe[f] = statistiques[f](groupes.groupeDe);
+        sommesParEtiquettes(valeurs[f], groupes.groupeDe);
+        observe[f] = statistiques[f](sommes);
         const Extended a = observe[f].absolu();
         seuil[f] = a - Extended(1e-12) * a; // T* at least this counts as T* >= T
     }
-    const auto compter = [&](const std::vector<std::size_t>& etiquettes) {
-        for (std::size_t f = 0; f < F; ++f)
-            if (statistiques[f](etiquettes).absolu() >= seuil[f])
-                ++auDela[f];
-    };
 
     const std::int64_t nombre = nombreAssignations(tailles, options.enumerationJusqua);
     const bool exacte = nombre <= options.enumerationJusqua;
-    std::vector<std::size_t> etiquettes = groupes.groupeDe;
     if (exacte) {
         // Every distinct arrangement of the labels, from the smallest in lexicographic order.
+        std::vector<std::size_t> etiquettes = groupes.groupeDe;
         std::sort(etiquettes.begin(), etiquettes.end());
         do
-            compter(etiquettes);
+            for (std::size_t f = 0; f < F; ++f) {
+                sommesParEtiquettes(valeurs[f], etiquettes);
+                if (statistiques[f](sommes).absolu() >= seuil[f])
+                    ++auDela[f];
+            }
         while (std::next_permutation(etiquettes.begin(), etiquettes.end()));
     } else {
+        // The populations in a shuffled order, group g taking the next m_g places: a shuffle of
+        // any order is uniform over the orders, so each gives an assignment with the
+        // probability that the label permutations give it.
+        std::vector<std::size_t> ordre;
+        for (std::size_t g = 0; g < k; ++g)
+            ordre.insert(ordre.end(), groupes.membres[g].begin(), groupes.membres[g].end());
+        for (std::size_t& j : ordre)
+            --j;
         GenerateurAlea alea(options.graine);
         for (std::int64_t r = 0; r < options.tirages; ++r) {
-            // Fisher-Yates: each shuffle of any arrangement is uniform over the arrangements.
-            for (std::size_t j = P - 1; j > 0; --j)
-                std::swap(etiquettes[j], etiquettes[alea.entierBorne(j + 1)]);
-            compter(etiquettes);
+            for (std::size_t j = P - 1; j > 0; --j) // Fisher-Yates
+                std::swap(ordre[j], ordre[alea.entierBorne(j + 1)]);
+            for (std::size_t f = 0; f < F; ++f) {
+                const double* v = valeurs[f].data();
+                std::size_t place = 0;
+                for (std::size_t g = 0; g < k; ++g) {
+                    Extended somme(0);
+                    for (const std::size_t fin = place + tailles[g]; place < fin; ++place)
+                        somme = somme + Extended(v[ordre[place]]);
+                    sommes[g] = somme;
+                }
+                if (statistiques[f](sommes).absolu() >= seuil[f])
+                    ++auDela[f];
+            }
         }
     }
 
