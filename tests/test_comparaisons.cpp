@@ -351,8 +351,11 @@ TEST(Comparaisons, TestDeGroupesEchantillonne)
     // The draws of seed 42 on every platform: 797 of the 99,999 assignments reach T.
     EXPECT_EQ(a.p, 798.0 / 100000);
     EXPECT_EQ(a.pMin, 1.0 / 100000);
-    o.graine = 43;
-    EXPECT_NE(bits(TestPermutation(valeurs, groupes, o).at(0).p), bits(a.p));
+    // Other seeds, other draws (two counts may still meet by chance).
+    bool autre = false;
+    for (o.graine = 43; o.graine < 46; ++o.graine)
+        autre = autre || TestPermutation(valeurs, groupes, o).at(0).p != a.p;
+    EXPECT_TRUE(autre);
 }
 
 // Three populations against three: |T| cannot tell the groups apart, so the smallest p is 2/20.
