@@ -175,7 +175,7 @@ std::vector<std::string> unParGroupe(int P)
 {
     std::vector<std::string> g;
     for (int j = 1; j <= P; ++j)
-        g.push_back("g" + std::to_string(j));
+        g.push_back(std::to_string(j));
     return g;
 }
 
@@ -435,4 +435,92 @@ TEST(Comparaisons, TablesDeGroupesRefusees)
     ASSERT_EQ(g.notices.size(), 1u);
     EXPECT_EQ(g.notices[0], "The group \"B\" has a single population, \"3\": its standard error is undefined, and it "
                             "weighs on the group tests as one population");
+}
+
+// ---- Pairs and the populations' intervals ----------------------------------------------------
+
+// Each row of the pairs against the statistics of its differences taken from the loci table's
+// values (ValeursDesSlots) and the report's thresholds, Holm over the pairs of each figure.
+TEST(Comparaisons, PairesCommeLeursDifferences)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptesAleatoires(21, 80, 5), "counts.txt");
+    const std::vector<LignePaire> lignes = ComparerPaires(d);
+    ASSERT_EQ(lignes.size(), 30u);
+    const std::vector<std::vector<double>> v = ValeursDesSlots(d);
+    const Extended t = QuantileIntervalle(80);
+    std::vector<double> p[3];
+    for (const LignePaire& l : lignes) {
+        std::vector<double> e;
+        for (std::size_t i = 1; i <= d.loci(); ++i) {
+            const double a = v[l.a][d.Effectifs.slot(i, l.a)], b = v[l.b][d.Effectifs.slot(i, l.b)];
+            const double seuil = l.figure == Figure::plp5 ? 1.05 : 1.01;
+            e.push_back(l.figure == Figure::pb ? a - b : static_cast<double>(a > seuil) - static_cast<double>(b > seuil));
+        }
+        const ResultatWilcoxon w = TestWilcoxon(e);
+        const Moyenne m = MoyenneEtIntervalle(e, t);
+        EXPECT_EQ(bits(l.test.p), bits(w.p));
+        EXPECT_EQ(l.test.nonNuls, w.nonNuls);
+        EXPECT_EQ(l.difference.moyenne, m.moyenne);
+        EXPECT_NEAR(l.difference.erreurType, m.erreurType, 1e-15);
+        EXPECT_NEAR(l.difference.intervalle.bas, m.intervalle.bas, 1e-15);
+        p[static_cast<int>(l.figure)].push_back(l.test.p);
+    }
+    for (int f = 0; f < 3; ++f) {
+        const std::vector<double> holm = AjustementHolm(p[f]);
+        for (std::size_t q = 0; q < 10; ++q)
+            EXPECT_EQ(lignes[static_cast<std::size_t>(f) * 10 + q].pHolm, holm[q]);
+    }
+}
+
+// The table's rows, byte for byte, on a data set small enough to check by hand: 2 loci, n = 2,
+// per-marker values 1.5 and 1 (counts 1 and 4 of 4), 1.666... and 1 (2 and 0 of 4), 1 and 1.5
+// (0 and 3 of 4). Pair 1-2: one difference and a zero (normal, p = 1); 1-3: two tied (normal);
+// 2-3: two distinct, V = 2 of a total 3 (exact, p = 2 x 2/4); plp5 and plp1: the indicators
+// (1, 0), (1, 0), (0, 1), an all-zero pair giving p = 1 by itself.
+TEST(Comparaisons, TexteDesPaires)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, "2 3 2\n4 4 4\n1 2 0\n4 0 3\n", "counts.txt");
+    const std::string t = TexteCsvPaires(ComparerPaires(d));
+    // R's t.test gives the same intervals within 1e-15 (its quantile is of the double nearest 0.975).
+    EXPECT_EQ(t, "figure,population_a,name_a,population_b,name_b,loci,loci_nonzero,difference,se,low,high,p,p_holm,method\n"
+                 "pb,1,1,2,2,2,1,-0.08333333333333337,0.08333333333333337,-1.1421837280145593,0.9755170613478925,1,1,normal\n"
+                 "pb,1,1,3,3,2,2,0,0.5,-6.353102368087352,6.353102368087352,1,1,normal\n"
+                 "pb,2,2,3,3,2,2,0.08333333333333337,0.5833333333333334,-7.3286194294352445,7.495286096101911,1,1,exact\n"
+                 "plp5,1,1,2,2,2,0,0,0,0,0,1,1,none\n"
+                 "plp5,1,1,3,3,2,2,0,1,-12.706204736174705,12.706204736174705,1,1,normal\n"
+                 "plp5,2,2,3,3,2,2,0,1,-12.706204736174705,12.706204736174705,1,1,normal\n"
+                 "plp1,1,1,2,2,2,0,0,0,0,0,1,1,none\n"
+                 "plp1,1,1,3,3,2,2,0,1,-12.706204736174705,12.706204736174705,1,1,normal\n"
+                 "plp1,2,2,3,3,2,2,0,1,-12.706204736174705,12.706204736174705,1,1,normal\n");
+}
+
+// pb_low and pb_high around the table's pb and pb_se; PLP5 and PLP1 as the mean of their 0/1
+// indicators over the loci.
+TEST(Comparaisons, IntervallesDesPopulations)
+{
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptesAleatoires(4, 120, 4), "counts.txt");
+    const Courbes table = CalculTable(d);
+    const std::vector<IntervallesPopulation> r = IntervallesDesPopulations(table, 120);
+    const std::vector<std::vector<double>> v = ValeursDesSlots(d);
+    const Extended t = QuantileIntervalle(120);
+    for (std::size_t j = 1; j <= 4; ++j) {
+        std::vector<double> pb, au5, au1;
+        for (std::size_t i = 1; i <= 120; ++i) {
+            const double x = v[j][d.Effectifs.slot(i, j)];
+            pb.push_back(x);
+            au5.push_back(x > 1.05 ? 1 : 0);
+            au1.push_back(x > 1.01 ? 1 : 0);
+        }
+        const IntervallesPopulation& i = r[j - 1];
+        const PointCourbe* p = PointAuRang(table, j - 1);
+        EXPECT_EQ(i.pb.bas, IntervalleAutour(p->pb, p->pbErreurType, t).bas);
+        EXPECT_NEAR(i.pb.haut, MoyenneEtIntervalle(pb, t).intervalle.haut, 1e-14);
+        EXPECT_NEAR(i.plp5.bas, MoyenneEtIntervalle(au5, t).intervalle.bas, 1e-15);
+        EXPECT_NEAR(i.plp1.haut, MoyenneEtIntervalle(au1, t).intervalle.haut, 1e-15);
+        EXPECT_TRUE(i.plp1.defini);
+    }
+    EXPECT_FALSE(IntervallesDesPopulations(table, 1)[0].pb.defini);
 }
