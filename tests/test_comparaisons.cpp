@@ -105,6 +105,34 @@ TEST(Comparaisons, QuantilesEtQueuesCommeR)
     }
 }
 
+// The normal tail to the last bits of a double, on both sides of the switch from the series to the
+// continued fraction at 2: values of erfc(z / sqrt 2) / 2 from mpmath at 200 bits.
+TEST(Comparaisons, QueueNormaleExacte)
+{
+    const struct {
+        double z;
+        const char* queue;
+    } cas[] = {
+        {0.5, "0.3085375387259868963622954"},
+        {1.5, "0.06680720126885806600449404"},
+        {1.9990234375, "0.02280290901635841699639734"},
+        {2, "0.02275013194817920720028264"},
+        {2.0009765625, "0.02269745785960434463952548"},
+        {2.9990234375, "0.001354232353911216082339887"},
+        {3, "0.001349898031630094526651815"},
+        {3.0009765625, "0.001345576388975033098441456"},
+        {4.5, "0.000003397673124730060401687449"},
+        {6, "9.865876450376981407008641e-10"},
+        {20, "2.753624118606233695075623e-89"},
+        {37, "5.725571222524576822683193e-300"},
+    };
+    for (const auto& c : cas) {
+        const Extended exacte = Extended::depuisDecimal(c.queue);
+        const Extended ecart = (QueueNormale(Extended(c.z)) - exacte) / exacte;
+        EXPECT_LT(ecart.absolu().arrondi(), 1e-17) << c.z;
+    }
+}
+
 // Differences of -1, 0 and 1 counted without a sort give the test of the values themselves.
 TEST(Comparaisons, SignesCommeValeurs)
 {
@@ -135,17 +163,20 @@ TEST(Comparaisons, SignesCommeValeurs)
 
 namespace {
 
-// A counts file of L loci x P populations drawn from the generator: sizes 4 .. 11, counts 0 .. N
-// with some loci at 0 everywhere and some at N (absence 0 from the first size on).
-std::string comptesAleatoires(std::uint64_t graine, int L, int P)
+// A counts file of L loci x P populations drawn from the generator: sizes Nmin .. Nmax, counts
+// 0 .. N (half of them 0, 1 or 2 when rares) with some loci at 0 everywhere and some at N (absence
+// 0 from the first size on); n the smallest size unless given.
+std::string comptesAleatoires(std::uint64_t graine, int L, int P, int Nmin = 4, int Nmax = 11, int rang = 0, bool rares = false)
 {
     GenerateurAlea alea(graine);
     std::vector<int> N(static_cast<std::size_t>(P));
-    int n = 100;
+    int n = Nmax;
     for (int& x : N) {
-        x = 4 + static_cast<int>(alea.entierBorne(8));
+        x = Nmin + static_cast<int>(alea.entierBorne(static_cast<std::uint64_t>(Nmax - Nmin + 1)));
         n = std::min(n, x);
     }
+    if (rang > 0)
+        n = rang;
     std::string t = std::to_string(L) + " " + std::to_string(P) + " " + std::to_string(n) + "\n";
     for (int j = 0; j < P; ++j) {
         if (j)
@@ -158,6 +189,8 @@ std::string comptesAleatoires(std::uint64_t graine, int L, int P)
         for (int j = 0; j < P; ++j) {
             const int Nj = N[static_cast<std::size_t>(j)];
             int x = static_cast<int>(alea.entierBorne(static_cast<std::uint64_t>(Nj) + 1));
+            if (rares && alea.entierBorne(2) == 0)
+                x = static_cast<int>(alea.entierBorne(3));
             if (genre == 0)
                 x = 0;
             else if (genre == 1 && alea.entierBorne(3) == 0)
@@ -444,7 +477,8 @@ TEST(Comparaisons, TablesDeGroupesRefusees)
 TEST(Comparaisons, PairesCommeLeursDifferences)
 {
     DonneesAnalyse d;
-    LectureDonneesTexte(d, comptesAleatoires(21, 80, 5), "counts.txt");
+    // n = 3 of 60 to 100: one carrier gives a value of 1 + 3/N, between the two thresholds.
+    LectureDonneesTexte(d, comptesAleatoires(21, 80, 5, 60, 100, 3, true), "counts.txt");
     const std::vector<LignePaire> lignes = ComparerPaires(d);
     ASSERT_EQ(lignes.size(), 30u);
     const std::vector<std::vector<double>> v = ValeursDesSlots(d);

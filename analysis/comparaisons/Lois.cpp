@@ -19,9 +19,9 @@ Extended QueueNormale(Extended z)
 {
     if (z.negatif())
         return Un - QueueNormale(Zero - z);
-    if (z < Extended(3)) {
-        // 1/2 - phi(z) (z + z^3/3 + z^5/(3 x 5) + ...): at z < 3 the terms fall below 10^-21 of
-        // the sum by the 120th.
+    if (z < Extended(2)) {
+        // 1/2 - phi(z) (z + z^3/3 + z^5/(3 x 5) + ...): at z < 2 the terms fall below 10^-21 of
+        // the sum by the 120th, and the difference from 1/2 loses at most 22 times the last place.
         const Extended z2 = z * z;
         Extended terme = z, somme = z;
         for (int k = 1; k < 120; ++k) {
@@ -31,7 +31,7 @@ Extended QueueNormale(Extended z)
         return Extended(0.5) - densiteNormale(z) * somme;
     }
     Extended fraction = z;
-    for (int k = 400; k >= 1; --k)
+    for (int k = 300; k >= 1; --k)
         fraction = z + Extended(k) / fraction;
     return densiteNormale(z) / fraction;
 }

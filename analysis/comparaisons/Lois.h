@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-// P(Z > z) for a standard normal Z, z >= 0: below 3, 1/2 - phi(z) sum z^(2k+1) / (2k+1)!! (every
-// term positive; Abramowitz & Stegun 26.2.10); from 3 on, phi(z) over the continued fraction
-// z + 1/(z + 2/(z + 3/(z + ...))) (A&S 26.2.14), 400 levels deep. Within 1e-17 (relative) of the
-// exact tail down to 1e-300; 0 where it falls below the extended range.
+// P(Z > z) for a standard normal Z: below 2, 1/2 - phi(z) sum z^(2k+1) / (2k+1)!! (every term
+// positive; Abramowitz & Stegun 26.2.10); from 2 on, phi(z) over the continued fraction
+// z + 1/(z + 2/(z + 3/(z + ...))) (A&S 26.2.14), 300 levels deep (at 2 the fraction cut there is
+// within 1e-28). Within 1e-17 (relative) of the exact tail down to 1e-300.
 Extended QueueNormale(Extended z);
 
 // P(|T| <= t) for Student's T with nu >= 1 degrees of freedom, t >= 0, by the finite sums of
