@@ -133,6 +133,31 @@ TEST(Comparaisons, QueueNormaleExacte)
     }
 }
 
+// Student's 97.5 % quantile on both sides of the switch from the finite sums to the expansion at
+// 10^4 degrees of freedom, and the normal one: values from mpmath's incomplete beta at 120 bits.
+TEST(Comparaisons, QuantileStudentExact)
+{
+    const struct {
+        std::int64_t nu;
+        const char* t;
+    } cas[] = {
+        {1, "12.70620473617470464602"},    {2, "4.302652729749463852321"},    {5, "2.570581835636315514696"},
+        {30, "2.042272456301238309958"},   {1000, "1.962339080826408484999"}, {9999, "1.960201263621357680371"},
+        {10000, "1.960201239890626257838"}, {99999, "1.959987707771844779075"}, {999999, "1.959966356816479314507"},
+        {10000000, "1.95996422176720549037"},
+    };
+    const Extended p = Extended::depuisDecimal("0.975");
+    for (const auto& c : cas) {
+        const Extended exact = Extended::depuisDecimal(c.t);
+        // The sums drift by nu / 2 roundings of the same factor (1.5e-16 at 9999); the expansion
+        // stays within a few units of the extended format's last place.
+        const double tolerance = c.nu < 10000 ? 2e-16 : 1e-18;
+        EXPECT_LT(((QuantileStudent(p, c.nu) - exact) / exact).absolu().arrondi(), tolerance) << c.nu;
+    }
+    const Extended z = Extended::depuisDecimal("1.959963984540054235524594");
+    EXPECT_LT(((QuantileNormal(p) - z) / z).absolu().arrondi(), 1e-18);
+}
+
 // Differences of -1, 0 and 1 counted without a sort give the test of the values themselves.
 TEST(Comparaisons, SignesCommeValeurs)
 {

@@ -2,10 +2,17 @@
 
 #include "FonctionsEtendues.h"
 
+#include <initializer_list>
+
 namespace {
 
 const Extended Zero(0);
 const Extended Un(1);
+
+// From this many degrees of freedom on, Student's quantile comes from its expansion around the
+// normal one: the finite sums' nu / 2 terms, each multiplied by the same rounded cos^2, drift by
+// nu times the last place (6e-14 at 10^7), and cost as much.
+constexpr std::int64_t ExpansionDes = 10000;
 
 Extended densiteNormale(Extended z)
 {
@@ -65,8 +72,39 @@ Extended CentreStudent(Extended t, std::int64_t nu)
     return deuxSurPi * (theta + sinus * somme);
 }
 
+Extended QuantileNormal(Extended p)
+{
+    // Newton's steps on P(Z > x) = 1 - p from the quantile's double approximation: the tail's
+    // slope is the density.
+    const Extended queue = Un - p;
+    Extended x(1.959963984540054);
+    for (int k = 0; k < 60; ++k) {
+        const Extended pas = (QueueNormale(x) - queue) / densiteNormale(x);
+        x = x + pas;
+        if (!(pas.absolu() > Extended(1e-21) * x.absolu()))
+            break;
+    }
+    return x;
+}
+
 Extended QuantileStudent(Extended p, std::int64_t nu)
 {
+    if (nu >= ExpansionDes) {
+        // A&S 26.7.5: t = x + g1/nu + g2/nu^2 + g3/nu^3 + g4/nu^4, x the normal quantile; the
+        // first term left out is of order nu^-5, below 10^-19 here.
+        const Extended x = QuantileNormal(p), x2 = x * x, v(nu);
+        const auto polynome = [&x2](std::initializer_list<int> c) {
+            Extended r(0);
+            for (const int a : c)
+                r = r * x2 + Extended(a);
+            return r;
+        };
+        const Extended g1 = x * polynome({1, 1}) / Extended(4);
+        const Extended g2 = x * polynome({5, 16, 3}) / Extended(96);
+        const Extended g3 = x * polynome({3, 19, 17, -15}) / Extended(384);
+        const Extended g4 = x * polynome({79, 776, 1482, -1920, -945}) / Extended(92160);
+        return x + (g1 + (g2 + (g3 + g4 / v) / v) / v) / v;
+    }
     const Extended cible = Extended(2) * p - Un;
     // A bracket: the centre grows with t; double the upper end until it holds the target.
     Extended bas(0), haut(2);

@@ -16,7 +16,12 @@ Extended QueueNormale(Extended z);
 // A&S 26.7.3 (nu odd) and 26.7.4 (nu even) in theta = atan(t / sqrt(nu)): nu / 2 terms.
 Extended CentreStudent(Extended t, std::int64_t nu);
 
-// The t with P(T <= t) = p for Student's T with nu >= 1 degrees of freedom, 1/2 < p < 1: the root
-// of CentreStudent(t) = 2p - 1 by the Illinois form of false position, to the last place. Costs a
-// few dozen evaluations of nu / 2 terms: computed once per run.
+// The x with P(Z <= x) = p, 1/2 < p < 1 - 10^-300, by Newton's steps on QueueNormale.
+Extended QuantileNormal(Extended p);
+
+// The t with P(T <= t) = p for Student's T with nu >= 1 degrees of freedom, 1/2 < p < 1 (p near
+// 0.975; the expansion below is not meant for far tails). Below 10^4 degrees of freedom, the root
+// of CentreStudent(t) = 2p - 1 by the Illinois form of false position, to the last place (a few
+// dozen evaluations of nu / 2 terms, once per run); from 10^4 on, the expansion in powers of 1/nu
+// around the normal quantile (A&S 26.7.5, four terms).
 Extended QuantileStudent(Extended p, std::int64_t nu);
