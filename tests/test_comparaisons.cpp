@@ -5,6 +5,7 @@
 #include "aide.h"
 
 #include "Alea.h"
+#include "LectureMatrice.h"
 #include "ComparaisonPaires.h"
 #include "Holm.h"
 #include "Intervalles.h"
@@ -244,13 +245,18 @@ std::vector<std::string> unParGroupe(int P)
 // band for sure.
 TEST(Comparaisons, GroupesDUnePopulationCommeLaColonnePrivee)
 {
-    for (const auto& [graine, L, P] : {std::tuple{1, 600, 7}, std::tuple{2, 40, 2}, std::tuple{3, 300, 5}}) {
+    // Random counts, and a 0/1 matrix with missing scores (N_ij below N_j).
+    for (const auto& [graine, L, P] : {std::tuple{1, 600, 7}, std::tuple{2, 40, 2}, std::tuple{3, 300, 5}, std::tuple{0, 0, 0}}) {
         DonneesAnalyse d;
-        LectureDonneesTexte(d, comptesAleatoires(static_cast<std::uint64_t>(graine), L, P), "counts.txt");
+        if (graine == 0)
+            LectureEntree(d, std::string(RAREMARK_EXAMPLES) + "/alpes-matrice.csv", OptionsLecture(8));
+        else
+            LectureDonneesTexte(d, comptesAleatoires(static_cast<std::uint64_t>(graine), L, P), "counts.txt");
+        ASSERT_TRUE(graine != 0 || d.NbManquants > 0);
         const Courbes courbes = CalculCourbes(d);
-        const CourbesPriveesGroupes g = CalculPriveesGroupes(d, GroupesDepuisNoms(unParGroupe(P)));
+        const CourbesPriveesGroupes g = CalculPriveesGroupes(d, GroupesDepuisNoms(unParGroupe(d.NbPop)));
         ASSERT_GT(g.tailleMax, 0);
-        for (std::size_t j = 0; j < static_cast<std::size_t>(P); ++j)
+        for (std::size_t j = 0; j < d.populations(); ++j)
             for (int t = 1; t <= g.tailleMax; ++t) {
                 const PointCourbe& p = courbes.points[j][static_cast<std::size_t>(t - 1)];
                 ASSERT_TRUE(p.priveDefini);

@@ -2,6 +2,7 @@
 
 #include "Alea.h"
 #include "Csv.h"
+#include "Enregistrements.h"
 #include "ProduitsCourants.h"
 
 #include <algorithm>
@@ -220,8 +221,8 @@ ResultatTestGroupes TesterGroupes(const Courbes& table, const Groupes& groupes, 
     for (std::size_t j = 0; j < P; ++j) {
         const PointCourbe* p = PointAuRang(table, j);
         if (!p)
-            throw EIntervalle("The population " + table.noms[j] + " has no figures at n = " + std::to_string(table.rarefaction) +
-                              ": the groups cannot be compared");
+            throw EIntervalle("The population " + EntreGuillemets(table.noms[j]) + " has no figures at n = " +
+                              std::to_string(table.rarefaction) + ": the groups cannot be compared");
         valeurs[0][j] = p->pb;
         valeurs[1][j] = p->plp5;
         valeurs[2][j] = p->plp1;
