@@ -589,3 +589,27 @@ TEST(Comparaisons, IntervallesDesPopulations)
     }
     EXPECT_FALSE(IntervallesDesPopulations(table, 1)[0].pb.defini);
 }
+
+// The three files are the texts, written whole; a file that cannot be written leaves nothing and
+// says which.
+TEST(Comparaisons, FichiersCsv)
+{
+    DossierTemporaire dossier;
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, comptesAleatoires(6, 30, 4), "counts.txt");
+    ecrireTout(dossier.chemin() / "groups.tsv", "population\tgroup\n1\tA\n2\tB\n3\tA\n4\tB\n");
+    const Groupes g = LectureGroupes(utf8(dossier.chemin() / "groups.tsv"), d);
+    const std::vector<LignePaire> paires = ComparerPaires(d);
+    const ResultatTestGroupes test = TesterGroupes(CalculTable(d), g);
+    const CourbesPriveesGroupes courbe = CalculPriveesGroupes(d, g);
+    EcrireCsvPaires(paires, utf8(dossier.chemin() / "pairs.csv"));
+    EcrireCsvTestGroupes(test, utf8(dossier.chemin() / "test.csv"));
+    EcrireCsvCourbeGroupes(courbe, utf8(dossier.chemin() / "curve.csv"));
+    EXPECT_EQ(lireTout(dossier.chemin() / "pairs.csv"), TexteCsvPaires(paires));
+    EXPECT_EQ(lireTout(dossier.chemin() / "test.csv"), TexteCsvTestGroupes(test));
+    EXPECT_EQ(lireTout(dossier.chemin() / "curve.csv"), TexteCsvCourbeGroupes(courbe));
+    const std::string absent = utf8(dossier.chemin() / "none" / "pairs.csv");
+    const EEntreeSortie e = attendreErreur<EEntreeSortie>([&] { EcrireCsvPaires(paires, absent); });
+    EXPECT_EQ(e.chemin(), absent);
+    EXPECT_FALSE(std::filesystem::exists(absent));
+}

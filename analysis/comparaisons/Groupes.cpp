@@ -64,6 +64,11 @@ Groupes GroupesDesPopulations(const TableGroupes& table, const DonneesAnalyse& d
     return g;
 }
 
+Groupes LectureGroupes(const std::string& chemin, const DonneesAnalyse& d, bool parIndividu)
+{
+    return GroupesDesPopulations(LectureTableGroupes(chemin, parIndividu), d);
+}
+
 Groupes GroupesDepuisNoms(const std::vector<std::string>& groupeDe)
 {
     std::vector<std::string> noms;

@@ -21,6 +21,11 @@ struct Groupes {
 // with a notice (its standard error is undefined).
 Groupes GroupesDesPopulations(const TableGroupes& table, const DonneesAnalyse& d);
 
+// The groups of d's populations from the table at chemin: a group table, or with parIndividu the
+// population table that gave a matrix its populations, read for its group column. What
+// LectureTableGroupes and GroupesDesPopulations raise.
+Groupes LectureGroupes(const std::string& chemin, const DonneesAnalyse& d, bool parIndividu = false);
+
 // The groups of populations 1 .. P from the group of each ([j - 1]), for callers that hold them
 // already (tests, bindings). Raises EIntervalle with fewer than two groups.
 Groupes GroupesDepuisNoms(const std::vector<std::string>& groupeDe);
