@@ -492,6 +492,12 @@ TEST(Comparaisons, TablesDeGroupesRefusees)
         EXPECT_EQ(e.colonne(), c.colonne) << c.nom;
         EXPECT_EQ(std::string(e.what()), c.message) << c.nom;
     }
+    // A name in Windows-1252 meets the same name in UTF-8.
+    DonneesAnalyse e;
+    LectureEntreeTexte(e, "id,pop,L1,L2\na,\xc3\x89" "crins,1,0\nb,\xc3\x89" "crins,0,1\nc,Vanoise,1,1\nd,Vanoise,0,0\n", "m.csv");
+    SourceOctets ecrins(std::string_view("population,group\n\xc9" "crins,Nord\nVanoise,Sud\n"), "groups.csv");
+    EXPECT_EQ(GroupesDesPopulations(LectureTableGroupes(ecrins), e).noms, (std::vector<std::string>{"Nord", "Sud"}));
+
     // Accepted: a population table repeating its populations, a group of one noted.
     SourceOctets source(std::string_view("id,pop,group\nx,1,A\ny,2,A\nz,1,A\nw,3,B\n"), "groups.csv");
     const Groupes g = GroupesDesPopulations(LectureTableGroupes(source, true), d);

@@ -76,6 +76,12 @@ TableGroupes LectureTableGroupes(SourceOctets& source, bool parIndividu)
             refuser(lecteur, pop, "the population is empty");
         if (nomGroupe.empty())
             refuser(lecteur, groupe, "the group of " + EntreGuillemets(population) + " is empty");
+        // Names in another encoding than UTF-8 read as Windows-1252, as a population table's are,
+        // so that they meet the data's names (converted the same way) and reach the outputs in UTF-8.
+        if (!Utf8Valide(population))
+            population = DepuisWindows1252(population);
+        if (!Utf8Valide(nomGroupe))
+            nomGroupe = DepuisWindows1252(nomGroupe);
         const auto [it, nouveau] = t.index.emplace(population, t.populations.size());
         if (!nouveau) {
             const std::size_t k = it->second;

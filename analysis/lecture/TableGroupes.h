@@ -34,7 +34,8 @@ struct TableGroupes {
     std::unordered_map<std::string, std::size_t> index; // population -> k
 };
 
-// Reads the table at chemin (or from a source), UTF-8 text, lines ending with LF or CR LF.
+// Reads the table at chemin (or from a source), UTF-8 text (names in another encoding read as
+// Windows-1252), lines ending with LF or CR LF.
 // parIndividu: a population table, whose populations come back on many rows (all with one
 // group); otherwise a population given twice is refused. Raises ETableGroupes (file, line,
 // column) when it has no pop or no group column, an empty population or group, a population
