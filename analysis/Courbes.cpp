@@ -20,7 +20,8 @@ namespace {
 const Extended Seuil5 = Extended::depuisDecimal("1.05");
 const Extended Seuil1 = Extended::depuisDecimal("1.01");
 
-std::size_t taille(int v) { return static_cast<std::size_t>(v); }
+// A count or a number used as an index.
+std::size_t enIndice(int v) { return static_cast<std::size_t>(v); }
 
 // A square root in double precision, which IEEE 754 rounds correctly on every platform, of the
 // variance rounded once: the spread needs 1e-12, not the last bits of the extended format.
@@ -46,9 +47,9 @@ std::string texteNombre(double v)
 // How many loci hold each slot of population j.
 std::vector<std::int64_t> histogramme(const DonneesAnalyse& d, int j)
 {
-    const auto jj = taille(j);
+    const auto jj = enIndice(j);
     std::vector<std::int64_t> h(d.Effectifs.nbSlots(jj), 0);
-    const auto L = taille(d.NbLoci);
+    const auto L = enIndice(d.NbLoci);
     d.Effectifs.slotsDe(jj, [&](const auto* slots) {
         for (std::size_t i = 1; i <= L; ++i)
             ++h[slots[i]];
@@ -120,19 +121,19 @@ PointCourbe pointDeTaille(int g, const std::vector<std::int64_t>& h, const std::
 // value of each distinct count weighted by how many loci hold it.
 std::vector<PointCourbe> courbePopulation(const DonneesAnalyse& d, int j, int G, Avancement& avancement, bool seulementG = false)
 {
-    const auto jj = taille(j);
+    const auto jj = enIndice(j);
     const std::vector<std::int64_t> h = histogramme(d, j);
     std::vector<Produits> produits;
     produits.reserve(h.size());
     for (std::size_t s = 0; s < h.size(); ++s)
-        produits.emplace_back(d.tailleDuSlot(jj, s), d.Effectifs.valeurDuSlot(jj, s));
+        produits.emplace_back(d.effectifDuSlot(jj, s), d.Effectifs.valeurDuSlot(jj, s));
     std::size_t reference = 0; // a count that some locus holds
     while (h[reference] == 0)
         ++reference;
 
     std::vector<Extended> v(h.size());
     std::vector<PointCourbe> points;
-    points.reserve(seulementG ? 1 : taille(G));
+    points.reserve(seulementG ? 1 : enIndice(G));
     const double parTaille = static_cast<double>(h.size());
     for (int g = 1; g <= G; ++g) {
         // The running products reach g through every smaller size.
@@ -185,7 +186,7 @@ struct Bloc {
 void remplirBloc(const DonneesAnalyse& d, const std::vector<std::size_t>& debut, const TablesPrivees& t,
                  std::size_t i0, std::size_t nb, Bloc& bloc)
 {
-    const auto P = taille(d.NbPop);
+    const auto P = enIndice(d.NbPop);
     bloc.comptes.resize(nb * P);
     bloc.bande.assign(nb, 0);
     for (std::size_t j = 1; j <= P; ++j) {
@@ -231,8 +232,8 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int premiere, int nbTota
     bloc.produit.resize(nb);
     for (int k = 0; k < t.nbTailles; ++k) {
         const int g = t.g0 + k;
-        const double* absence = t.absence.data() + taille(k) * t.nbComptes;
-        const Extended* rapport = t.rapport.data() + taille(k) * t.nbComptes;
+        const double* absence = t.absence.data() + enIndice(k) * t.nbComptes;
+        const Extended* rapport = t.rapport.data() + enIndice(k) * t.nbComptes;
         bloc.tous.clear();
         bloc.un.clear();
         for (std::size_t b = 0; b < nb; ++b) {
@@ -264,8 +265,8 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int premiere, int nbTota
 
         // Four populations at a time: each locus's product is loaded once for four sums, and the
         // four sums do not wait on each other.
-        Extended* total = totaux.data() + taille(g - premiere);
-        const std::size_t pas = taille(nbTotaux);
+        Extended* total = totaux.data() + enIndice(g - premiere);
+        const std::size_t pas = enIndice(nbTotaux);
         std::size_t j = 0;
         for (; j + 3 < P; j += 4) {
             Extended s0(0), s1(0), s2(0), s3(0);
@@ -289,7 +290,7 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int premiere, int nbTota
             total[j * pas] = total[j * pas] + s0;
         }
         for (std::uint32_t b : bloc.un) // the presence of k0 is 1
-            total[taille(bloc.k0[b]) * pas] = total[taille(bloc.k0[b]) * pas] + bloc.produit[b];
+            total[enIndice(bloc.k0[b]) * pas] = total[enIndice(bloc.k0[b]) * pas] + bloc.produit[b];
     }
 }
 
@@ -304,14 +305,14 @@ void ajouterBloc(const TablesPrivees& t, std::size_t P, int premiere, int nbTota
 // measurable (bench/RESULTS.md).
 std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int gDebut, int gFin, Avancement& avancement)
 {
-    const auto P = taille(d.NbPop);
-    const auto L = taille(d.NbLoci);
+    const auto P = enIndice(d.NbPop);
+    const auto L = enIndice(d.NbLoci);
     std::vector<std::size_t> debut(P + 1, 0);
     std::vector<Produits> produits;
     for (std::size_t j = 1; j <= P; ++j) {
         debut[j] = produits.size();
         for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
-            produits.emplace_back(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+            produits.emplace_back(d.effectifDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
     }
     if (produits.size() > UINT32_MAX)
         throw std::bad_alloc();
@@ -325,21 +326,21 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int gDebut, int gFi
     t.derniere.assign(t.nbComptes, 0);
     // Runs of sizes whose tables take a few megabytes.
     const std::size_t parTaille = t.nbComptes * (sizeof(double) + sizeof(Extended));
-    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, taille(nbTotaux)));
+    const int tailleRun = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / std::max<std::size_t>(parTaille, 1), 1, enIndice(nbTotaux)));
 
-    std::vector<Extended> totaux(P * taille(nbTotaux));
+    std::vector<Extended> totaux(P * enIndice(nbTotaux));
     Bloc bloc;
     for (int g0 = gDebut; g0 <= gFin; g0 += tailleRun) {
         t.g0 = g0;
         t.nbTailles = std::min(tailleRun, gFin - g0 + 1);
-        t.absence.resize(taille(t.nbTailles) * t.nbComptes);
+        t.absence.resize(enIndice(t.nbTailles) * t.nbComptes);
         t.rapport.resize(t.absence.size());
         for (std::size_t c = 0; c < t.nbComptes; ++c) {
             int derniere = g0 - 1;
             for (int k = 0; k < t.nbTailles; ++k) {
                 Produits& p = produits[c];
                 p.avancer(g0 + k);
-                const std::size_t e = taille(k) * t.nbComptes + c;
+                const std::size_t e = enIndice(k) * t.nbComptes + c;
                 const double absence = p.absenceCompte();
                 if (absence != 0.0) {
                     derniere = g0 + k;
@@ -356,7 +357,7 @@ std::vector<Extended> bandesPrivees(const DonneesAnalyse& d, int gDebut, int gFi
             const std::size_t nb = std::min(LociParBloc, L + 1 - i0);
             remplirBloc(d, debut, t, i0, nb, bloc);
             ajouterBloc(t, P, gDebut, nbTotaux, bloc, nb, totaux);
-            avancement.ajouter(static_cast<double>(nb * P * taille(t.nbTailles)));
+            avancement.ajouter(static_cast<double>(nb * P * enIndice(t.nbTailles)));
         }
     }
     return totaux;
@@ -374,10 +375,10 @@ Courbes sansPoints(const DonneesAnalyse& d)
     c.nomsDuFichier = !d.NomsPop.empty();
     const int P = std::max(d.NbPop, 0);
     for (int j = 1; j <= P; ++j) {
-        c.tailles.push_back(d.EffPop[taille(j)]);
-        c.noms.push_back(d.nomPop(taille(j)));
+        c.effectifs.push_back(d.EffPop[enIndice(j)]);
+        c.noms.push_back(d.nomPop(enIndice(j)));
     }
-    c.points.resize(taille(P));
+    c.points.resize(enIndice(P));
     return c;
 }
 
@@ -385,9 +386,9 @@ Courbes sansPoints(const DonneesAnalyse& d)
 // scores): the last size of its curve, whose every point is then over the same loci.
 double dernierRang(const DonneesAnalyse& d, int j)
 {
-    double N = d.EffPop[taille(j)];
-    for (std::size_t s = 0; s < d.Effectifs.nbSlots(taille(j)); ++s)
-        N = std::min(N, d.tailleDuSlot(taille(j), s));
+    double N = d.EffPop[enIndice(j)];
+    for (std::size_t s = 0; s < d.Effectifs.nbSlots(enIndice(j)); ++s)
+        N = std::min(N, d.effectifDuSlot(enIndice(j), s));
     return std::floor(N);
 }
 
@@ -413,27 +414,27 @@ Courbes CalculTable(const DonneesAnalyse& d, const Progression& progression)
         return c;
     // As on the curves: a population reaches n when its curve does, and the private bands are
     // defined where every population's curve reaches n.
-    std::vector<bool> atteint(taille(P) + 1);
+    std::vector<bool> atteint(enIndice(P) + 1);
     bool tous = true;
     double travail = 0;
     for (int j = 1; j <= P; ++j) {
-        atteint[taille(j)] = dernierRang(d, j) >= n;
-        tous = tous && atteint[taille(j)];
-        travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * n;
+        atteint[enIndice(j)] = dernierRang(d, j) >= n;
+        tous = tous && atteint[enIndice(j)];
+        travail += static_cast<double>(d.Effectifs.nbSlots(enIndice(j))) * n;
     }
     if (tous)
         travail += static_cast<double>(d.NbLoci) * P;
     try {
         Avancement avancement(progression, travail);
         for (int j = 1; j <= P; ++j)
-            if (atteint[taille(j)])
-                c.points[taille(j - 1)] = courbePopulation(d, j, n, avancement, true);
+            if (atteint[enIndice(j)])
+                c.points[enIndice(j - 1)] = courbePopulation(d, j, n, avancement, true);
         if (!tous)
             return c;
         const std::vector<Extended> privees = bandesPrivees(d, n, n, avancement);
         for (int j = 1; j <= P; ++j) {
-            PointCourbe& p = c.points[taille(j - 1)].front();
-            p.prive = privees[taille(j - 1)].arrondi();
+            PointCourbe& p = c.points[enIndice(j - 1)].front();
+            p.prive = privees[enIndice(j - 1)].arrondi();
             p.priveDefini = true;
         }
     } catch (const std::bad_alloc&) {
@@ -451,7 +452,7 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
         return c;
 
     // The data were checked when read: 1 <= n <= every N.
-    std::vector<int> G(taille(P) + 1);
+    std::vector<int> G(enIndice(P) + 1);
     int Gmin = INT_MAX;
     double travail = 0;
     for (int j = 1; j <= P; ++j) {
@@ -459,9 +460,9 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
         if (!(N <= static_cast<double>(INT_MAX)))
             throw EIntervalle("The sample size " + texteNombre(N) + " of population " + std::to_string(j) +
                               " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
-        G[taille(j)] = static_cast<int>(N);
-        Gmin = std::min(Gmin, G[taille(j)]);
-        travail += static_cast<double>(d.Effectifs.nbSlots(taille(j))) * G[taille(j)];
+        G[enIndice(j)] = static_cast<int>(N);
+        Gmin = std::min(Gmin, G[enIndice(j)]);
+        travail += static_cast<double>(d.Effectifs.nbSlots(enIndice(j))) * G[enIndice(j)];
     }
     if (avecPrive)
         travail += static_cast<double>(d.NbLoci) * P * Gmin;
@@ -469,14 +470,14 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
     try {
         Avancement avancement(progression, travail);
         for (int j = 1; j <= P; ++j)
-            c.points[taille(j - 1)] = courbePopulation(d, j, G[taille(j)], avancement);
+            c.points[enIndice(j - 1)] = courbePopulation(d, j, G[enIndice(j)], avancement);
         if (!avecPrive)
             return c;
         const std::vector<Extended> privees = bandesPrivees(d, 1, Gmin, avancement);
         for (int j = 1; j <= P; ++j)
             for (int g = 1; g <= Gmin; ++g) {
-                PointCourbe& p = c.points[taille(j - 1)][taille(g - 1)];
-                p.prive = privees[taille(j - 1) * taille(Gmin) + taille(g - 1)].arrondi();
+                PointCourbe& p = c.points[enIndice(j - 1)][enIndice(g - 1)];
+                p.prive = privees[enIndice(j - 1) * enIndice(Gmin) + enIndice(g - 1)].arrondi();
                 p.priveDefini = true;
             }
     } catch (const std::bad_alloc&) {
@@ -581,7 +582,7 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
         t += ',';
         AjouterChampCsv(t, nomDe(c, j));
         t += ',';
-        ajouterNombre(t, c.tailles[j]);
+        ajouterNombre(t, c.effectifs[j]);
         t += ',';
         ajouterEntier(t, c.rarefaction);
         t += ',';
@@ -619,7 +620,7 @@ std::vector<std::vector<double>> ValeursDesSlots(const DonneesAnalyse& d)
     for (std::size_t j = 1; j <= P; ++j) {
         valeurs[j].resize(d.Effectifs.nbSlots(j));
         for (std::size_t s = 0; s < valeurs[j].size(); ++s) {
-            Produits p(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+            Produits p(d.effectifDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
             for (int g = 1; g <= d.Rarefaction; ++g)
                 p.avancer(g);
             valeurs[j][s] = p.valeur().arrondi();
@@ -647,8 +648,8 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
 
     // The text of each distinct count's value at n, then the rows, a block of loci at a time.
     const std::vector<std::vector<double>> valeurs = ValeursDesSlots(d);
-    std::vector<std::vector<std::string>> textes(taille(P) + 1);
-    for (std::size_t j = 1; j <= taille(P); ++j) {
+    std::vector<std::vector<std::string>> textes(enIndice(P) + 1);
+    for (std::size_t j = 1; j <= enIndice(P); ++j) {
         textes[j].resize(valeurs[j].size());
         for (std::size_t s = 0; s < valeurs[j].size(); ++s) {
             textes[j][s].assign(1, ',');
@@ -656,20 +657,20 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
         }
     }
     std::vector<std::uint32_t> slots;
-    for (std::size_t i0 = 1; i0 <= taille(L); i0 += LociParBloc) {
-        const std::size_t nb = std::min(LociParBloc, taille(L) + 1 - i0);
-        slots.resize(nb * taille(P));
-        for (std::size_t j = 1; j <= taille(P); ++j)
+    for (std::size_t i0 = 1; i0 <= enIndice(L); i0 += LociParBloc) {
+        const std::size_t nb = std::min(LociParBloc, enIndice(L) + 1 - i0);
+        slots.resize(nb * enIndice(P));
+        for (std::size_t j = 1; j <= enIndice(P); ++j)
             d.Effectifs.slotsDe(j, [&](const auto* colonne) {
                 for (std::size_t b = 0; b < nb; ++b)
-                    slots[b * taille(P) + (j - 1)] = static_cast<std::uint32_t>(colonne[i0 + b]);
+                    slots[b * enIndice(P) + (j - 1)] = static_cast<std::uint32_t>(colonne[i0 + b]);
             });
         for (std::size_t b = 0; b < nb; ++b) {
             ajouterEntier(t, d.numeroLocus(i0 + b));
             t += ',';
             AjouterChampCsv(t, d.nomLocus(i0 + b));
-            for (std::size_t j = 1; j <= taille(P); ++j)
-                t += textes[j][slots[b * taille(P) + (j - 1)]];
+            for (std::size_t j = 1; j <= enIndice(P); ++j)
+                t += textes[j][slots[b * enIndice(P) + (j - 1)]];
             t += '\n';
         }
         f.suite();
@@ -705,14 +706,14 @@ void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
     for (int j = 1; j <= P; ++j) {
         if (j > 1)
             t += ' ';
-        ajouterNombre(t, d.EffPop[taille(j)]);
+        ajouterNombre(t, d.EffPop[enIndice(j)]);
     }
     if (!d.NomsPop.empty()) {
         t += "   ";
         for (int j = 1; j <= P; ++j) {
             if (j > 1)
                 t += " | ";
-            etiquette(d.NomsPop[taille(j)]);
+            etiquette(d.NomsPop[enIndice(j)]);
         }
     }
     if (P > 0)
@@ -721,11 +722,11 @@ void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
         for (int j = 1; j <= P; ++j) {
             if (j > 1)
                 t += ' ';
-            ajouterEntier(t, d.Effectifs(taille(i), taille(j)));
+            ajouterEntier(t, d.Effectifs(enIndice(i), enIndice(j)));
         }
         if (!d.NomsLoci.empty()) {
             t += "   ";
-            etiquette(d.NomsLoci[taille(i)]);
+            etiquette(d.NomsLoci[enIndice(i)]);
         }
         t += '\n';
         suite();

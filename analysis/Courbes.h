@@ -34,7 +34,7 @@ struct PointCourbe {
 
 struct Courbes {
     int rarefaction = 0;                           // the file's n
-    std::vector<double> tailles;                   // [j - 1]: N_j
+    std::vector<double> effectifs;                   // [j - 1]: N_j
     std::vector<std::string> noms;                 // [j - 1]: the population's name ("1", "2", ... for a counts file)
     bool nomsDuFichier = false;                    // the file named its populations (any matrix, even with
                                                    // names such as "2"); false for a counts file

@@ -44,7 +44,7 @@ struct DonneesAnalyse {
     std::string FichierPopulations;
     // The rarefaction size chosen for a 0/1 matrix, which has none of its own; 0 for the default,
     // the smallest population. A counts file gives its own.
-    std::int32_t TailleChoisie = 0;
+    std::int32_t RarefactionChoisie = 0;
 
     // Input group, replaced as a whole by each successful read of a data file.
     std::int32_t NbLoci = 0;
@@ -70,12 +70,12 @@ struct DonneesAnalyse {
 
     // N_ij for a slot of population j (Stockage.h), and for a cell: N_j itself, unchanged, where
     // nothing is missing.
-    double tailleDuSlot(std::size_t j, std::size_t s) const
+    double effectifDuSlot(std::size_t j, std::size_t s) const
     {
         const std::int32_t m = Effectifs.manquantsDuSlot(j, s);
         return m == 0 ? EffPop[j] : EffPop[j] - m;
     }
-    double taille(std::size_t i, std::size_t j) const { return tailleDuSlot(j, Effectifs.slot(i, j)); }
+    double effectif(std::size_t i, std::size_t j) const { return effectifDuSlot(j, Effectifs.slot(i, j)); }
     // The Mrk number of locus i and the names of population j and locus i, as the outputs show them.
     std::int64_t numeroLocus(std::size_t i) const
     {

@@ -66,7 +66,7 @@ public:
                 ++j_, s_ = 0, autre_ = false;
             if (j_ >= fin_)
                 return false;
-            const double N = d_.tailleDuSlot(j_, s_); // N_j, less the missing scores of a matrix
+            const double N = d_.effectifDuSlot(j_, s_); // N_j, less the missing scores of a matrix
             const std::int32_t x = d_.Effectifs.valeurDuSlot(j_, s_);
             double* cible = autre_ ? &d_.ProbAutre.parSlot(j_, s_) : &d_.ProbCompte.parSlot(j_, s_);
             const Extended A = autre_ ? Extended(x) : Extended(N) - Extended(x);
@@ -303,7 +303,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
     // Four passes, loci outer, every product to its last factor, exactly as the statistics are defined.
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.taille(i, j);
+            const Extended N = d.effectif(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbCompte(i, j);
             if (N - Extended(x) < Extended(n)) {
@@ -316,7 +316,7 @@ ResultatsDirects CalculDirect(const DonneesAnalyse& d)
         }
     for (std::size_t i = 1; i <= L; ++i)
         for (std::size_t j = 1; j <= P; ++j) {
-            const Extended N = d.taille(i, j);
+            const Extended N = d.effectif(i, j);
             const std::int32_t x = d.Effectifs(i, j);
             double& p = r.ProbAutre(i, j);
             if (x < n) {

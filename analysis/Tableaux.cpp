@@ -43,7 +43,7 @@ Tableau TableauTable(const Courbes& c)
             continue; // nothing computed (no loci)
         t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));
         t[1].textes.push_back(nomDe(c, j));
-        t[2].reels.push_back(c.tailles[j]);
+        t[2].reels.push_back(c.effectifs[j]);
         t[3].entiers.push_back(c.rarefaction);
         ajouterFigures(t, 4, *p);
     }

@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
     std::string entree, sortie, table, courbe, loci, comptes, conserves, populations;
-    std::int32_t taille = 0;
+    std::int32_t rarefaction = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
     CLI::Option* optionTable = app.add_option("--table", table, "write the figures at n per population")->type_name("FILE");
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     app.add_option("--populations", populations,
                    "population table (CSV or tab-separated, columns id and pop) giving each individual's population")
         ->type_name("FILE");
-    app.add_option("--size", taille, "rarefaction size n of a 0/1 matrix (default: the smallest population)")
+    app.add_option("--size", rarefaction, "rarefaction size n of a 0/1 matrix (default: the smallest population)")
         ->type_name("N")
         ->check(CLI::Range(1, INT32_MAX));
     std::size_t fils = 0;
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     DonneesAnalyse donnees;
     donnees.FichierEntree = entree;
     donnees.FichierSortie = sortie;
-    donnees.TailleChoisie = taille;
+    donnees.RarefactionChoisie = rarefaction;
     DemandeCsv csv;
     if (avecTable)
         csv.table = table;

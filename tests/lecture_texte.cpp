@@ -8,7 +8,7 @@ FormatEntree LectureEntreeTexte(DonneesAnalyse& donnees, std::string_view texte,
     const std::optional<TablePopulations> t =
         options.populations.empty() ? std::nullopt : std::optional<TablePopulations>(LectureTablePopulations(options.populations));
     SourceOctets source(texte, nom);
-    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
+    return LectureEntreeSource(donnees, source, options.rarefaction, t ? &*t : nullptr);
 }
 
 std::optional<DecompteMatrice> LectureDecompteTexte(std::string_view texte, const std::string& nom)

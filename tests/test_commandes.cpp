@@ -172,7 +172,7 @@ TEST(Commandes, NoticesComeBackEvenWhenTheRunFails)
     ecrireTout(dossier / "m.csv", "id,pop,L1,L2\na1,N,1,0\na2,N,0,NA\nb1,S,1,1\nb2,S,0,0\n");
     DonneesAnalyse d;
     d.FichierEntree = utf8(dossier / "m.csv");
-    d.TailleChoisie = 2;
+    d.RarefactionChoisie = 2;
     DemandeCsv csv;
     csv.table = utf8(dossier / "absent" / "t.csv");
     const Issue<AnalyseFaite> issue = CommandeExecution(d, csv);

@@ -3,6 +3,7 @@
 // enumeration, the groups' private bands against the curves' column, bit for bit.
 
 #include "aide.h"
+#include "lecture_texte.h"
 
 #include "Alea.h"
 #include "LectureMatrice.h"

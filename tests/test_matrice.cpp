@@ -148,7 +148,7 @@ TEST_P(Disposition, LitNomsEtDecomptes)
         EXPECT_EQ(d.nomLocus(i), c.loci[k]);
         for (std::size_t j = 1; j <= c.populations.size(); ++j) {
             EXPECT_EQ(d.Effectifs(i, j), c.presents[j - 1][k]);
-            EXPECT_EQ(d.taille(i, j), c.individus[j - 1] - c.manquants[j - 1][k]);
+            EXPECT_EQ(d.effectif(i, j), c.individus[j - 1] - c.manquants[j - 1][k]);
         }
     }
 }

@@ -46,8 +46,8 @@ std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
     const int k = ligne; // a row per population, in the file's order
     if (colonne == Population)
         return k + 1;
-    if (colonne == Taille)
-        return courbes_->tailles[static_cast<std::size_t>(k)];
+    if (colonne == Effectif)
+        return courbes_->effectifs[static_cast<std::size_t>(k)];
     const PointCourbe* p = pointEnN(*courbes_, k);
     if (!p)
         return std::nullopt;
@@ -72,9 +72,8 @@ std::optional<double> ModeleResultats::valeur(int ligne, int colonne) const
 QString ModeleResultats::nom(int ligne) const
 {
     const auto k = static_cast<std::size_t>(ligne);
-    if (courbes_->nomsDuFichier && k < courbes_->noms.size())
-        return QString::fromStdString(courbes_->noms[k]);
-    return tr("Pop %1").arg(k + 1); // as the legend names a population the file gives no name
+    // The engine's name, as the CSV files and the packages give it: the file's, or its number.
+    return QString::fromStdString(courbes_->noms.at(k));
 }
 
 QVariant ModeleResultats::data(const QModelIndex& index, int role) const
@@ -98,7 +97,7 @@ QVariant ModeleResultats::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Population:
             return QString::number(static_cast<int>(*v));
-        case Taille:
+        case Effectif:
             return pleinePrecision(*v);
         case PbEcartType:
         case PbErreurType:
@@ -129,7 +128,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
         switch (section) {
         case Population: return tr("Population");
         case Nom: return tr("Name");
-        case Taille: return tr("Sample size");
+        case Effectif: return tr("Sample size");
         case Pb: return tr("Pb[%1]").arg(n);
         case PbEcartType: return tr("Pb SD");
         case PbErreurType: return tr("Pb SE");
@@ -142,7 +141,7 @@ QVariant ModeleResultats::headerData(int section, Qt::Orientation orientation, i
         switch (section) {
         case Population: return tr("Population number, in file order");
         case Nom: return tr("Population name, as the data file gives it");
-        case Taille: return tr("Individuals sampled (N)");
+        case Effectif: return tr("Individuals sampled (N)");
         case Pb: return tr("Expected number of band classes per locus in a subsample of %1 (1 to 2)").arg(n);
         case PbEcartType: return tr("Standard deviation of the per-locus values across loci");
         case PbErreurType: return tr("Standard error of Pb[%1] (SD / √loci)").arg(n);

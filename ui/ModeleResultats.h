@@ -16,7 +16,7 @@ class ModeleResultats : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Population, Nom, Taille, Pb, PbEcartType, PbErreurType, Plp5, Plp1, Prive, NbColonnes };
+    enum Colonne { Population, Nom, Effectif, Pb, PbEcartType, PbErreurType, Plp5, Plp1, Prive, NbColonnes };
     // The cell's value as a double at full precision; an invalid variant where the figure is not
     // defined (the spread of a single locus, private bands beyond the smallest sample).
     static constexpr int RoleValeur = Qt::UserRole;

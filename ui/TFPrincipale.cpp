@@ -71,7 +71,7 @@ std::optional<int> dialogueTaille(QWidget* parent, const QString& fichier, const
     TFTaille dialogue(fichier, m, propose, parent);
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialogue.taille();
+    return dialogue.rarefaction();
 }
 
 // One line on a matrix just chosen: its format, loci, populations with their sizes, missing
@@ -382,7 +382,7 @@ void TFPrincipale::prendreEntree(const QString& choisi)
     const std::optional<int> taille = tailleDeMatrice(chemin, matrice);
     if (!taille)
         return;
-    donnees_.TailleChoisie = *taille;
+    donnees_.RarefactionChoisie = *taille;
     confirmerFichier(chemin, entreeConfirmee_, donnees_.FichierEntree, ui->LabelInput);
     ui->BitBtn1->setAccessibleDescription(chemin);
     // The notices of the file chosen before no longer apply.
@@ -664,12 +664,12 @@ void TFPrincipale::BitBtnCourbesClick()
 
     connect(&c.surveillance, &QFutureWatcher<IssueCourbes>::finished, this, &TFPrincipale::courbesCalculees);
     const auto calcul =
-        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, taille = donnees_.TailleChoisie,
+        [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, rarefaction = donnees_.RarefactionChoisie,
          populations = populations_, decompte = c.decompte](const Progression& progression) {
             if (!calculer && decompte)
-                return CommandeCourbes(*decompte->matrice, taille, progression);
+                return CommandeCourbes(*decompte->matrice, rarefaction, progression);
             if (!calculer)
-                return CommandeCourbes(fichier, {taille, populations}, progression);
+                return CommandeCourbes(fichier, {rarefaction, populations}, progression);
             return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {
                 issue.resultats.courbes = std::make_shared<const Courbes>(calculer(fichier, progression));
             });

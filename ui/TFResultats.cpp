@@ -51,7 +51,7 @@ std::optional<int> dialogueTaille(QWidget* parent, const MatriceLue& m, int actu
     TFTaille dialogue(QFileInfo(QString::fromStdString(m.matrice->fichier)).fileName(), m, actuelle, parent);
     if (dialogue.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialogue.taille();
+    return dialogue.rarefaction();
 }
 
 } // namespace
@@ -381,13 +381,13 @@ void TFResultats::direCourbesCourtes()
     constexpr int NommeesAuPlus = 4;
     QStringList courtes;
     int nombre = 0;
-    for (std::size_t k = 0; k < courbes_->points.size() && k < courbes_->tailles.size(); ++k) {
-        const auto taille = static_cast<qint64>(std::floor(courbes_->tailles[k]));
+    for (std::size_t k = 0; k < courbes_->points.size() && k < courbes_->effectifs.size(); ++k) {
+        const auto effectif = static_cast<qint64>(std::floor(courbes_->effectifs[k]));
         const auto fin = static_cast<qint64>(courbes_->points[k].size());
-        if (fin >= taille)
+        if (fin >= effectif)
             continue;
         if (nombre++ < NommeesAuPlus)
-            courtes << tr("%1 at %2 of %3").arg(nomPopulation(k), EnMilliers(fin), EnMilliers(taille));
+            courtes << tr("%1 at %2 of %3").arg(nomPopulation(k), EnMilliers(fin), EnMilliers(effectif));
     }
     courtes_->setVisible(nombre > 0);
     if (nombre == 0)
@@ -399,14 +399,9 @@ void TFResultats::direCourbesCourtes()
                           .arg(courtes.join(QStringLiteral(", "))));
 }
 
-// Population k (0-based) as the legend and the table name it: the file's name for it, or its
-// number where the file gives none (a counts file).
-QString TFResultats::nomPopulation(std::size_t k) const
-{
-    if (courbes_->nomsDuFichier && k < courbes_->noms.size())
-        return QString::fromStdString(courbes_->noms[k]);
-    return tr("Pop %1").arg(k + 1);
-}
+// Population k (0-based) as the legend and the table name it: the engine's name for it, the file's
+// or its number where the file gives none (a counts file), as in the CSV files.
+QString TFResultats::nomPopulation(std::size_t k) const { return QString::fromStdString(courbes_->noms.at(k)); }
 
 void TFResultats::copier()
 {

@@ -148,7 +148,7 @@ TFTaille::TFTaille(const QString& fichier, const MatriceLue& lue, int propose, Q
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = boutons->button(QDialogButtonBox::Ok);
     connect(boutons, &QDialogButtonBox::accepted, this, [this] {
-        if (taille())
+        if (rarefaction())
             accept();
     });
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -167,7 +167,7 @@ TFTaille::TFTaille(const QString& fichier, const MatriceLue& lue, int propose, Q
     tailleModifiee();
 }
 
-std::optional<int> TFTaille::taille() const
+std::optional<int> TFTaille::rarefaction() const
 {
     bool nombre = false;
     const int n = champ_->text().toInt(&nombre);
@@ -178,7 +178,7 @@ std::optional<int> TFTaille::taille() const
 
 void TFTaille::tailleModifiee()
 {
-    const std::optional<int> n = taille();
+    const std::optional<int> n = rarefaction();
     ok_->setEnabled(n.has_value());
     graphique_->marquer(n);
     bool nombre = false;

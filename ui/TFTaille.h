@@ -30,7 +30,7 @@ public:
 
     // The size the field shows, when it is one the matrix can be rarefied to; nothing otherwise
     // (and OK is disabled then).
-    std::optional<int> taille() const;
+    std::optional<int> rarefaction() const;
 
 private:
     void tailleModifiee();

@@ -97,10 +97,10 @@ Issue<AnalyseFaite> CommandeExecution(DonneesAnalyse& d, const DemandeCsv& deman
                     return issue;
                 }
                 DonneesAnalyse lu;
-                DonneesDeMatrice(*matrice, d.TailleChoisie, lu);
+                DonneesDeMatrice(*matrice, d.RarefactionChoisie, lu);
                 d.remplacerEntree(lu);
             } else {
-                LectureEntree(d, d.FichierEntree, {d.TailleChoisie, populations});
+                LectureEntree(d, d.FichierEntree, {d.RarefactionChoisie, populations});
             }
         } catch (const std::bad_alloc&) {
             throw EMemoire("Not enough memory to read the data file " + d.FichierEntree);

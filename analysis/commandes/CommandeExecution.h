@@ -29,7 +29,7 @@ struct AnalyseFaite {
 
 // Checks that the paths are chosen (d.FichierEntree, and d.FichierSortie or a CSV file) and
 // refuses outputs that would replace an input, the report or each other (RefusDesSorties), reads
-// d.FichierEntree (in any format, a matrix at d.TailleChoisie, its populations from the table at
+// d.FichierEntree (in any format, a matrix at d.RarefactionChoisie, its populations from the table at
 // populations when one is given: LectureMatrice.h) into d, and runs the analysis: the report
 // appended to d.FichierSortie and the CSV files of csv written. With no report file only the CSV
 // files are written. The notices: what the reading had to say (loci left out, ...), then "Analysis

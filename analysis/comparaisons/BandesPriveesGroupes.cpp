@@ -47,7 +47,7 @@ double dernierRang(const DonneesAnalyse& d, std::size_t j)
 {
     double N = d.EffPop[j];
     for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
-        N = std::min(N, d.tailleDuSlot(j, s));
+        N = std::min(N, d.effectifDuSlot(j, s));
     return std::floor(N);
 }
 
@@ -97,7 +97,7 @@ CourbesPriveesGroupes CalculPriveesGroupes(const DonneesAnalyse& d, const Groupe
         for (std::size_t j = 1; j <= P; ++j) {
             debut[j] = produits.size();
             for (std::size_t s = 0; s < d.Effectifs.nbSlots(j); ++s)
-                produits.emplace_back(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+                produits.emplace_back(d.effectifDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
         }
         Tables t;
         t.nbComptes = produits.size();

@@ -30,7 +30,7 @@ ValeursPopulation valeursDe(const DonneesAnalyse& d, std::size_t j)
     v.au5.resize(S);
     v.au1.resize(S);
     for (std::size_t s = 0; s < S; ++s) {
-        Produits p(d.tailleDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
+        Produits p(d.effectifDuSlot(j, s), d.Effectifs.valeurDuSlot(j, s));
         for (int g = 1; g <= d.Rarefaction; ++g)
             p.avancer(g);
         const Extended x = p.valeur();

@@ -326,16 +326,16 @@ std::optional<DecompteMatrice> departager(SourceOctets& source, const Detection&
                            "- as a counts file: " + commeComptes);
 }
 
-void verifierComptes(const DonneesAnalyse& lu, std::int32_t taille, const TablePopulations* table, const std::string& chemin)
+void verifierComptes(const DonneesAnalyse& lu, std::int32_t rarefaction, const TablePopulations* table, const std::string& chemin)
 {
     if (table)
         throw EDonneesRefusees(chemin, 1,
                                "The counts file " + TexteAffichable(chemin) + " gives its populations' counts itself: a "
                                "population table (" + TexteAffichable(table->fichier) + ") applies only to a 0/1 matrix");
-    if (taille != 0 && taille != lu.Rarefaction)
+    if (rarefaction != 0 && rarefaction != lu.Rarefaction)
         throw EDonneesRefusees(chemin, 1,
                                "The counts file " + TexteAffichable(chemin) + " sets its own rarefaction size, " +
-                                   texte(lu.Rarefaction) + ": a size (" + texte(taille) + ") can be chosen only for a 0/1 matrix");
+                                   texte(lu.Rarefaction) + ": a size (" + texte(rarefaction) + ") can be chosen only for a 0/1 matrix");
 }
 
 template <typename F>
@@ -369,7 +369,7 @@ FormatEntree FormatDeSource(SourceOctets& source)
     return f;
 }
 
-FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille, const TablePopulations* table)
+FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t rarefaction, const TablePopulations* table)
 {
     return sansManquerDeMemoire(source.nom(), [&] {
         const Candidat c = detecter(source);
@@ -380,16 +380,16 @@ FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, 
             if (fstat && table)
                 LectureFstat(source, d, table); // refuses the table, as for any FSTAT file
             if (fstat) {
-                DonneesDeMatrice(*fstat, taille, lu);
+                DonneesDeMatrice(*fstat, rarefaction, lu);
                 donnees.remplacerEntree(lu);
                 return FormatEntree::Fstat;
             }
-            verifierComptes(lu, taille, table, source.nom());
+            verifierComptes(lu, rarefaction, table, source.nom());
         } else if (d.format == FormatEntree::Comptes) {
             LectureDonneesSource(lu, source);
-            verifierComptes(lu, taille, table, source.nom());
+            verifierComptes(lu, rarefaction, table, source.nom());
         } else {
-            DonneesDeMatrice(lireMatrice(source, d, table), taille, lu);
+            DonneesDeMatrice(lireMatrice(source, d, table), rarefaction, lu);
         }
         donnees.remplacerEntree(lu);
         return d.format == FormatEntree::Fstat && c.fstatOuComptes ? FormatEntree::Comptes : d.format;
@@ -400,7 +400,7 @@ FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, c
 {
     const std::optional<TablePopulations> t = table(options.populations);
     SourceOctets source(chemin);
-    return LectureEntreeSource(donnees, source, options.taille, t ? &*t : nullptr);
+    return LectureEntreeSource(donnees, source, options.rarefaction, t ? &*t : nullptr);
 }
 
 std::optional<DecompteMatrice> LectureDecompteSource(SourceOctets& source, const TablePopulations* table)

@@ -37,24 +37,24 @@
 #include <string_view>
 
 struct OptionsLecture {
-    OptionsLecture(std::int32_t n = 0, std::string table = {}) : taille(n), populations(std::move(table)) {}
+    OptionsLecture(std::int32_t n = 0, std::string table = {}) : rarefaction(n), populations(std::move(table)) {}
 
     // The rarefaction size n of a matrix; 0 for the smallest population. With a counts file it must
     // be 0 or the file's own n.
-    std::int32_t taille;
+    std::int32_t rarefaction;
     // The population table's path; empty for none. Refused with a counts file.
     std::string populations;
 };
 
 // Reads the input file at chemin, in whichever format it is, into the input group of donnees,
 // which is replaced only when the whole file was read and accepted. A matrix is taken at the size
-// options.taille (see above). Returns the format read.
+// options.rarefaction (see above). Returns the format read.
 // Raises what LectureDonnees raises for a counts file (EFichierEntreeEronne when the file cannot
 // be opened), EDonneesRefusees for a matrix that cannot be read or analysed, a size refused (below
 // 1, above a population, or leaving no locus) or a file in no format, EMemoire when it does not fit.
 FormatEntree LectureEntree(DonneesAnalyse& donnees, const std::string& chemin, const OptionsLecture& options = {});
 // The same from any byte source, with the population table already read (or none).
-FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t taille,
+FormatEntree LectureEntreeSource(DonneesAnalyse& donnees, SourceOctets& source, std::int32_t rarefaction,
                                  const TablePopulations* table);
 
 // The format of the input, told from its first bytes (read into the source's window, from which

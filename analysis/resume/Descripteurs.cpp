@@ -86,7 +86,7 @@ struct Paire {
 // The counts of every locus of a data file, population by population (j from 0, loci from 0).
 struct Comptages {
     std::size_t L = 0, P = 0;
-    std::vector<double> tailles;   // [j]: N_j
+    std::vector<double> effectifs;   // [j]: N_j
     std::vector<std::string> noms; // [j]
     // The distinct pairs of population j over every locus, sorted by m then x.
     std::function<std::vector<Paire>(std::size_t j)> paires;
@@ -344,7 +344,7 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
     std::vector<std::uint8_t> avecBande(c.L, 0);
     Extended total(0);
     for (std::size_t j = 0; j < c.P; ++j) {
-        total = total + Extended(c.tailles[j]);
+        total = total + Extended(c.effectifs[j]);
         c.ajouter(j, x, m, avecBande);
     }
 
@@ -352,10 +352,10 @@ Descripteurs calculer(const Comptages& c, const DonneesAnalyse& aN, const Courbe
         LigneDescripteurs ligne;
         ligne.population = j + 1;
         ligne.nom = c.noms[j];
-        ligne.individus = c.tailles[j];
+        ligne.individus = c.effectifs[j];
         ligne.bandesPrivees = c.privees(j, avecBande);
         const std::vector<Paire> paires = c.paires(j);
-        remplirBruts(figuresBrutes(c.tailles[j], paires), ligne);
+        remplirBruts(figuresBrutes(c.effectifs[j], paires), ligne);
         if (aN.loci() > 0) {
             const FiguresAuN f = figuresDesPaires(aN.EffPop[j + 1], c.memesLociAuN ? paires : pairesDesSlots(aN, j + 1),
                                                   aN.Rarefaction);
@@ -408,7 +408,7 @@ Descripteurs ResumeDescripteurs(const DecompteMatrice& m, const DonneesAnalyse& 
         c.L = m.loci();
         c.P = m.populations();
         c.noms = m.nomsPop;
-        c.tailles.assign(m.individus.begin(), m.individus.end());
+        c.effectifs.assign(m.individus.begin(), m.individus.end());
         c.paires = [&m](std::size_t j) {
             const std::vector<std::int32_t>& x = m.presents[j];
             const std::vector<std::int32_t>& manquants = m.manquants[j];
@@ -457,7 +457,7 @@ Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN
         c.L = d.loci();
         c.P = d.populations();
         for (std::size_t j = 1; j <= c.P; ++j) {
-            c.tailles.push_back(d.EffPop[j]);
+            c.effectifs.push_back(d.EffPop[j]);
             c.noms.push_back(d.nomPop(j));
         }
         c.memesLociAuN = true;
@@ -490,6 +490,6 @@ Descripteurs ResumeDescripteursDuFichier(const std::string& chemin, const Option
         LectureEntree(d, chemin, options);
         return ResumeDescripteurs(d);
     }
-    DonneesDeMatrice(*m, options.taille, d);
+    DonneesDeMatrice(*m, options.rarefaction, d);
     return ResumeDescripteurs(*m, d);
 }

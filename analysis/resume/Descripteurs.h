@@ -91,6 +91,6 @@ Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN
 Descripteurs ResumeDescripteurs(const DonneesAnalyse& d);
 
 // The descriptors of the data file at chemin, read once whatever its format (LectureMatrice.h): a
-// matrix through its tallies at the size options.taille (its populations from options.populations
+// matrix through its tallies at the size options.rarefaction (its populations from options.populations
 // when given), a counts file as it is. Raises what LectureEntree and LectureDecompte raise.
 Descripteurs ResumeDescripteursDuFichier(const std::string& chemin, const OptionsLecture& options = {});

@@ -177,7 +177,7 @@ py::dict donneesEnValeurs(const py::capsule& capsule)
         }
     py::dict v;
     v["FichierEntree"] = py::bytes(d.FichierEntree);
-    v["TailleChoisie"] = d.TailleChoisie;
+    v["RarefactionChoisie"] = d.RarefactionChoisie;
     v["NbLoci"] = d.NbLoci;
     v["NbPop"] = d.NbPop;
     v["Rarefaction"] = d.Rarefaction;
@@ -198,7 +198,7 @@ py::capsule donneesDeValeurs(const py::dict& v)
 {
     auto d = std::make_shared<DonneesAnalyse>();
     d->FichierEntree = v["FichierEntree"].cast<std::string>();
-    d->TailleChoisie = v["TailleChoisie"].cast<std::int32_t>();
+    d->RarefactionChoisie = v["RarefactionChoisie"].cast<std::int32_t>();
     d->NbLoci = v["NbLoci"].cast<std::int32_t>();
     d->NbPop = v["NbPop"].cast<std::int32_t>();
     d->Rarefaction = v["Rarefaction"].cast<std::int32_t>();

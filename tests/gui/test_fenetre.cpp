@@ -81,7 +81,7 @@ private slots:
     {
         donnees.FichierEntree.clear();
         donnees.FichierSortie.clear();
-        donnees.TailleChoisie = 0;
+        donnees.RarefactionChoisie = 0;
         fenetre = std::make_unique<TFPrincipale>(donnees);
         fenetre->remplacerDialogues(
             [this](QWidget*, const QString& p) { precedentEntree = p; return reponseEntree; },
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(question.fichier, QString("m.csv"));
         QCOMPARE(question.defaut, 2);
         QCOMPARE(question.maximum, 3);
-        QCOMPARE(donnees.TailleChoisie, 3);
+        QCOMPARE(donnees.RarefactionChoisie, 3);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(),
                  QString("m.csv: delimited matrix, 2 loci, 2 populations (Nord 3, Sud 3), 8.3 % scores missing; "
                          "n = 3 keeps 1 of 2 loci"));
@@ -452,7 +452,7 @@ private slots:
         QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(question.fichier, QString("m2.csv"));
         QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
-        QCOMPARE(donnees.TailleChoisie, 3);
+        QCOMPARE(donnees.RarefactionChoisie, 3);
 
         // A counts file asks nothing and keeps its own n; the notices of the matrix go.
         ecrire(chemin("data.txt"), "2 1 2\n4\n1\n4\n");
@@ -460,7 +460,7 @@ private slots:
         reponseEntree = chemin("data.txt");
         QTest::mouseClick(controle<QPushButton>("BitBtn1"), Qt::LeftButton);
         QCOMPARE(question.fichier, QString());
-        QCOMPARE(donnees.TailleChoisie, 0);
+        QCOMPARE(donnees.RarefactionChoisie, 0);
         QCOMPARE(controle<QPlainTextEdit>("MemoRapport")->toPlainText(), QString());
     }
 
@@ -489,7 +489,7 @@ private slots:
         ecrire(chemin("m.csv"), "id,pop,L1,L2\n1,Nord,1,1\n2,Nord,0,1\n3,Nord,0,NA\n4,Nord,NA,NA\n"
                                 "5,Sud,1,1\n6,Sud,0,0\n7,Sud,1,1\n8,Sud,0,-\n9,Sud,1,1\n");
         fenetre.reset();
-        donnees.TailleChoisie = 0;
+        donnees.RarefactionChoisie = 0;
         donnees.FichierEntree.clear();
         fenetre = std::make_unique<TFPrincipale>(donnees);
         fenetre->remplacerDialogues([this](QWidget*, const QString&) { return reponseEntree; },
@@ -523,7 +523,7 @@ private slots:
         QCOMPARE(okActif, accepte != 0);
         QCOMPARE(ouvertApresEntree, accepte == 0);
         if (accepte) {
-            QCOMPARE(donnees.TailleChoisie, accepte);
+            QCOMPARE(donnees.RarefactionChoisie, accepte);
             QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("m.csv"));
         } else {
             QVERIFY(!cout.isEmpty());
@@ -797,7 +797,7 @@ private slots:
         QVERIFY2(vue.texte.contains("population"), qPrintable(vue.texte)); // no population column: refused
         QTest::mouseClick(controle<QPushButton>("BitBtnPopulations"), Qt::LeftButton);
         QCOMPARE(QString::fromStdString(donnees.FichierEntree), chemin("scores.csv"));
-        QCOMPARE(donnees.TailleChoisie, 2);
+        QCOMPARE(donnees.RarefactionChoisie, 2);
         QCOMPARE(controle<QLabel>("LabelPopulations")->toolTip(), chemin("pops.csv"));
         QFile::remove(chemin("out.txt"));
         reponseSortie = chemin("out.txt");

@@ -160,7 +160,7 @@ private slots:
             const PointCourbe& p = courbes->points[static_cast<std::size_t>(ligne)][static_cast<std::size_t>(n - 1)];
             const auto valeur = [&](int colonne) { return modele()->index(ligne, colonne).data(ModeleResultats::RoleValeur); };
             QCOMPARE(valeur(ModeleResultats::Population).toInt(), ligne + 1);
-            QVERIFY(memeDouble(valeur(ModeleResultats::Taille), courbes->tailles[static_cast<std::size_t>(ligne)]));
+            QVERIFY(memeDouble(valeur(ModeleResultats::Effectif), courbes->effectifs[static_cast<std::size_t>(ligne)]));
             QVERIFY(memeDouble(valeur(ModeleResultats::Pb), p.pb));
             QVERIFY(memeDouble(valeur(ModeleResultats::PbEcartType), p.pbEcartType));
             QVERIFY(memeDouble(valeur(ModeleResultats::PbErreurType), p.pbErreurType));
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(lignes.size(), 7);
         QCOMPARE(lignes[0], QString("Population\tName\tSample size\tPb[11]\tPb SD\tPb SE\tPLP5%\tPLP1%\tPrivate bands"));
         QCOMPARE(lignes[1].split('\t').value(0), QString("1"));
-        QCOMPARE(lignes[1].split('\t').value(1), QString("Pop 1")); // a counts file names none: as in the legend
+        QCOMPARE(lignes[1].split('\t').value(1), QString("1")); // a counts file names none: its number, as in the legend and the CSV files
         QCOMPARE(lignes[1].split('\t').value(2), QString("13"));
         QCOMPARE(lignes[6].split('\t').size(), 9);
     }
@@ -257,7 +257,7 @@ private slots:
     {
         QChart* g = graphique();
         for (int k = 1; k <= 6; ++k) {
-            QLineSeries* serie = serieNommee(g, QString("Pop %1").arg(k));
+            QLineSeries* serie = serieNommee(g, QString::number(k));
             QVERIFY(serie);
             const auto& points = courbes->points[static_cast<std::size_t>(k - 1)];
             QCOMPARE(serie->count(), static_cast<int>(points.size()));
@@ -280,7 +280,7 @@ private slots:
         for (QLegendMarker* m : g->legend()->markers())
             if (m->isVisible())
                 legende.append(m->label());
-        QCOMPARE(legende, (QStringList{"n = 11", "Pop 1", "Pop 2", "Pop 3", "Pop 4", "Pop 5", "Pop 6", "± 1 SE"}));
+        QCOMPARE(legende, (QStringList{"n = 11", "1", "2", "3", "4", "5", "6", "± 1 SE"}));
         const auto titres = [g] {
             QStringList t;
             for (QAbstractAxis* a : g->axes())
@@ -293,17 +293,17 @@ private slots:
         auto* choix = fenetre->findChild<QComboBox*>("choixFigure");
         choix->setCurrentIndex(choix->findData(static_cast<int>(TFResultats::Figure::Plp5)));
         QCOMPARE(seriesDe<QAreaSeries>(g).size(), 0);
-        QCOMPARE(serieNommee(g, "Pop 2")->at(10).y(), courbes->points[1][10].plp5);
+        QCOMPARE(serieNommee(g, "2")->at(10).y(), courbes->points[1][10].plp5);
         QVERIFY(titres().contains("Fraction of loci above 1.05"));
         fenetre->afficherFigure(TFResultats::Figure::Prive);
-        QCOMPARE(serieNommee(g, "Pop 3")->at(10).y(), courbes->points[2][10].prive);
+        QCOMPARE(serieNommee(g, "3")->at(10).y(), courbes->points[2][10].prive);
         QCOMPARE(choix->currentData().toInt(), static_cast<int>(TFResultats::Figure::Prive));
         QVERIFY(serieNommee(g, "n = 11"));
     }
 
     void survolDUnPoint()
     {
-        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        QLineSeries* serie = serieNommee(graphique(), "1");
         emit serie->hovered(QPointF(11.3, 1.5), true);
         const auto& p = courbes->points[0][10];
         QCOMPARE(QToolTip::text(), QString("Population 1\ng = 11\nPb = %1 ± %2 (SE)")
@@ -342,7 +342,7 @@ private slots:
     void nomsDesPopulationsDUneMatrice()
     {
         // A matrix names its populations: the legend shows the names, the tooltip the number and
-        // the name. (A counts file's populations stay "Pop 1", ... above.)
+        // the name. (A counts file's populations stay "1", ... above.)
         ouvrir(QStringLiteral(RAREMARK_EXAMPLES "/alpes-matrice.csv"));
         QStringList legende;
         for (QLegendMarker* m : graphique()->legend()->markers())
@@ -420,10 +420,10 @@ private slots:
     void legendeMasqueUnePopulation()
     {
         QChart* g = graphique();
-        QLineSeries* serie = serieNommee(g, "Pop 2");
+        QLineSeries* serie = serieNommee(g, "2");
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(g))
-            if (a->name() == "Pop 2 ± 1 SE")
+            if (a->name() == "2 ± 1 SE")
                 bande = a;
         QVERIFY(bande);
         QLegendMarker* marque = g->legend()->markers(serie).first();
@@ -440,8 +440,8 @@ private slots:
         emit marque->clicked();
         for (TFResultats::Figure f : {TFResultats::Figure::Plp5, TFResultats::Figure::Pb}) {
             fenetre->afficherFigure(f);
-            QVERIFY(!serieNommee(graphique(), "Pop 2")->isVisible());
-            QVERIFY(serieNommee(graphique(), "Pop 3")->isVisible());
+            QVERIFY(!serieNommee(graphique(), "2")->isVisible());
+            QVERIFY(serieNommee(graphique(), "3")->isVisible());
         }
     }
 
@@ -457,7 +457,7 @@ private slots:
         // A population's curve is hidden and shown again from the keyboard too; hidden, its
         // legend entry fades as a whole, its line with its name.
         QFETCH(bool, parLeMenu);
-        QLineSeries* serie = serieNommee(graphique(), "Pop 2");
+        QLineSeries* serie = serieNommee(graphique(), "2");
         QLegendMarker* marque = graphique()->legend()->markers(serie).first();
         const auto basculer = [&] {
             if (parLeMenu) {
@@ -465,7 +465,7 @@ private slots:
                 auto* menu = fenetre->findChild<QMenu*>("menuPopulations");
                 QVERIFY(menu);
                 for (QAction* x : menu->actions())
-                    if (x->text() == "Pop 2")
+                    if (x->text() == "2")
                         a = x;
                 QVERIFY(a);
                 a->trigger();
@@ -538,7 +538,7 @@ private slots:
             QVERIFY2(y->min() < bas && y->max() > haut, qPrintable(QString("axis %1 .. %2, values %3 .. %4").arg(y->min()).arg(y->max()).arg(bas).arg(haut)));
         }
         fenetre->afficherFigure(TFResultats::Figure::Pb);
-        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        QLineSeries* serie = serieNommee(graphique(), "1");
         QCOMPARE(serie->pointsVisible(), pointsToujours);
         emit serie->hovered(serie->points().at(1), true);
         QVERIFY(serie->pointsVisible());
@@ -570,8 +570,8 @@ private slots:
             const QList<QByteArray> matrice = svg.mid(debut + 18, svg.indexOf(')', debut) - debut - 18).split(',');
             return matrice.size() == 6 ? matrice[5].toDouble() : -1;
         };
-        QVERIFY2(hauteur("Pop 1") > hauteur("Individuals sampled (g)"),
-                 qPrintable(QString("%1 %2").arg(hauteur("Pop 1")).arg(hauteur("Individuals sampled (g)"))));
+        QVERIFY2(hauteur("1") > hauteur("Individuals sampled (g)"),
+                 qPrintable(QString("%1 %2").arg(hauteur("1")).arg(hauteur("Individuals sampled (g)"))));
         fenetre->afficherFigure(TFResultats::Figure::Plp5);
         QVERIFY(qobject_cast<QValueAxis*>(graphique()->axes(Qt::Vertical).constFirst())->min() < 0);
     }
@@ -601,7 +601,7 @@ private slots:
     {
         // The plot's own tooltip event, which comes once the pointer has rested, leaves the
         // point's tooltip in place.
-        QLineSeries* serie = serieNommee(graphique(), "Pop 1");
+        QLineSeries* serie = serieNommee(graphique(), "1");
         emit serie->hovered(QPointF(11.3, 1.5), true);
         QTRY_VERIFY(QToolTip::isVisible());
         QWidget* plan = fenetre->findChild<QChartView*>("graphique")->viewport();
@@ -668,7 +668,7 @@ private slots:
         }
         std::set<std::pair<QRgb, int>> stylos;
         for (int k = 1; k <= nbPop; ++k) {
-            const QPen stylo = serieNommee(graphique(), QString("Pop %1").arg(k))->pen();
+            const QPen stylo = serieNommee(graphique(), QString::number(k))->pen();
             stylos.insert({stylo.color().rgb(), static_cast<int>(stylo.style())});
         }
         QCOMPARE(stylos.size(), static_cast<std::size_t>(nbPop));
@@ -690,7 +690,7 @@ private slots:
                 QVERIFY(!autre.intersects(r));
             places.append(r);
             if (i > 0 && i <= nbPop) {
-                QCOMPARE(legende->entree(i).nom, QString("Pop %1").arg(i));
+                QCOMPARE(legende->entree(i).nom, QString::number(i));
                 QCOMPARE(legende->entree(i).stylo, serieNommee(graphique(), legende->entree(i).nom)->pen());
             }
         }
@@ -706,14 +706,14 @@ private slots:
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
         const QByteArray svg = lire(*reponse);
         for (int k = 1; k <= nbPop; ++k)
-            QVERIFY2(svg.contains(">Pop " + QByteArray::number(k) + "<"), qPrintable(QString("Pop %1").arg(k)));
+            QVERIFY2(svg.contains(">" + QByteArray::number(k) + "<"), qPrintable(QString::number(k)));
 
         // A click on a population's entry hides its curve and band, another shows them; a click on
         // the n line changes nothing.
-        QLineSeries* serie = serieNommee(graphique(), QString("Pop %1").arg(nbPop));
+        QLineSeries* serie = serieNommee(graphique(), QString::number(nbPop));
         QAreaSeries* bande = nullptr;
         for (QAreaSeries* a : seriesDe<QAreaSeries>(graphique()))
-            if (a->name() == QString("Pop %1 ± 1 SE").arg(nbPop))
+            if (a->name() == QString("%1 ± 1 SE").arg(nbPop))
                 bande = a;
         QVERIFY(bande);
         QTest::mouseClick(legende, Qt::LeftButton, {}, legende->rectangleEntree(nbPop).center());
@@ -759,7 +759,7 @@ private slots:
         } else if (format == "svg") {
             QSvgRenderer rendu(octets);
             QVERIFY(rendu.isValid());
-            QVERIFY(octets.contains("Pop 6"));
+            QVERIFY(octets.contains(">6<"));
         } else {
             QVERIFY(octets.startsWith("%PDF-"));
             QVERIFY(octets.trimmed().endsWith("%%EOF"));
@@ -781,12 +781,12 @@ private slots:
             const QByteArray svg = lire(*reponse);
             QVERIFY(svg.contains(">Expected band classes per locus<"));
             QVERIFY(svg.contains(">Individuals sampled (g)<"));
-            QVERIFY(svg.contains(">Pop 2<"));
+            QVERIFY(svg.contains(">2<"));
             if (!avant.isEmpty())
                 QCOMPARE(svg, avant);
             avant = svg;
         }
-        emit graphique()->legend()->markers(serieNommee(graphique(), "Pop 2")).first()->clicked();
+        emit graphique()->legend()->markers(serieNommee(graphique(), "2")).first()->clicked();
         tailleVoulue = TFResultats::TailleExport{8.5, 6, 600};
         reponse = dossier.filePath("plot.png");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
@@ -796,8 +796,8 @@ private slots:
         reponse = dossier.filePath("plot.svg");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerGraphique"), Qt::LeftButton);
         const QByteArray svg = lire(*reponse);
-        QVERIFY(!svg.contains(">Pop 2<"));
-        QVERIFY(svg.contains(">Pop 3<"));
+        QVERIFY(!svg.contains(">2<"));
+        QVERIFY(svg.contains(">3<"));
         QCOMPARE(tailleProposee.largeurCm, 8.5); // the size chosen last is proposed next
 
         // Cancelling the size writes nothing.
