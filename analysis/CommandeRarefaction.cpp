@@ -8,13 +8,14 @@
 namespace {
 
 // The curves and tables of a data set just read; m, the matrix's tallies, for the loci kept per n.
+// Without the curves, the curve table keeps its columns and no row.
 void remplir(IssueRarefaction& r, IssueCourbes& issue, std::shared_ptr<DonneesAnalyse> donnees, const DecompteMatrice* m,
-             const Progression& progression)
+             const Progression& progression, bool avecCourbes)
 {
     issue.notices = donnees->NoticesLecture;
-    const Courbes courbes = CalculCourbes(*donnees, progression);
+    const Courbes courbes = avecCourbes ? CalculCourbes(*donnees, progression) : CalculTable(*donnees, progression);
     r.table = TableauTable(courbes);
-    r.courbe = TableauCourbe(courbes);
+    r.courbe = TableauCourbe(avecCourbes ? courbes : Courbes{});
     r.loci = TableauLoci(*donnees);
     r.conservation = m ? TableauConservation(*m, TableConservation(*m)) : TableauConservation({}, {});
     r.notices = issue.notices;
@@ -33,12 +34,13 @@ IssueRarefaction issueDe(const std::string& nom, const std::function<void(IssueR
     return r;
 }
 
-void deMatrice(IssueRarefaction& r, IssueCourbes& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+void deMatrice(IssueRarefaction& r, IssueCourbes& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression,
+               bool avecCourbes)
 {
     auto donnees = std::make_shared<DonneesAnalyse>();
     donnees->FichierEntree = m.fichier;
     DonneesDeMatrice(m, n, *donnees);
-    remplir(r, issue, std::move(donnees), &m, progression);
+    remplir(r, issue, std::move(donnees), &m, progression, avecCourbes);
 }
 
 // A NUL byte ends a path for the system: what follows it would be dropped, and another file than
@@ -60,7 +62,7 @@ public:
 } // namespace
 
 IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression,
-                                     const std::string& populations)
+                                     const std::string& populations, bool avecCourbes)
 {
     return issueDe(fichier, [&](IssueRarefaction& r, IssueCourbes& issue) {
         for (const std::string* chemin : {&fichier, &populations})
@@ -73,19 +75,19 @@ IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n,
             DonneesDeMatrice(*m, n, *donnees);
         else
             LectureEntree(*donnees, fichier, {n, populations});
-        remplir(r, issue, std::move(donnees), m ? &*m : nullptr, progression);
+        remplir(r, issue, std::move(donnees), m ? &*m : nullptr, progression, avecCourbes);
     });
 }
 
-IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression, bool avecCourbes)
 {
-    return issueDe(m.fichier, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, m, n, progression); });
+    return issueDe(m.fichier, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, m, n, progression, avecCourbes); });
 }
 
 IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
-                                     const Progression& progression)
+                                     const Progression& progression, bool avecCourbes)
 {
-    return issueDe(nom, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, decompte(), n, progression); });
+    return issueDe(nom, [&](IssueRarefaction& r, IssueCourbes& issue) { deMatrice(r, issue, decompte(), n, progression, avecCourbes); });
 }
 
 std::string EcrireRapport(DonneesAnalyse& donnees, const std::string& chemin)

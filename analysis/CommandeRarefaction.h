@@ -22,13 +22,16 @@ struct IssueRarefaction {
 // n: the rarefaction size of a matrix, 0 for the smallest population (with a counts file, 0 or the
 // file's own); populations: the path of a population table for a matrix (empty for none), as
 // raremark-cli --populations reads it. Never raises: a failure comes back in the outcome.
+// avecCourbes false leaves the curve table empty: the table at n is then CalculTable's, the same
+// figures bit for bit at a fraction of the cost of the whole curves.
 IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression = {},
-                                     const std::string& populations = {});
-IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {});
+                                     const std::string& populations = {}, bool avecCourbes = true);
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {},
+                                     bool avecCourbes = true);
 // The same from the tallies that decompte makes (of scores in memory: DecompteScores.h), its
 // failures reported as the command's; nom stands for the data in messages.
 IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
-                                     const Progression& progression = {});
+                                     const Progression& progression = {}, bool avecCourbes = true);
 
 // Appends the report of a data set that a CommandeRarefaction returned to chemin, whole or not at
 // all, as raremark-cli INPUT OUTPUT does. Never raises: returns why it failed (the message as the
