@@ -3,6 +3,7 @@
 
 #include "CommandeRarefaction.h"
 #include "DecompteScores.h"
+#include "Parallele.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -28,6 +29,17 @@ bool continuer(double)
     py::gil_scoped_acquire gil;
     return PyErr_CheckSignals() == 0;
 }
+
+// The engine's threads for one call (fils, checked by the Python side: 1 .. PlusDeFils, 0 for
+// every core), back to every core afterwards. The count is the engine's own setting: the figures
+// are the same whatever it is.
+class FilsDeLAppel {
+public:
+    explicit FilsDeLAppel(std::size_t fils) { FixerFils(fils); }
+    ~FilsDeLAppel() { FixerFils(0); }
+    FilsDeLAppel(const FilsDeLAppel&) = delete;
+    FilsDeLAppel& operator=(const FilsDeLAppel&) = delete;
+};
 
 py::list colonnes(const Tableau& t)
 {
@@ -73,12 +85,13 @@ py::dict resultat(IssueRarefaction&& r)
     return d;
 }
 
-py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::string& populations)
+py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::string& populations, bool courbes, std::size_t fils)
 {
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
-        r = CommandeRarefaction(chemin, n, continuer, populations);
+        const FilsDeLAppel f(fils);
+        r = CommandeRarefaction(chemin, n, continuer, populations, courbes);
     }
     return resultat(std::move(r));
 }
@@ -90,7 +103,8 @@ DecompteMatrice decompte(const py::array& a, const ScoresEnMemoire& s)
 }
 
 py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> population, std::vector<std::string> nomsPop,
-                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom, std::vector<std::string> notices)
+                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom, std::vector<std::string> notices,
+                        bool courbes, std::size_t fils)
 {
     if (scores.ndim() != 2)
         throw EEntreeRefusee("The scores must be a 2-D array (individuals x loci), not " + std::to_string(scores.ndim()) + "-D");
@@ -135,7 +149,8 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
-        r = CommandeRarefaction(decompteDuType, nom, n, continuer);
+        const FilsDeLAppel f(fils);
+        r = CommandeRarefaction(decompteDuType, nom, n, continuer, courbes);
     }
     return resultat(std::move(r));
 }
@@ -226,10 +241,11 @@ py::capsule donneesDeValeurs(const py::dict& v)
     return capsuleDe(std::move(d));
 }
 
-void ecrireRapport(const py::capsule& donnees, const std::string& chemin)
+void ecrireRapport(const py::capsule& donnees, const std::string& chemin, std::size_t fils)
 {
     // The GIL stays held: two threads writing the report of one result would share its data set.
     auto& d = *static_cast<std::shared_ptr<DonneesAnalyse>*>(donnees.get_pointer());
+    const FilsDeLAppel f(fils);
     const std::string erreur = EcrireRapport(*d, chemin);
     if (!erreur.empty())
         throw EEntreeRefusee(erreur);
@@ -241,10 +257,12 @@ PYBIND11_MODULE(_moteur, m)
 {
     m.doc() = "Raremark's engine: rarefaction of dominant-marker data (see the raremark package).";
     py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
-    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "");
+    m.attr("PLUS_DE_FILS") = PlusDeFils;
+    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "", py::arg("courbes") = true,
+          py::arg("fils") = 0);
     m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
-          py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{});
-    m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));
+          py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{}, py::arg("courbes") = true, py::arg("fils") = 0);
+    m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"), py::arg("fils") = 0);
     m.def("donnees_en_valeurs", &donneesEnValeurs, py::arg("donnees"));
     m.def("donnees_de_valeurs", &donneesDeValeurs, py::arg("valeurs"));
 }
