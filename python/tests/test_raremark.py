@@ -167,7 +167,7 @@ def test_gil_libere_pendant_le_calcul():
     t.start()
     try:
         avant = len(battements)
-        raremark.rarefy(scores, pop=populations)
+        raremark.rarefy(scores, pop=populations, curves=True)
         pendant = len(battements) - avant
     finally:
         fini.set()
