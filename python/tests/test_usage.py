@@ -190,14 +190,12 @@ def test_fils_refuses(threads, classe, morceau):
 
 
 def test_memes_resultats_quel_que_soit_le_nombre_de_fils(tmp_path):
-    # Large enough for the engine to share its work between threads (over 2^22 cells).
+    # Loci enough for the engine to share its work between threads: over 2^22 locus x population
+    # cells for the tallies, over 2^18 operations a thread for the report.
     rng = np.random.default_rng(11)
-    scores = (rng.random((2100, 2100)) < 0.3).astype(np.int8)
-    scores[rng.random(scores.shape) < 0.01] = -1
-    pops = [f"p{k % 7}" for k in range(2100)]
-    with warnings.catch_warnings():
-        warnings.simplefilter("ignore", raremark.RaremarkWarning)
-        un, deux = (raremark.rarefy(scores, pop=pops, n=250, threads=t) for t in (1, 2))
+    scores = (rng.random((16, 500_000)) < 0.3).astype(np.int8)
+    pops = [f"p{k % 8}" for k in range(16)]
+    un, deux = (raremark.rarefy(scores, pop=pops, threads=t) for t in (1, 2))
     for nom in ("table", "loci", "kept"):
         pd.testing.assert_frame_equal(getattr(un, nom), getattr(deux, nom))
     un.write_report(tmp_path / "un.txt", threads=1)

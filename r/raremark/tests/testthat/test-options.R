@@ -32,19 +32,20 @@ test_that("threads is checked as the CLI's --threads, and the figures do not dep
     expect_match(conditionMessage(e), "threads must be one whole number from 1 to 8 (NULL for one per core)", fixed = TRUE)
   }
   expect_error(write_report(rarefy_bands(aflp), tempfile(), threads = 0), class = "raremark_argument_error")
-  # Large enough for the engine to share its work between threads (over 2^22 cells).
+  # Loci enough for the engine to share its work between threads: over 2^22 locus x population
+  # cells for the tallies, over 2^18 operations a thread for the report.
   set.seed(11)
-  scores <- matrix(as.integer(runif(2100 * 2100) < 0.3), 2100, 2100)
-  scores[runif(length(scores)) < 0.01] <- NA
-  pop <- paste0("p", seq_len(2100) %% 7)
-  un <- suppressMessages(rarefy_bands(scores, pop, n = 250, threads = 1))
-  deux <- suppressMessages(rarefy_bands(scores, pop, n = 250, threads = 2))
+  scores <- matrix(as.integer(runif(16 * 5e5) < 0.3), 16, 5e5)
+  pop <- paste0("p", seq_len(16) %% 8)
+  un <- suppressMessages(rarefy_bands(scores, pop, threads = 1))
+  deux <- suppressMessages(rarefy_bands(scores, pop, threads = 2))
   for (t in c("table", "loci", "kept")) expect_identical(un[[t]], deux[[t]], label = t)
   rapports <- c(tempfile(), tempfile())
   on.exit(unlink(rapports))
   write_report(un, rapports[1], threads = 1)
   write_report(un, rapports[2], threads = 2)
-  expect_identical(readBin(rapports[2], "raw", 1e8), readBin(rapports[1], "raw", 1e8))
+  # Compared by checksum: a difference in tens of megabytes is found at once, not listed.
+  expect_identical(unname(tools::md5sum(rapports[2])), unname(tools::md5sum(rapports[1])))
 })
 
 # The scores of a small matrix with label columns before them, as read.csv gives a matrix file.
