@@ -34,7 +34,7 @@ def extended_logiciel() -> str:
 extension = Pybind11Extension(
     "raremark._moteur",
     sources,
-    include_dirs=[relatif(moteur), relatif(moteur / "lecture"), relatif(moteur / "commandes")],
+    include_dirs=[relatif(moteur), relatif(moteur / "lecture"), relatif(moteur / "commandes"), relatif(moteur / "resume"), relatif(moteur / "comparaisons")],
     define_macros=[("RAREMARK_EXTENDED_LOGICIEL", extended_logiciel())],
     cxx_std=20,
     # No contraction of a*b+c into one fused operation: the roundings define the results.

@@ -18,11 +18,8 @@ paquets=(
   xvfb xauth fonts-dejavu-core    # the real window on a virtual display
   time bc                         # the benchmark script
   r-cran-vegan                    # a peer in bench/pairs.sh
-  r-base-dev r-cran-rcpp r-cran-testthat r-cran-adegenet   # the R package and its tests
-  pybind11-dev python3-pybind11 python3-dev python3-setuptools python3-pip python3-venv python3-numpy python3-pandas python3-pytest
-                                  # the Python module and its tests
-  python3-matplotlib              # the Python results' plot() and its test
 )
+# The R package and the Python module, and their tests: scripts/setup-packages.sh, run below.
 for cible in "$@"; do
   case $cible in
     arm64) paquets+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest) ;;
@@ -43,6 +40,8 @@ if ((${#manquants[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${manquants[@]}" >/dev/null
 fi
+
+bash "$(dirname "$0")/setup-packages.sh"
 
 # The locale test shows that a decimal comma in the user's settings changes nothing.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

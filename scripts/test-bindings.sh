@@ -25,7 +25,7 @@ R CMD INSTALL --no-test-load --library="$travail/R-lib" r/raremark >"$travail/R-
   { cat "$travail/R-install.log"; exit 1; }
 (cd r/raremark/tests && R_LIBS="$travail/R-lib" Rscript -e \
   'testthat::test_dir("testthat", package = "raremark", load_package = "installed", stop_on_failure = TRUE)')
-(cd r/raremark && ./cleanup && rm -rf inst/extdata)
+(cd r/raremark && ./cleanup)
 
 echo "== R CMD check"
 rm -f "$travail"/raremark_*.tar.gz

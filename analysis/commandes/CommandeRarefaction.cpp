@@ -8,31 +8,33 @@
 namespace {
 
 // The curves and tables of a data set just read; m, the matrix's tallies, for the loci kept per n.
+// Without the curves, the curve table keeps its columns and no row.
 void remplir(IssueRarefaction& issue, std::shared_ptr<DonneesAnalyse> donnees, const DecompteMatrice* m,
-             const Progression& progression)
+             const Progression& progression, bool avecCourbes)
 {
     issue.notices = donnees->NoticesLecture;
-    const Courbes courbes = CalculCourbes(*donnees, progression);
+    const Courbes courbes = avecCourbes ? CalculCourbes(*donnees, progression) : CalculTable(*donnees, progression);
     ResultatRarefaction& r = issue.resultats;
     r.table = TableauTable(courbes);
-    r.courbe = TableauCourbe(courbes);
+    r.courbe = TableauCourbe(avecCourbes ? courbes : Courbes{});
     r.loci = TableauLoci(*donnees);
     r.conservation = m ? TableauConservation(*m, TableConservation(*m)) : TableauConservation({}, {});
     r.donnees = std::move(donnees);
 }
 
-void deMatrice(IssueRarefaction& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+void deMatrice(IssueRarefaction& issue, const DecompteMatrice& m, std::int32_t n, const Progression& progression,
+               bool avecCourbes)
 {
     auto donnees = std::make_shared<DonneesAnalyse>();
     donnees->FichierEntree = m.fichier;
     DonneesDeMatrice(m, n, *donnees);
-    remplir(issue, std::move(donnees), &m, progression);
+    remplir(issue, std::move(donnees), &m, progression, avecCourbes);
 }
 
 } // namespace
 
 IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression,
-                                     const std::string& populations)
+                                     const std::string& populations, bool avecCourbes)
 {
     return Executer<ResultatRarefaction>(fichier, [&](IssueRarefaction& issue) {
         RefuserCheminAvecNul(fichier);
@@ -45,17 +47,19 @@ IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n,
             DonneesDeMatrice(*m, n, *donnees);
         else
             LectureEntree(*donnees, fichier, {n, populations});
-        remplir(issue, std::move(donnees), m ? &*m : nullptr, progression);
+        remplir(issue, std::move(donnees), m ? &*m : nullptr, progression, avecCourbes);
     });
 }
 
-IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression, bool avecCourbes)
 {
-    return Executer<ResultatRarefaction>(m.fichier, [&](IssueRarefaction& issue) { deMatrice(issue, m, n, progression); });
+    return Executer<ResultatRarefaction>(m.fichier,
+                                         [&](IssueRarefaction& issue) { deMatrice(issue, m, n, progression, avecCourbes); });
 }
 
 IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
-                                     const Progression& progression)
+                                     const Progression& progression, bool avecCourbes)
 {
-    return Executer<ResultatRarefaction>(nom, [&](IssueRarefaction& issue) { deMatrice(issue, decompte(), n, progression); });
+    return Executer<ResultatRarefaction>(nom,
+                                         [&](IssueRarefaction& issue) { deMatrice(issue, decompte(), n, progression, avecCourbes); });
 }

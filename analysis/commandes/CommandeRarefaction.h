@@ -22,19 +22,23 @@ using IssueRarefaction = Issue<ResultatRarefaction>;
 
 // n: the rarefaction size of a matrix, 0 for the smallest population (with a counts file, 0 or the
 // file's own); populations: the path of a population table for a matrix (empty for none), as
-// raremark-cli --populations reads it. Never raises.
+// raremark-cli --populations reads it. Never raises. avecCourbes false leaves the curve table
+// without rows: the table at n is then CalculTable's, the same figures bit for bit at a fraction
+// of the cost of the whole curves.
 IssueRarefaction CommandeRarefaction(const std::string& fichier, std::int32_t n, const Progression& progression = {},
-                                     const std::string& populations = {});
-IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {});
+                                     const std::string& populations = {}, bool avecCourbes = true);
+IssueRarefaction CommandeRarefaction(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {},
+                                     bool avecCourbes = true);
 // The same from the tallies that decompte makes (of scores in memory: DecompteScores.h), its
 // failures reported as the command's; nom stands for the data in messages.
 IssueRarefaction CommandeRarefaction(const std::function<DecompteMatrice()>& decompte, const std::string& nom, std::int32_t n,
-                                     const Progression& progression = {});
+                                     const Progression& progression = {}, bool avecCourbes = true);
 
 // The same from scores in memory, read as s describes them (DecompteScores.h): the packages hand
 // over their arrays, of any element type the reader takes, without reading them themselves.
 template <typename T>
-IssueRarefaction CommandeRarefaction(const T* scores, const ScoresEnMemoire& s, std::int32_t n, const Progression& progression = {})
+IssueRarefaction CommandeRarefaction(const T* scores, const ScoresEnMemoire& s, std::int32_t n, const Progression& progression = {},
+                                     bool avecCourbes = true)
 {
-    return CommandeRarefaction([&] { return DecompteDeScores(scores, s); }, s.nom, n, progression);
+    return CommandeRarefaction([&] { return DecompteDeScores(scores, s); }, s.nom, n, progression, avecCourbes);
 }

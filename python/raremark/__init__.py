@@ -101,6 +101,24 @@ def _taille(n: Any) -> int:
     return int(n)
 
 
+def _fils(threads: Any) -> int:
+    """threads as the engine takes it: 0 for every core (at most PLUS_DE_FILS), else 1 .. PLUS_DE_FILS."""
+    if threads is None:
+        return 0
+    plus = _moteur.PLUS_DE_FILS
+    if isinstance(threads, (bool, np.bool_)) or not isinstance(threads, numbers.Integral):
+        raise ArgumentTypeError(f"threads must be a whole number from 1 to {plus}, not {type(threads).__name__} {threads!r}")
+    if not 1 <= threads <= plus:
+        raise InputError(f"threads must be a whole number from 1 to {plus} (None for every core), not {threads!r}")
+    return int(threads)
+
+
+def _oui_non(valeur: Any, nom: str) -> bool:
+    if not isinstance(valeur, (bool, np.bool_)):
+        raise ArgumentTypeError(f"{nom} must be True or False, not {type(valeur).__name__} {valeur!r}")
+    return bool(valeur)
+
+
 def _chemin(chemin: Any, quoi: str) -> str:
     """A path as the engine takes it; a missing file and a folder told apart before it opens them."""
     texte = os.fsdecode(chemin)
@@ -119,7 +137,8 @@ class Result:
         table: one row per population at n: population, population_name, sample_size, n, pb,
             pb_sd, pb_se, plp5, plp1, private (NaN where the CSV leaves the field empty).
         curve: one row per population and size g = 1 .. floor(N): population, population_name, g,
-            pb, pb_sd, pb_se, plp5, plp1, private.
+            pb, pb_sd, pb_se, plp5, plp1, private; no row unless rarefy() was asked for the curves
+            (curves=True).
         loci: the expected number of band classes of every locus at n: locus (its Mrk number),
             locus_name, then one column per population named by the population's name (the
             CLI's --loci calls them pop1, pop2, ...; loci_long() gives one row per locus and
@@ -131,6 +150,7 @@ class Result:
             population has fewer than n individuals scored there, populations given for no row),
             also given as RaremarkWarning when the result is made.
         n: the rarefaction size.
+        curves: whether the curves were computed (rarefy(..., curves=True)).
     Each table is a pandas DataFrame, or a dict of numpy arrays when pandas is not installed.
     A Result survives pickle (and so goes through ProcessPoolExecutor), write_report() included.
     """
@@ -143,13 +163,15 @@ class Result:
         self.kept = _tableau(brut["kept"])
         self.notices: List[str] = list(brut["notices"])
         self.n: int = brut["n"]
+        self.curves: bool = brut["courbes"]
         self._donnees = brut["donnees"]
 
-    def write_report(self, path: Union[str, bytes, os.PathLike]) -> None:
+    def write_report(self, path: Union[str, bytes, os.PathLike], *, threads: Optional[int] = None) -> None:
         """Appends the report to the file at path (created when missing), exactly as
-        ``raremark-cli INPUT OUTPUT`` does: the same bytes, written whole or not at all.
-        Raises InputError when the file cannot be written, or its path holds a NUL byte."""
-        _moteur_appel(_moteur.ecrire_rapport, self._donnees, os.fsdecode(path))
+        ``raremark-cli INPUT OUTPUT`` does: the same bytes, written whole or not at all, whatever
+        the number of threads (as rarefy()'s threads). Raises InputError when the file cannot be
+        written, or its path holds a NUL byte."""
+        _moteur_appel(_moteur.ecrire_rapport, self._donnees, os.fsdecode(path), _fils(threads))
 
     def loci_long(self) -> Any:
         """The loci table in long form: one row per locus and population (locus, locus_name,
@@ -186,6 +208,8 @@ class Result:
         titres = {"pb": "Band richness Pb", "plp5": "PLP 5 %", "plp1": "PLP 1 %", "private": "Private bands"}
         if which not in titres:
             raise ValueError(f"which must be one of {', '.join(titres)}, not {which!r}")
+        if not getattr(self, "curves", True):
+            raise ValueError("This result holds no curves to plot: ask rarefy() for them with curves=True")
         if ax is None:
             _, ax = plt.subplots()
         courbe = self.curve
@@ -229,7 +253,7 @@ class Result:
         return etat
 
     def __setstate__(self, etat: Dict[str, Any]) -> None:
-        etat = dict(etat)
+        etat = {"curves": True, **etat}
         etat["_donnees"] = _moteur.donnees_de_valeurs(etat["_donnees"])
         self.__dict__.update(etat)
 
@@ -343,8 +367,8 @@ def _aligner(populations: Any, index: Any, lignes: int) -> Tuple[Any, List[str]]
 _ABSENT: Any = object()
 
 
-def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Optional[int] = None,
-           populations: Any = _ABSENT) -> Result:
+def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Optional[int] = None, curves: bool = False,
+           threads: Optional[int] = None, populations: Any = _ABSENT) -> Result:
     """Rarefies a data set to size n. Every argument after x is given by name, as in R's
     ``rarefy_bands(x, pop = , n = )``: ``rarefy(x, 5)`` is refused rather than read as populations.
 
@@ -354,9 +378,15 @@ def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Option
             row per individual and one column per locus: bool, any integer or float type, or
             pandas' nullable types (NaN, pd.NA, -1 or -9 missing; 0 is a score in every type; a
             DataFrame's column names are the locus names, its index the individuals'
-            identifiers). An array or DataFrame with no row or no column is refused; a path
+            identifiers). A DataFrame may hold its label columns before the loci, as a matrix file
+            does: its leading columns that are not numbers (or are headed id, ind, individual,
+            sample, pop, population or group) are labels, the first (or the one headed id, ind,
+            individual or sample) the individuals' identifier, the one headed pop, population or
+            group (else the last other label) their population; a notice says which.
+            An array or DataFrame with no row or no column is refused; a path
             holding a NUL byte is refused; an open file is refused (pass its path).
-        pop: for an array, the population of each row (names or numbers; numbered in order
+        pop: for a DataFrame, the name of its population column (pop="pop"); for an array or a
+            DataFrame, the population of each row (names or numbers; numbered in order
             of first appearance, or a Categorical's order). A pandas Series is matched by its index
             with the rows, as pandas aligns: with the DataFrame's index, or with the row numbers
             0 .. n-1 of an array; a row with no entry is refused, entries for no row are counted in
@@ -368,6 +398,11 @@ def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Option
         n: the rarefaction size, as raremark-cli's --size: a whole number from 1 (an int, a NumPy
             integer or a whole float); by default the smallest population (a counts file gives its
             own n: None or that n).
+        curves: compute the rarefaction curves (the curve table, which plot() draws) as well; by
+            default only the table at n, the loci and the kept table are computed, the same
+            figures bit for bit, in a fraction of the time.
+        threads: the threads the engine may use, a whole number from 1 to raremark's most (8), as
+            raremark-cli --threads; None for one per core. The figures are the same for any number.
         populations: the former name of pop, still taken with a DeprecationWarning.
 
     Returns:
@@ -390,23 +425,28 @@ def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Option
         warnings.warn("populations= is now pop=, as in R's rarefy_bands()", DeprecationWarning, stacklevel=2)
         pop = populations
     taille = _taille(n)
+    courbes = _oui_non(curves, "curves")
+    fils = _fils(threads)
     if isinstance(x, (str, bytes, os.PathLike)):
         table = ""
         if pop is not None:
             if not isinstance(pop, (str, bytes, os.PathLike)):
                 raise InputError("pop for a data file is the path of a population table (columns id and pop)")
             table = _chemin(pop, "population table")
-        return _resultat(_moteur_appel(_moteur.rarefier_fichier, _chemin(x, "data file"), taille, table))
+        return _resultat(_moteur_appel(_moteur.rarefier_fichier, _chemin(x, "data file"), taille, table, courbes, fils), courbes)
     if hasattr(x, "read"):
         nom = getattr(x, "name", None)
         raise ArgumentTypeError(f"x is an open file: pass its path{f' ({nom!r})' if isinstance(nom, str) else ''}, "
                                 "which raremark opens itself")
+    index = identifiants = None
+    etiquettes: List[str] = []
+    if _pd is not None and isinstance(x, _pd.DataFrame):
+        x, pop, index, etiquettes = _etiquettes(x, pop)
     if pop is None:
         raise InputError("populations is needed with scores in memory: pop=, the population of each row")
-    index = identifiants = None
     if _pd is not None and isinstance(x, _pd.DataFrame):
         noms_loci = [str(c) for c in x.columns]
-        index = x.index
+        index = x.index if index is None else index
         if not index.equals(_pd.RangeIndex(len(index))):
             identifiants = list(index)  # to name rows in messages
         if any(not isinstance(d, np.dtype) or d.kind not in "iufb" for d in x.dtypes) or len(set(x.dtypes)) > 1:
@@ -427,10 +467,80 @@ def rarefy(x: Union[str, bytes, os.PathLike, Any], *, pop: Any = None, n: Option
     codes, noms_pop = _codes(pop, identifiants)
     if scores.ndim == 2 and len(codes) != lignes:
         raise InputError(f"populations has {len(codes)} values but the scores have {lignes} rows: one per row is needed")
-    return _resultat(_moteur_appel(_moteur.rarefier_scores, scores, codes, noms_pop, noms_loci, taille, "the matrix in memory", notices))
+    return _resultat(_moteur_appel(_moteur.rarefier_scores, scores, codes, noms_pop, noms_loci, taille, "the matrix in memory",
+                                   etiquettes + notices, courbes, fils), courbes)
 
 
-def _resultat(brut: Dict[str, Any]) -> Result:
+_TITRES_IDENTIFIANT = ("id", "ind", "individual", "sample")
+_TITRES_POPULATION = ("pop", "population", "group")
+
+
+def _colonne_de_scores(colonne: Any) -> bool:
+    """Whether a column holds scores: numbers or booleans, or anything whose values are all 0, 1
+    or missing."""
+    if _pd.api.types.is_numeric_dtype(colonne) or _pd.api.types.is_bool_dtype(colonne):
+        return True
+    return all(_manquante(v) or (isinstance(v, (numbers.Real, np.bool_)) and v in (0, 1)) for v in colonne)
+
+
+def _etiquettes(x: Any, pop: Any) -> Tuple[Any, Any, Any, List[str]]:
+    """A DataFrame's label columns, taken out of its scores as the readers of matrix files take
+    them: the leading columns that do not hold scores, or that are headed as an identifier or a
+    population, and the column that pop names. The identifier is the column headed id, ind,
+    individual or sample, else the first label; the population the column pop names, else the one
+    headed pop, population or group, else the last label besides the identifier. Returns the
+    scores, the populations, the index to match a Series of populations with (the identifiers when
+    the DataFrame's own index is its row numbers) and the notice that says which columns were read
+    how (none without labels)."""
+    titres = [str(c) for c in x.columns]
+    nommee = None
+    if isinstance(pop, str):
+        positions = [k for k, c in enumerate(x.columns) if c == pop]
+        if not positions:
+            raise InputError(f"pop {pop!r} names no column of the DataFrame (its columns: "
+                             f"{', '.join(repr(t) for t in titres[:10])}{', ...' if len(titres) > 10 else ''})")
+        if len(positions) > 1:
+            raise InputError(f"pop {pop!r} names {len(positions)} columns of the DataFrame (columns "
+                             f"{', '.join(str(k + 1) for k in positions)}): rename them so that one holds the populations")
+        nommee = positions[0]
+    premier = 0
+    while premier < len(titres) and (premier == nommee or titres[premier].lower() in _TITRES_IDENTIFIANT + _TITRES_POPULATION
+                                      or not _colonne_de_scores(x.iloc[:, premier])):
+        premier += 1
+    labels = list(range(premier)) + ([nommee] if nommee is not None and nommee >= premier else [])
+    if not labels:
+        return x, pop, None, []
+    identifiant = next((k for k in labels if titres[k].lower() in _TITRES_IDENTIFIANT and k != nommee), None)
+    if identifiant is None and labels[0] != nommee and (len(labels) > 1 or titres[labels[0]].lower() not in _TITRES_POPULATION):
+        identifiant = labels[0]
+    colonne_pop = nommee
+    if colonne_pop is None and pop is None:
+        colonne_pop = next((k for k in labels if titres[k].lower() in _TITRES_POPULATION), None)
+        if colonne_pop is None:
+            autres = [k for k in labels if k != identifiant]
+            colonne_pop = autres[-1] if autres else None
+    if colonne_pop is not None:
+        pop = x.iloc[:, colonne_pop].to_numpy()
+    index = None
+    # A Series of populations taken from this DataFrame keeps being matched by its index.
+    serie_du_cadre = isinstance(pop, _pd.Series) and pop.index.equals(x.index)
+    if identifiant is not None and x.index.equals(_pd.RangeIndex(len(x.index))) and not serie_du_cadre:
+        index = _pd.Index(x.iloc[:, identifiant].to_numpy())
+    parties = []
+    if colonne_pop is not None:
+        parties.append(f'population column {colonne_pop + 1} "{titres[colonne_pop]}"')
+    if identifiant is not None:
+        parties.append(f'identifier column {identifiant + 1} "{titres[identifiant]}"')
+    autres = [k for k in labels if k not in (colonne_pop, identifiant)]
+    if autres:
+        parties.append("other labels in columns " + ", ".join(str(k + 1) for k in autres))
+    notice = f"Read the DataFrame's label columns: {', '.join(parties)}; the other {len(titres) - len(labels)} columns are the loci"
+    scores = x.iloc[:, [k for k in range(len(titres)) if k not in labels]]
+    return scores, pop, index, [notice]
+
+
+def _resultat(brut: Dict[str, Any], courbes: bool) -> Result:
+    brut["courbes"] = courbes
     r = Result(brut)
     for notice in r.notices:
         warnings.warn(notice, RaremarkWarning, stacklevel=3)

@@ -3,6 +3,7 @@
 
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
+#include "Parallele.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -28,6 +29,17 @@ bool continuer(double)
     py::gil_scoped_acquire gil;
     return PyErr_CheckSignals() == 0;
 }
+
+// The engine's threads for one call (fils, checked by the Python side: 1 .. PlusDeFils, 0 for
+// every core), back to every core afterwards. The count is the engine's own setting: the figures
+// are the same whatever it is.
+class FilsDeLAppel {
+public:
+    explicit FilsDeLAppel(std::size_t fils) { FixerFils(fils); }
+    ~FilsDeLAppel() { FixerFils(0); }
+    FilsDeLAppel(const FilsDeLAppel&) = delete;
+    FilsDeLAppel& operator=(const FilsDeLAppel&) = delete;
+};
 
 py::list colonnes(const Tableau& t)
 {
@@ -74,24 +86,26 @@ py::dict resultat(IssueRarefaction&& r)
     return d;
 }
 
-py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::string& populations)
+py::dict rarefierFichier(const std::string& chemin, std::int32_t n, const std::string& populations, bool courbes, std::size_t fils)
 {
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
-        r = CommandeRarefaction(chemin, n, continuer, populations);
+        const FilsDeLAppel f(fils);
+        r = CommandeRarefaction(chemin, n, continuer, populations, courbes);
     }
     return resultat(std::move(r));
 }
 
 template <typename T>
-IssueRarefaction rarefier(const py::array& a, const ScoresEnMemoire& s, std::int32_t n)
+IssueRarefaction rarefier(const py::array& a, const ScoresEnMemoire& s, std::int32_t n, bool courbes)
 {
-    return CommandeRarefaction(static_cast<const T*>(a.data()), s, n, continuer);
+    return CommandeRarefaction(static_cast<const T*>(a.data()), s, n, continuer, courbes);
 }
 
 py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> population, std::vector<std::string> nomsPop,
-                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom, std::vector<std::string> notices)
+                        std::vector<std::string> nomsLoci, std::int32_t n, const std::string& nom, std::vector<std::string> notices,
+                        bool courbes, std::size_t fils)
 {
     if (scores.ndim() != 2)
         throw EEntreeRefusee("The scores must be a 2-D array (individuals x loci), not " + std::to_string(scores.ndim()) + "-D");
@@ -109,33 +123,34 @@ py::dict rarefierScores(const py::array& scores, std::vector<std::int32_t> popul
     const auto taille = scores.itemsize();
     const auto rarefierDuType = [&]() -> IssueRarefaction {
         if (genre == 'f' && taille == 8)
-            return rarefier<double>(scores, s, n);
+            return rarefier<double>(scores, s, n, courbes);
         if (genre == 'f' && taille == 4)
-            return rarefier<float>(scores, s, n);
+            return rarefier<float>(scores, s, n, courbes);
         if (genre == 'i' && taille == 1)
-            return rarefier<std::int8_t>(scores, s, n);
+            return rarefier<std::int8_t>(scores, s, n, courbes);
         if (genre == 'i' && taille == 2)
-            return rarefier<std::int16_t>(scores, s, n);
+            return rarefier<std::int16_t>(scores, s, n, courbes);
         if (genre == 'i' && taille == 4)
-            return rarefier<std::int32_t>(scores, s, n);
+            return rarefier<std::int32_t>(scores, s, n, courbes);
         if (genre == 'i' && taille == 8)
-            return rarefier<std::int64_t>(scores, s, n);
+            return rarefier<std::int64_t>(scores, s, n, courbes);
         if (genre == 'b' && taille == 1)
-            return rarefier<bool>(scores, s, n);
+            return rarefier<bool>(scores, s, n, courbes);
         if (genre == 'u' && taille == 1)
-            return rarefier<std::uint8_t>(scores, s, n);
+            return rarefier<std::uint8_t>(scores, s, n, courbes);
         if (genre == 'u' && taille == 2)
-            return rarefier<std::uint16_t>(scores, s, n);
+            return rarefier<std::uint16_t>(scores, s, n, courbes);
         if (genre == 'u' && taille == 4)
-            return rarefier<std::uint32_t>(scores, s, n);
+            return rarefier<std::uint32_t>(scores, s, n, courbes);
         if (genre == 'u' && taille == 8)
-            return rarefier<std::uint64_t>(scores, s, n);
+            return rarefier<std::uint64_t>(scores, s, n, courbes);
         throw EEntreeRefusee("The scores of " + nom + " must be numbers (0, 1, NaN for missing), not of NumPy kind '" +
                              std::string(1, genre) + "' of " + std::to_string(taille) + " bytes.");
     };
     IssueRarefaction r;
     {
         py::gil_scoped_release sansGil;
+        const FilsDeLAppel f(fils);
         r = rarefierDuType();
     }
     return resultat(std::move(r));
@@ -227,10 +242,11 @@ py::capsule donneesDeValeurs(const py::dict& v)
     return capsuleDe(std::move(d));
 }
 
-void ecrireRapport(const py::capsule& donnees, const std::string& chemin)
+void ecrireRapport(const py::capsule& donnees, const std::string& chemin, std::size_t fils)
 {
     // The GIL stays held: two threads writing the report of one result would share its data set.
     auto& d = *static_cast<std::shared_ptr<DonneesAnalyse>*>(donnees.get_pointer());
+    const FilsDeLAppel f(fils);
     const Issue<Ecrit> issue = CommandeEcritureRapport(*d, chemin);
     if (issue.erreur)
         throw EEntreeRefusee(issue.erreur->message);
@@ -242,10 +258,12 @@ PYBIND11_MODULE(_moteur, m)
 {
     m.doc() = "Raremark's engine: rarefaction of dominant-marker data (see the raremark package).";
     py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
-    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "");
+    m.attr("PLUS_DE_FILS") = PlusDeFils;
+    m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "", py::arg("courbes") = true,
+          py::arg("fils") = 0);
     m.def("rarefier_scores", &rarefierScores, py::arg("scores"), py::arg("population"), py::arg("noms_pop"), py::arg("noms_loci"),
-          py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{});
-    m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"));
+          py::arg("n"), py::arg("nom"), py::arg("notices") = std::vector<std::string>{}, py::arg("courbes") = true, py::arg("fils") = 0);
+    m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"), py::arg("fils") = 0);
     m.def("donnees_en_valeurs", &donneesEnValeurs, py::arg("donnees"));
     m.def("donnees_de_valeurs", &donneesDeValeurs, py::arg("valeurs"));
 }

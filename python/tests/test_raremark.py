@@ -63,7 +63,7 @@ def ecrire_matrice(chemin, scores, populations, noms_loci):
 @pytest.mark.parametrize("exemple, options", [("aflp60.txt", ()), ("alpes-matrice.csv", ()), ("alpes-matrice.csv", ("--size", "6"))])
 def test_valeurs_des_exemples_identiques_au_cli(cli, tmp_path, exemple, options):
     attendu = cli(EXEMPLES / exemple, tmp_path, *options)
-    r = raremark.rarefy(EXEMPLES / exemple, n=int(options[1]) if options else None)
+    r = raremark.rarefy(EXEMPLES / exemple, n=int(options[1]) if options else None, curves=True)
     identiques(r.table, attendu["table"])
     identiques(r.curve, attendu["curve"])
     identiques(loci_du_cli(r), attendu["loci"])
@@ -92,7 +92,7 @@ def test_matrice_en_memoire_identique_au_cli(cli, tmp_path, graine, n, manquants
     # The same scores as a float DataFrame, a Fortran-ordered int8 array (-1 missing, loci named by
     # number) and the file itself.
     entiers = np.asfortranarray(np.where(np.isnan(scores), -1, scores).astype(np.int8))
-    resultats = [raremark.rarefy(donnees, pop=pops, n=n) for donnees, pops in ((chemin, None), (cadre, populations), (entiers, populations))]
+    resultats = [raremark.rarefy(donnees, pop=pops, n=n, curves=True) for donnees, pops in ((chemin, None), (cadre, populations), (entiers, populations))]
     for r in resultats:
         identiques(r.table, attendu["table"])
         identiques(r.curve, attendu["curve"])
@@ -167,7 +167,7 @@ def test_gil_libere_pendant_le_calcul():
     t.start()
     try:
         avant = len(battements)
-        raremark.rarefy(scores, pop=populations)
+        raremark.rarefy(scores, pop=populations, curves=True)
         pendant = len(battements) - avant
     finally:
         fini.set()

@@ -135,7 +135,7 @@ def test_trace():
     import matplotlib
 
     matplotlib.use("Agg")
-    r = raremark.rarefy(EXEMPLES / "alpes-matrice.csv")
+    r = raremark.rarefy(EXEMPLES / "alpes-matrice.csv", curves=True)
     ax = r.plot(title="Alpes", xlabel="g", ylabel="Pb")
     assert (ax.get_title(), ax.get_xlabel(), ax.get_ylabel()) == ("Alpes", "g", "Pb")
     # The y range holds the band of one standard error on either side.
@@ -146,7 +146,112 @@ def test_trace():
     assert ax.get_lines()[0].get_color() == "#112233"
     # Twenty-five populations, more than any palette of matplotlib: no two curves drawn alike.
     rng = np.random.default_rng(3)
-    beaucoup = raremark.rarefy(rng.integers(0, 2, size=(100, 30)), pop=[f"p{k % 25}" for k in range(100)])
+    beaucoup = raremark.rarefy(rng.integers(0, 2, size=(100, 30)), pop=[f"p{k % 25}" for k in range(100)], curves=True)
     lignes = beaucoup.plot().get_lines()
     styles = {(l.get_color(), l.get_linestyle()) for l in lignes if l.get_label().startswith("p")}
     assert len(styles) == 25
+
+
+@pytest.mark.parametrize("x, pop", [(EXEMPLES / "aflp60.txt", None), (EXEMPLES / "alpes-matrice.csv", None), (SCORES, POPS)])
+def test_courbes_seulement_sur_demande(tmp_path, x, pop):
+    avec = raremark.rarefy(x, pop=pop, curves=True)
+    sans = raremark.rarefy(x, pop=pop)
+    assert avec.curves and not sans.curves
+    assert len(avec.curve) > 0 and len(sans.curve) == 0 and list(sans.curve.columns) == list(avec.curve.columns)
+    for nom in ("table", "loci", "kept"):
+        pd.testing.assert_frame_equal(getattr(sans, nom), getattr(avec, nom))
+    avec.write_report(tmp_path / "avec.txt")
+    sans.write_report(tmp_path / "sans.txt")
+    assert (tmp_path / "avec.txt").read_bytes() == (tmp_path / "sans.txt").read_bytes()
+    with pytest.raises(ValueError, match="curves=True"):
+        sans.plot()
+    assert pickle.loads(pickle.dumps(sans)).curves is False
+    with pytest.raises(raremark.ArgumentTypeError, match="curves must be True or False"):
+        raremark.rarefy(x, pop=pop, curves="yes")
+
+
+@pytest.mark.parametrize(
+    "threads, classe, morceau",
+    [
+        (0, raremark.InputError, "threads must be a whole number from 1 to 8 (None for every core), not 0"),
+        (9, raremark.InputError, "not 9"),
+        (-1, raremark.InputError, "not -1"),
+        (2.0, raremark.ArgumentTypeError, "not float 2.0"),
+        ("2", raremark.ArgumentTypeError, "not str '2'"),
+        (True, raremark.ArgumentTypeError, "not bool True"),
+    ],
+)
+def test_fils_refuses(threads, classe, morceau):
+    with pytest.raises(classe) as e:
+        raremark.rarefy(SCORES, pop=POPS, threads=threads)
+    assert morceau in str(e.value)
+    with pytest.raises(classe):
+        raremark.rarefy(SCORES, pop=POPS).write_report("jamais.txt", threads=threads)
+
+
+def test_memes_resultats_quel_que_soit_le_nombre_de_fils(tmp_path):
+    # Loci enough for the engine to share its work between threads: over 2^22 locus x population
+    # cells for the tallies, over 2^18 operations a thread for the report.
+    rng = np.random.default_rng(11)
+    scores = (rng.random((16, 500_000)) < 0.3).astype(np.int8)
+    pops = [f"p{k % 8}" for k in range(16)]
+    un, deux = (raremark.rarefy(scores, pop=pops, threads=t) for t in (1, 2))
+    for nom in ("table", "loci", "kept"):
+        pd.testing.assert_frame_equal(getattr(un, nom), getattr(deux, nom))
+    un.write_report(tmp_path / "un.txt", threads=1)
+    un.write_report(tmp_path / "deux.txt", threads=2)
+    assert (tmp_path / "un.txt").read_bytes() == (tmp_path / "deux.txt").read_bytes()
+
+
+def cadre_etiquete(**colonnes):
+    """SCORES with label columns before the loci, as pd.read_csv gives a matrix file."""
+    return pd.concat([pd.DataFrame(colonnes), pd.DataFrame(SCORES, columns=["L1", "L2"])], axis=1)
+
+
+IDS = [f"i{k}" for k in range(6)]
+
+
+@pytest.mark.parametrize(
+    "cadre, pop, notice",
+    [
+        (cadre_etiquete(id=IDS, pop=POPS), None, 'population column 2 "pop", identifier column 1 "id"'),
+        (cadre_etiquete(sample=IDS, site=POPS), None, 'population column 2 "site", identifier column 1 "sample"'),
+        (cadre_etiquete(plante=IDS, site=POPS), None, 'population column 2 "site", identifier column 1 "plante"'),
+        (cadre_etiquete(site=POPS, individual=IDS), None, 'population column 1 "site", identifier column 2 "individual"'),
+        (cadre_etiquete(ind=IDS, region=["x"] * 6, group=POPS), None, 'population column 3 "group", identifier column 1 "ind", other labels in columns 2'),
+        (cadre_etiquete(id=IDS, lieu=POPS), "lieu", 'population column 2 "lieu"'),
+        (cadre_etiquete(id=IDS, population=[1, 1, 1, 2, 2, 2]), None, 'population column 2 "population"'),
+        (cadre_etiquete(id=IDS), POPS, 'identifier column 1 "id"'),
+        (cadre_etiquete(id=IDS).assign(lieu=POPS), "lieu", 'population column 4 "lieu", identifier column 1 "id"'),
+    ],
+)
+def test_cadre_avec_colonnes_etiquettes(cadre, pop, notice):
+    attendu = raremark.rarefy(SCORES, pop=POPS)
+    with pytest.warns(raremark.RaremarkWarning, match="label columns"):
+        r = raremark.rarefy(cadre, pop=pop)
+    assert notice in r.notices[0] and "the other 2 columns are the loci" in r.notices[0]
+    np.testing.assert_array_equal(r.loci.iloc[:, 2:].to_numpy(), attendu.loci.iloc[:, 2:].to_numpy())
+    assert list(r.loci["locus_name"]) == ["L1", "L2"]
+    pd.testing.assert_series_equal(r.table["pb"], attendu.table["pb"])
+
+
+def test_cadre_etiquete_populations_par_identifiant():
+    # A Series indexed by the identifiers is matched with the identifier column.
+    melangee = pd.Series(POPS, index=IDS).iloc[::-1]
+    r = raremark.rarefy(cadre_etiquete(id=IDS), pop=melangee)
+    pd.testing.assert_frame_equal(r.table, raremark.rarefy(SCORES, pop=POPS).table)
+    with pytest.raises(raremark.InputError, match=r"missing .* at row 2 \(individual 'i1'\)"):
+        raremark.rarefy(cadre_etiquete(id=IDS, pop=["a", None, "a", "b", "b", "b"]))
+
+
+@pytest.mark.parametrize(
+    "cadre, pop, morceau",
+    [
+        (cadre_etiquete(id=IDS, pop=POPS), "site", "pop 'site' names no column of the DataFrame (its columns: 'id', 'pop', 'L1', 'L2')"),
+        (cadre_etiquete(id=IDS), None, "populations is needed"),
+    ],
+)
+def test_cadre_etiquete_refuse(cadre, pop, morceau):
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(cadre, pop=pop)
+    assert morceau in str(e.value)

@@ -81,9 +81,65 @@ codes_populations <- function(pop, lignes, ids) {
   list(codes = as.integer(f) - 1L, noms = enc2utf8(levels(f)))
 }
 
+titres_identifiant <- c("id", "ind", "individual", "sample")
+titres_population <- c("pop", "population", "group")
+
+# Whether a column holds scores: numbers or logicals, or anything whose values are all 0, 1 or NA.
+colonne_de_scores <- function(v) {
+  if (is.numeric(v) || is.logical(v)) return(TRUE)
+  if (is.factor(v)) v <- as.character(v)
+  all(is.na(v) | v %in% c("0", "1"))
+}
+
+# A data frame's label columns, taken out of its scores as the readers of matrix files take them:
+# the leading columns that do not hold scores, or that are headed as an identifier or a
+# population, and the column that pop names. The identifier is the column headed id, ind,
+# individual or sample, else the first label; the population the column pop names, else the one
+# headed pop, population or group, else the last label besides the identifier. Returns the scores,
+# the populations, the identifiers (for automatic row names) and a notice saying which columns were
+# read how (none without labels).
+etiquettes_cadre <- function(x, pop) {
+  titres <- names(x)
+  nommee <- NULL
+  if (is.character(pop) && length(pop) == 1 && !is.na(pop) && nrow(x) != 1) {
+    nommee <- which(titres == pop)
+    if (length(nommee) == 0)
+      erreur_raremark(sprintf("pop = \"%s\" names no column of the data frame (its columns: %s)", pop, citer(titres)),
+                      call = NULL, genre = "argument")
+    if (length(nommee) > 1)
+      erreur_raremark(sprintf("pop = \"%s\" names %d columns of the data frame (columns %s): rename them so that one holds the populations",
+                              pop, length(nommee), paste(nommee, collapse = ", ")), call = NULL, genre = "argument")
+  }
+  premier <- 0L
+  while (premier < length(titres) && (identical(premier + 1L, nommee) || tolower(titres[premier + 1L]) %in% c(titres_identifiant, titres_population) ||
+                                       !colonne_de_scores(x[[premier + 1L]])))
+    premier <- premier + 1L
+  labels <- c(seq_len(premier), if (!is.null(nommee) && nommee > premier) nommee)
+  if (!length(labels)) return(list(scores = x, pop = pop, ids = NULL, notices = character(0)))
+  identifiant <- labels[tolower(titres[labels]) %in% titres_identifiant & !labels %in% nommee][1]
+  if (is.na(identifiant) && !identical(labels[1], nommee) && (length(labels) > 1 || !tolower(titres[labels[1]]) %in% titres_population))
+    identifiant <- labels[1]
+  colonne_pop <- if (is.null(nommee)) NA_integer_ else nommee
+  if (is.na(colonne_pop) && is.null(pop)) {
+    colonne_pop <- labels[tolower(titres[labels]) %in% titres_population][1]
+    if (is.na(colonne_pop)) colonne_pop <- utils::tail(c(NA_integer_, setdiff(labels, identifiant)), 1)
+  }
+  if (!is.na(colonne_pop)) pop <- x[[colonne_pop]]
+  ids <- if (!is.na(identifiant) && .row_names_info(x) < 0) as.character(x[[identifiant]])
+  parties <- c(if (!is.na(colonne_pop)) sprintf("population column %d \"%s\"", colonne_pop, titres[colonne_pop]),
+               if (!is.na(identifiant)) sprintf("identifier column %d \"%s\"", identifiant, titres[identifiant]))
+  autres <- setdiff(labels, c(colonne_pop, identifiant))
+  if (length(autres)) parties <- c(parties, paste("other labels in columns", paste(autres, collapse = ", ")))
+  notice <- sprintf("Read the data frame's label columns: %s; the other %d columns are the loci",
+                    paste(parties, collapse = ", "), length(titres) - length(labels))
+  list(scores = x[-labels], pop = pop, ids = ids, notices = notice)
+}
+
 # The scores of a genind (presence/absence) or genlight, a matrix or a data frame, as a numeric or
-# integer matrix with its population factor and locus names.
+# integer matrix with its population factor and locus names; a data frame's label columns, taken
+# out, are told in a notice.
 scores_de <- function(x, pop) {
+  notices <- character(0)
   if (inherits(x, "genind")) {
     if (!identical(x@type, "PA"))
       erreur_raremark("The genind holds codominant data (type \"codom\"): Raremark rarefies presence/absence scores (type \"PA\")", call = NULL)
@@ -95,11 +151,16 @@ scores_de <- function(x, pop) {
     if (is.null(pop)) pop <- adegenet::pop(x)
     x <- as.matrix(x)
   } else if (is.data.frame(x)) {
+    e <- etiquettes_cadre(x, pop)
+    x <- e$scores
+    pop <- e$pop
+    notices <- e$notices
     numeriques <- vapply(x, function(colonne) is.numeric(colonne) || is.logical(colonne), logical(1))
     if (!all(numeriques))
       erreur_raremark(sprintf("Column %d (\"%s\") of the data frame is not numeric: the scores must be 0, 1 or NA",
                               which(!numeriques)[1], names(x)[!numeriques][1]), call = NULL)
     x <- as.matrix(x)
+    if (!is.null(e$ids)) rownames(x) <- e$ids
   }
   if (!is.matrix(x) || !(is.numeric(x) || is.logical(x)))
     erreur_raremark("x must be a path, a 0/1 matrix or data frame of scores, a genind or a genlight", call = NULL, genre = "argument")
@@ -108,7 +169,7 @@ scores_de <- function(x, pop) {
   if (is.logical(x)) storage.mode(x) <- "integer"
   noms <- colnames(x)
   if (is.null(noms)) noms <- as.character(seq_len(ncol(x)))
-  list(scores = x, pop = pop, noms = enc2utf8(noms), ids = rownames(x))
+  list(scores = x, pop = pop, noms = enc2utf8(noms), ids = rownames(x), notices = notices)
 }
 
 taille_n <- function(n) {
@@ -120,6 +181,26 @@ taille_n <- function(n) {
     erreur_raremark(sprintf("n must be one whole number of at least 1, not %s", vu), call = NULL, genre = "argument")
   }
   as.integer(n)
+}
+
+# The threads the engine may use, as raremark-cli --threads: NULL for one per core (0 to the engine).
+fils_de <- function(threads) {
+  if (is.null(threads)) return(0L)
+  plus <- .plus_de_fils()
+  if (!is.numeric(threads) || length(threads) != 1 || is.na(threads) || threads < 1 || threads > plus || threads != round(threads)) {
+    vu <- if (is.character(threads)) citer(threads) else if (length(threads) == 0) "an empty vector"
+    else paste(format(utils::head(threads, 10), trim = TRUE), collapse = ", ")
+    if (length(threads) > 1) vu <- paste0("c(", vu, ")")
+    erreur_raremark(sprintf("threads must be one whole number from 1 to %d (NULL for one per core), not %s", plus, vu),
+                    call = NULL, genre = "argument")
+  }
+  as.integer(threads)
+}
+
+oui_non <- function(v, nom) {
+  if (!is.logical(v) || length(v) != 1 || is.na(v))
+    erreur_raremark(sprintf("%s must be TRUE or FALSE", nom), call = NULL, genre = "argument")
+  v
 }
 
 # The engine's notices as R conditions of class "raremark_notice", shown as messages.
@@ -150,18 +231,32 @@ presenter <- function(brut) {
 #'   \code{genind} of presence/absence data or a \code{genlight}.
 #' @param pop the population of each individual, a factor or vector (for a genind or genlight,
 #'   by default its own \code{pop}); a named one is matched by name with the scores' row names.
+#'   For a data frame, \code{pop} may name its population column (\code{pop = "pop"}); its
+#'   leading columns that are not scores (or are headed id, ind, individual, sample, pop,
+#'   population or group) are labels, read as a matrix file's: the first (or the one headed id,
+#'   ind, individual or sample) the identifier, the one headed pop, population or group (else the
+#'   last other label) the population; a notice says which.
 #'   Populations are numbered by factor level, otherwise in order of first appearance; a missing
 #'   one (\code{NA}) or an empty name is refused, naming its rows.
 #'   With a data file, optionally the path of a population table (columns id and pop), which a
 #'   DArT report or a matrix without a population column needs.
-#' @param n the rarefaction size, as \code{raremark-cli --size}: by default the smallest population
-#'   (a counts file gives its own n).
-#' @return An object of class \code{raremark}: a list of data frames \code{table}, \code{curve},
-#'   \code{loci} and \code{kept} with the columns of the CLI's CSV tables, \code{notices} (also the
-#'   attribute \code{"notices"}, and shown as messages) and \code{n}.
+#' @param n the rarefaction size: by default the smallest population (a counts file gives its own
+#'   n).
+#' @param curves compute the rarefaction curves (\code{curve}, which \code{plot} draws) as well; by
+#'   default only the table at n, the loci and the kept table are computed, the same figures to the
+#'   last bit, in a fraction of the time.
+#' @param threads the threads the engine may use, a whole number from 1 to 8 (its most), as
+#'   \code{raremark-cli --threads}; \code{NULL} for one per core. The figures are the same for any
+#'   number.
+#' @return An object of class \code{raremark}: a list of data frames \code{table}, \code{curve}
+#'   (no row unless \code{curves = TRUE}), \code{loci} and \code{kept} with the columns of the CLI's
+#'   CSV tables, \code{notices} (also the attribute \code{"notices"}, and shown as messages),
+#'   \code{n} and \code{curves}.
 #' @export
-rarefy_bands <- function(x, pop = NULL, n = NULL) {
+rarefy_bands <- function(x, pop = NULL, n = NULL, curves = FALSE, threads = NULL) {
   taille <- taille_n(n)
+  courbes <- oui_non(curves, "curves")
+  fils <- fils_de(threads)
   brut <- if (is.character(x) && length(x) == 1 && !is.matrix(x)) {
     # With a data file, pop is the path of a population table (columns id and pop), which a DArT
     # report or a matrix without a population column needs.
@@ -173,16 +268,17 @@ rarefy_bands <- function(x, pop = NULL, n = NULL) {
       erreur_raremark("pop is NA, not the path of a population table", genre = "argument")
     verifier_chemin(path.expand(x), "data file")
     if (!is.null(pop)) verifier_chemin(path.expand(pop), "population table")
-    .rarefier_fichier(enc2utf8(path.expand(x)), taille, if (is.null(pop)) "" else enc2utf8(path.expand(pop)))
+    .rarefier_fichier(enc2utf8(path.expand(x)), taille, if (is.null(pop)) "" else enc2utf8(path.expand(pop)), courbes, fils)
   } else {
     s <- scores_de(x, pop)
     a <- aligner_pop(s$pop, s$ids)
     p <- codes_populations(a$pop, nrow(s$scores), s$ids)
-    .rarefier_scores(s$scores, p$codes, p$noms, s$noms, taille, "the matrix in memory", a$notices)
+    .rarefier_scores(s$scores, p$codes, p$noms, s$noms, taille, "the matrix in memory", c(s$notices, a$notices), courbes, fils)
   }
   if (!is.null(brut$erreur))
     erreur_raremark(brut$erreur)
   annoncer(brut$notices)
+  brut$curves <- courbes
   structure(presenter(brut), class = "raremark", notices = brut$notices)
 }
 
@@ -195,19 +291,21 @@ rarefy_bands <- function(x, pop = NULL, n = NULL) {
 #' @param file the report file (one path, not \code{NA}).
 #' @param n the rarefaction size when x is data (as in \code{rarefy_bands}).
 #' @param pop the populations when x is a matrix of scores.
+#' @param threads the threads the engine may use (as in \code{rarefy_bands}): the same bytes for any number.
 #' @return \code{file}, invisibly.
 #' @export
-write_report <- function(x, file, n = NULL, pop = NULL) {
+write_report <- function(x, file, n = NULL, pop = NULL, threads = NULL) {
   if (!is.character(file) || length(file) != 1)
     erreur_raremark("file must be one path", genre = "argument")
   if (is.na(file))
     erreur_raremark("file is NA, not the path of a report file", genre = "argument")
+  fils <- fils_de(threads)
   if (!inherits(x, "raremark"))
-    x <- suppressMessages(rarefy_bands(x, pop = pop, n = n))
+    x <- suppressMessages(rarefy_bands(x, pop = pop, n = n, threads = threads))
   else if (!is.null(n) && !identical(taille_n(n), x$n))
     erreur_raremark(sprintf("n = %s differs from the result's n = %d: call rarefy_bands() at that size", format(n), x$n),
                     genre = "argument")
-  echec <- .ecrire_rapport(x$donnees, enc2utf8(path.expand(file)))
+  echec <- .ecrire_rapport(x$donnees, enc2utf8(path.expand(file)), fils)
   if (nzchar(echec))
     erreur_raremark(echec, genre = "file", path = file)
   invisible(file)
@@ -244,6 +342,7 @@ print.summary.raremark <- function(x, ...) {
 plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), main = NULL, xlab = "Sample size g", ylab = NULL,
                           col = NULL, lty = NULL, legend = TRUE, ...) {
   which <- match.arg(which)
+  sans_courbes(x)
   courbe <- x$curve
   titres <- c(pb = "Band richness Pb", plp5 = "PLP 5 %", plp1 = "PLP 1 %", private = "Private bands")
   pops <- unique(courbe$population)
@@ -290,6 +389,13 @@ plot.raremark <- function(x, which = c("pb", "plp5", "plp1", "private"), main = 
   invisible(x)
 }
 
+# A result made without its curves (curves = FALSE) has none to draw: said as such.
+sans_courbes <- function(x) {
+  if (identical(x$curves, FALSE))
+    erreur_raremark("This result holds no curves to plot: ask rarefy_bands() for them with curves = TRUE",
+                    call = NULL, genre = "argument")
+}
+
 #' @export
 as.data.frame.raremark <- function(x, row.names = NULL, optional = FALSE, which = c("table", "curve", "loci", "kept"),
                                    long = FALSE, ...) {
@@ -307,3 +413,46 @@ loci_long <- function(x) {
              population = rep(x$table$population, each = L), population_name = rep(x$table$population_name, each = L),
              pb = as.vector(valeurs), stringsAsFactors = FALSE)
 }
+
+# Methods for generics of packages that raremark does not depend on, registered when those are
+# loaded: tidy() (generics, and so broom) and autoplot() (ggplot2).
+
+# One table of the result as a data frame, long for the loci (one row per locus and population), as
+# broom's tidy() gives its tables.
+tidy.raremark <- function(x, which = c("table", "curve", "loci", "kept"), ...) {
+  which <- match.arg(which)
+  if (which == "curve") sans_courbes(x)
+  as.data.frame(x, which = which, long = TRUE)
+}
+
+# The rarefaction curves as a ggplot: one line per population (its name in the legend, in the
+# table's order), for pb the band of one standard error on either side, a dashed line at n.
+autoplot.raremark <- function(object, which = c("pb", "plp5", "plp1", "private"), se = TRUE, ...) {
+  which <- match.arg(which)
+  sans_courbes(object)
+  titres <- c(pb = "Band richness Pb", plp5 = "PLP 5 %", plp1 = "PLP 1 %", private = "Private bands")
+  courbe <- object$curve[!is.na(object$curve[[which]]), ]
+  if (!nrow(courbe)) erreur_raremark(paste("No point to draw for", which), call = NULL, genre = "argument")
+  donnees <- data.frame(g = courbe$g, y = courbe[[which]], se = if (which == "pb") courbe$pb_se else NA_real_,
+                        population = factor(courbe$population_name, levels = unique(object$table$population_name)))
+  p <- ggplot2::ggplot(donnees, ggplot2::aes(x = .data$g, y = .data$y, colour = .data$population, group = .data$population))
+  if (which == "pb" && isTRUE(se) && any(!is.na(donnees$se)))
+    p <- p + ggplot2::geom_ribbon(ggplot2::aes(ymin = .data$y - .data$se, ymax = .data$y + .data$se, fill = .data$population),
+                                  alpha = 0.2, colour = NA, na.rm = TRUE)
+  p + ggplot2::geom_line() + ggplot2::geom_vline(xintercept = object$n, linetype = 2) +
+    ggplot2::labs(x = "Sample size g", y = titres[[which]], colour = "Population", fill = "Population")
+}
+
+# Registers method for the generic of package paquet now if that package is loaded, else when it is.
+enregistrer_methode <- function(paquet, generique, methode) {
+  enregistrer <- function(...) registerS3method(generique, "raremark", methode, envir = asNamespace(paquet))
+  if (isNamespaceLoaded(paquet)) enregistrer()
+  setHook(packageEvent(paquet, "onLoad"), enregistrer)
+}
+
+.onLoad <- function(libname, pkgname) {
+  enregistrer_methode("generics", "tidy", tidy.raremark)
+  enregistrer_methode("ggplot2", "autoplot", autoplot.raremark)
+}
+
+utils::globalVariables(".data")

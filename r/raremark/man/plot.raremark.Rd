@@ -5,7 +5,12 @@
 \description{
 Draws one figure of the rarefaction curves, a line per population, with a dashed line at n; the
 band richness with its standard error across loci as a band around each curve, inside the y range.
-The x axis has whole-number ticks (g is a number of individuals). Base graphics.
+The x axis has whole-number ticks (g is a number of individuals). Base graphics. The result must
+hold the curves: \code{rarefy_bands(..., curves = TRUE)}.
+
+With ggplot2 installed, \code{ggplot2::autoplot(x, which = "pb", se = TRUE)} draws the same curves
+as a ggplot (colour by population name, the +/- SE ribbon for pb, a dashed line at n), to which
+the usual layers, scales and themes add.
 }
 \usage{
 \method{plot}{raremark}(x, which = c("pb", "plp5", "plp1", "private"), main = NULL,
@@ -23,7 +28,7 @@ apart in colour and in grey (Okabe-Ito), the line type changing every eight popu
 }
 \value{\code{x}, invisibly.}
 \examples{
-r <- rarefy_bands(system.file("extdata", "aflp60.txt", package = "raremark"))
+r <- rarefy_bands(system.file("extdata", "aflp60.txt", package = "raremark"), curves = TRUE)
 plot(r)
 plot(r, which = "private")
 }

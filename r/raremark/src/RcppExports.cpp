@@ -10,22 +10,34 @@ Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
+// plusDeFils
+int plusDeFils();
+RcppExport SEXP _raremark_plusDeFils() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(plusDeFils());
+    return rcpp_result_gen;
+END_RCPP
+}
 // rarefierFichier
-List rarefierFichier(std::string chemin, int n, std::string populations);
-RcppExport SEXP _raremark_rarefierFichier(SEXP cheminSEXP, SEXP nSEXP, SEXP populationsSEXP) {
+List rarefierFichier(std::string chemin, int n, std::string populations, bool courbes, int fils);
+RcppExport SEXP _raremark_rarefierFichier(SEXP cheminSEXP, SEXP nSEXP, SEXP populationsSEXP, SEXP courbesSEXP, SEXP filsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< std::string >::type chemin(cheminSEXP);
     Rcpp::traits::input_parameter< int >::type n(nSEXP);
     Rcpp::traits::input_parameter< std::string >::type populations(populationsSEXP);
-    rcpp_result_gen = Rcpp::wrap(rarefierFichier(chemin, n, populations));
+    Rcpp::traits::input_parameter< bool >::type courbes(courbesSEXP);
+    Rcpp::traits::input_parameter< int >::type fils(filsSEXP);
+    rcpp_result_gen = Rcpp::wrap(rarefierFichier(chemin, n, populations, courbes, fils));
     return rcpp_result_gen;
 END_RCPP
 }
 // rarefierScores
-List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom, CharacterVector notices);
-RcppExport SEXP _raremark_rarefierScores(SEXP scoresSEXP, SEXP populationSEXP, SEXP nomsPopSEXP, SEXP nomsLociSEXP, SEXP nSEXP, SEXP nomSEXP, SEXP noticesSEXP) {
+List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom, CharacterVector notices, bool courbes, int fils);
+RcppExport SEXP _raremark_rarefierScores(SEXP scoresSEXP, SEXP populationSEXP, SEXP nomsPopSEXP, SEXP nomsLociSEXP, SEXP nSEXP, SEXP nomSEXP, SEXP noticesSEXP, SEXP courbesSEXP, SEXP filsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -36,27 +48,31 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< int >::type n(nSEXP);
     Rcpp::traits::input_parameter< std::string >::type nom(nomSEXP);
     Rcpp::traits::input_parameter< CharacterVector >::type notices(noticesSEXP);
-    rcpp_result_gen = Rcpp::wrap(rarefierScores(scores, population, nomsPop, nomsLoci, n, nom, notices));
+    Rcpp::traits::input_parameter< bool >::type courbes(courbesSEXP);
+    Rcpp::traits::input_parameter< int >::type fils(filsSEXP);
+    rcpp_result_gen = Rcpp::wrap(rarefierScores(scores, population, nomsPop, nomsLoci, n, nom, notices, courbes, fils));
     return rcpp_result_gen;
 END_RCPP
 }
 // ecrireRapport
-String ecrireRapport(List donnees, std::string chemin);
-RcppExport SEXP _raremark_ecrireRapport(SEXP donneesSEXP, SEXP cheminSEXP) {
+String ecrireRapport(List donnees, std::string chemin, int fils);
+RcppExport SEXP _raremark_ecrireRapport(SEXP donneesSEXP, SEXP cheminSEXP, SEXP filsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< List >::type donnees(donneesSEXP);
     Rcpp::traits::input_parameter< std::string >::type chemin(cheminSEXP);
-    rcpp_result_gen = Rcpp::wrap(ecrireRapport(donnees, chemin));
+    Rcpp::traits::input_parameter< int >::type fils(filsSEXP);
+    rcpp_result_gen = Rcpp::wrap(ecrireRapport(donnees, chemin, fils));
     return rcpp_result_gen;
 END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 3},
-    {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 7},
-    {"_raremark_ecrireRapport", (DL_FUNC) &_raremark_ecrireRapport, 2},
+    {"_raremark_plusDeFils", (DL_FUNC) &_raremark_plusDeFils, 0},
+    {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 5},
+    {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 9},
+    {"_raremark_ecrireRapport", (DL_FUNC) &_raremark_ecrireRapport, 3},
     {NULL, NULL, 0}
 };
 

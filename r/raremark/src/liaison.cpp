@@ -3,6 +3,7 @@
 
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
+#include "Parallele.h"
 
 #include <Rcpp.h>
 
@@ -135,17 +136,35 @@ List resultat(IssueRarefaction&& r)
                         Named("donnees") = List::create(Named("pointeur") = pointeur, Named("entree") = entree));
 }
 
+// The engine's threads for one call (fils, checked by the R side: 1 .. PlusDeFils, 0 for every
+// core), back to every core afterwards. The count is the engine's own setting: the figures are the
+// same whatever it is.
+class FilsDeLAppel {
+public:
+    explicit FilsDeLAppel(int fils) { FixerFils(static_cast<std::size_t>(fils)); }
+    ~FilsDeLAppel() { FixerFils(0); }
+    FilsDeLAppel(const FilsDeLAppel&) = delete;
+    FilsDeLAppel& operator=(const FilsDeLAppel&) = delete;
+};
+
 } // namespace
 
-// [[Rcpp::export(.rarefier_fichier)]]
-List rarefierFichier(std::string chemin, int n, std::string populations)
+// [[Rcpp::export(.plus_de_fils)]]
+int plusDeFils()
 {
-    return resultat(CommandeRarefaction(chemin, n, continuer, populations));
+    return static_cast<int>(PlusDeFils);
+}
+
+// [[Rcpp::export(.rarefier_fichier)]]
+List rarefierFichier(std::string chemin, int n, std::string populations, bool courbes, int fils)
+{
+    const FilsDeLAppel f(fils);
+    return resultat(CommandeRarefaction(chemin, n, continuer, populations, courbes));
 }
 
 // [[Rcpp::export(.rarefier_scores)]]
 List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsPop, CharacterVector nomsLoci, int n, std::string nom,
-                    CharacterVector notices)
+                    CharacterVector notices, bool courbes, int fils)
 {
     // An R matrix is column-major: individual k's score at locus i is at k + i x rows.
     const SEXP dims = Rf_getAttrib(scores, R_DimSymbol);
@@ -161,12 +180,15 @@ List rarefierScores(SEXP scores, IntegerVector population, CharacterVector nomsP
     s.notices = textesDe(notices);
     s.naEntierR = true; // an integer or logical matrix holds NA as the smallest int
     const bool reels = TYPEOF(scores) == REALSXP;
-    return resultat(reels ? CommandeRarefaction(REAL(scores), s, n, continuer) : CommandeRarefaction(INTEGER(scores), s, n, continuer));
+    const FilsDeLAppel f(fils);
+    return resultat(reels ? CommandeRarefaction(REAL(scores), s, n, continuer, courbes)
+                          : CommandeRarefaction(INTEGER(scores), s, n, continuer, courbes));
 }
 
 // [[Rcpp::export(.ecrire_rapport)]]
-String ecrireRapport(List donnees, std::string chemin)
+String ecrireRapport(List donnees, std::string chemin, int fils)
 {
+    const FilsDeLAppel f(fils);
     // A result read back by readRDS holds a null pointer: the data set is rebuilt from its plain copy.
     const SEXP p = donnees["pointeur"];
     const auto ecrire = [&chemin](DonneesAnalyse& d) {

@@ -2,7 +2,7 @@
 # a result saved and read back that still writes its report, plots that take the usual arguments.
 
 test_that("the per-locus table is named by population, and as.data.frame gives it long", {
-  r <- suppressMessages(rarefy_bands(exemple("alpes-matrice.csv"), n = 6))
+  r <- suppressMessages(rarefy_bands(exemple("alpes-matrice.csv"), n = 6, curves = TRUE))
   expect_identical(names(r$loci), c("locus", "locus_name", r$table$population_name))
   long <- as.data.frame(r, which = "loci", long = TRUE)
   expect_identical(names(long), c("locus", "locus_name", "population", "population_name", "pb"))
@@ -38,7 +38,7 @@ test_that("a result saved and read back writes the same report bytes", {
 })
 
 test_that("plot takes main, xlab, ylab and col, and its y range holds the +/- SE band", {
-  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt")))
+  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt"), curves = TRUE))
   pdf(NULL)
   on.exit(dev.off())
   expect_invisible(plot(r, main = "Titre", xlab = "g", ylab = "Pb", col = "black"))
@@ -60,7 +60,7 @@ dessin <- function(trace) {
 }
 
 test_that("plot draws its titles and colours as given, whole-number ticks on g, 18 populations apart", {
-  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt")))
+  r <- suppressMessages(rarefy_bands(exemple("aflp60.txt"), curves = TRUE))
   d <- dessin(function() plot(r, which = "private", main = "Titre", xlab = "g", ylab = "bandes", col = "red"))
   expect_identical(d$C_title[[1]][c(1, 3, 4)], list("Titre", "g", "bandes"))
   expect_true(all(vapply(d$C_plotXY, function(a) identical(a[[5]], "red"), logical(1))))
@@ -70,7 +70,7 @@ test_that("plot draws its titles and colours as given, whole-number ticks on g, 
   expect_gt(min(d$C_segments[[1]][[1]]), max(r$curve$g[!is.na(r$curve$private)]))
   set.seed(2)
   pop <- rep(sprintf("Population %02d", 1:18), each = 6)
-  r18 <- rarefy_bands(matrix(rbinom(108 * 20, 1, 0.4), 108, 20), pop)
+  r18 <- rarefy_bands(matrix(rbinom(108 * 20, 1, 0.4), 108, 20), pop, curves = TRUE)
   d <- dessin(function() plot(r18))
   styles <- vapply(d$C_plotXY, function(a) paste(a[[5]], a[[4]]), "")
   expect_length(styles, 18)

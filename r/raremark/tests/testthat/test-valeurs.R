@@ -2,7 +2,7 @@ test_that("the examples' values are the CLI's, double for double", {
   cas <- list(list("aflp60.txt", NULL), list("alpes-matrice.csv", NULL), list("alpes-matrice.csv", 6L))
   for (c in cas) {
     attendu <- if (is.null(c[[2]])) tables_cli(exemple(c[[1]])) else tables_cli(exemple(c[[1]]), "--size", c[[2]])
-    r <- suppressMessages(rarefy_bands(exemple(c[[1]]), n = c[[2]]))
+    r <- suppressMessages(rarefy_bands(exemple(c[[1]]), n = c[[2]], curves = TRUE))
     expect_identiques(r$table, attendu$table)
     expect_identiques(r$curve, attendu$curve)
     expect_identiques(r$loci, par_population(attendu$loci, r))
@@ -16,9 +16,9 @@ test_that("a random matrix with missing scores gives the CLI's values, from memo
     n <- if (is.na(n)) NULL else n
     attendu <- if (is.null(n)) tables_cli(m$fichier) else tables_cli(m$fichier, "--size", n)
     notices <- NULL
-    for (r in list(suppressMessages(rarefy_bands(m$scores, m$pop, n)),
-                   suppressMessages(rarefy_bands(as.data.frame(m$scores), m$pop, n)),
-                   suppressMessages(rarefy_bands(m$fichier, n = n)))) {
+    for (r in list(suppressMessages(rarefy_bands(m$scores, m$pop, n, curves = TRUE)),
+                   suppressMessages(rarefy_bands(as.data.frame(m$scores), m$pop, n, curves = TRUE)),
+                   suppressMessages(rarefy_bands(m$fichier, n = n, curves = TRUE)))) {
       expect_identiques(r$table, attendu$table)
       expect_identiques(r$curve, attendu$curve)
       expect_identiques(r$loci, par_population(attendu$loci, r))
@@ -56,8 +56,8 @@ test_that("a genind and a genlight give what the equivalent matrix gives", {
   gi <- adegenet::df2genind(as.data.frame(m$scores), ploidy = 1, type = "PA", pop = m$pop)
   gl <- methods::new("genlight", m$scores, pop = m$pop, ploidy = 1)
   for (x in list(gi, gl)) {
-    attendu <- suppressMessages(rarefy_bands(m$scores, adegenet::pop(x)))
-    r <- suppressMessages(rarefy_bands(x))
+    attendu <- suppressMessages(rarefy_bands(m$scores, adegenet::pop(x), curves = TRUE))
+    r <- suppressMessages(rarefy_bands(x, curves = TRUE))
     expect_identical(r$table, attendu$table)
     expect_identical(r$curve, attendu$curve)
     expect_identical(r$loci[-2], attendu$loci[-2])
@@ -65,7 +65,7 @@ test_that("a genind and a genlight give what the equivalent matrix gives", {
 })
 
 test_that("plot, print and summary draw and show without error", {
-  r <- rarefy_bands(exemple("aflp60.txt"))
+  r <- rarefy_bands(exemple("aflp60.txt"), curves = TRUE)
   pdf(NULL)
   on.exit(dev.off())
   for (w in c("pb", "plp5", "plp1", "private")) expect_invisible(plot(r, which = w))
