@@ -19,14 +19,14 @@ async function chargerMoteur() {
 }
 
 // The user's files under their own names, as raremark-cli is given them: the engine's messages
-// name them so.
-function ecrireEntrees(m, donnees, table) {
+// name them so. The page sends the File objects; they are read here, off the page's thread.
+async function ecrireEntrees(m, donnees, table) {
   for (const dossier of ['/entrees', '/sorties'])
     for (const nom of m.FS.readdir(dossier))
       if (nom !== '.' && nom !== '..') m.FS.unlink(dossier + '/' + nom);
   m.FS.chdir('/entrees');
-  m.FS.writeFile(donnees.nom, donnees.octets);
-  if (table) m.FS.writeFile(table.nom, table.octets);
+  m.FS.writeFile(donnees.name, new Uint8Array(await donnees.arrayBuffer()));
+  if (table) m.FS.writeFile(table.name, new Uint8Array(await table.arrayBuffer()));
 }
 
 function lire(m, chemin) {
@@ -39,10 +39,10 @@ function lire(m, chemin) {
 
 async function traiter(demande) {
   const m = await chargerMoteur();
-  ecrireEntrees(m, demande.donnees, demande.table);
-  const table = demande.table ? demande.table.nom : '';
+  await ecrireEntrees(m, demande.donnees, demande.table);
+  const table = demande.table ? demande.table.name : '';
   if (demande.type === 'examiner') {
-    const r = JSON.parse(m.ccall('rm_examiner', 'string', ['string', 'string'], [demande.donnees.nom, table]));
+    const r = JSON.parse(m.ccall('rm_examiner', 'string', ['string', 'string'], [demande.donnees.name, table]));
     return r;
   }
   const rapport = '/sorties/report.txt';
@@ -50,7 +50,7 @@ async function traiter(demande) {
   if (demande.rapportExistant) m.FS.writeFile(rapport, demande.rapportExistant);
   const r = JSON.parse(m.ccall('rm_analyser', 'string',
     ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
-    [demande.donnees.nom, table, demande.taille, rapport, '/sorties/table.csv', '/sorties/curve.csv',
+    [demande.donnees.name, table, demande.taille, rapport, '/sorties/table.csv', '/sorties/curve.csv',
      '/sorties/loci.csv', demande.matrice ? '/sorties/kept.csv' : '']));
   if (!r.ok) return r;
   const entier = lire(m, rapport);
