@@ -18,14 +18,15 @@ export const Statistiques = {
 };
 
 // populations: [{numero, nom, points: [{g, pb, pb_se, plp5, plp1, private}]}]
-export function graphiqueCourbes(populations, statistique, visibles, largeur, hauteur) {
+// legende: the names drawn right of the plot (an exported image carries them; the page has its own).
+export function graphiqueCourbes(populations, statistique, visibles, largeur, hauteur, legende = false) {
   const police = Math.max(11, Math.round(Math.min(largeur, hauteur) / 45));
   const svg = el('svg', { xmlns: 'http://www.w3.org/2000/svg', width: largeur, height: hauteur,
     viewBox: `0 0 ${largeur} ${hauteur}`, 'font-family': 'DejaVu Sans, Arial, sans-serif', 'font-size': police,
     role: 'img' });
   el('rect', { x: 0, y: 0, width: largeur, height: hauteur, fill: '#ffffff' }, svg);
   const def = Statistiques[statistique];
-  texte(`Rarefaction curves: ${def.titre}`, { x: largeur / 2, y: police * 1.5, 'text-anchor': 'middle', 'font-weight': 'bold' }, svg);
+  texte(largeur < police * 40 ? def.titre : `Rarefaction curves: ${def.titre}`, { x: largeur / 2, y: police * 1.5, 'text-anchor': 'middle', 'font-weight': 'bold' }, svg);
 
   const montrees = populations.filter((p) => visibles.has(p.numero));
   const valeurs = [];
@@ -44,7 +45,11 @@ export function graphiqueCourbes(populations, statistique, visibles, largeur, ha
   if (statistique === 'private') bas = Math.min(bas, 0);
   if (haut - bas < 1e-9) haut = bas + 1;
 
-  const gauche = police * 5, droite = police * 1.5, dessus = police * 3, dessous = police * 4;
+  // Room for the longest name shown, at most a third of the width (longer names are cut there).
+  const nomsMontres = montrees.map((p) => p.nom);
+  const largeurLegende = legende && nomsMontres.length
+    ? Math.min(largeur / 3, police * (3.2 + 0.62 * Math.max(...nomsMontres.map((n) => n.length)))) : 0;
+  const gauche = police * 5, droite = police * 1.5 + largeurLegende, dessus = police * 3, dessous = police * 4;
   const zl = largeur - gauche - droite, zh = hauteur - dessus - dessous;
   const x = (g) => gauche + (gMax > 1 ? (g - 1) / (gMax - 1) : 0.5) * zl;
   const y = (v) => dessus + (1 - (v - bas) / (haut - bas)) * zh;
@@ -81,15 +86,18 @@ export function graphiqueCourbes(populations, statistique, visibles, largeur, ha
     const fin = pts[pts.length - 1];
     el('circle', { cx: x(fin.g), cy: y(fin[statistique]), r: police / 4, fill: couleur(k) }, groupe);
   });
-  // The legend inside the plot, so that an exported image carries the names.
+  if (!legende) return svg;
+  // The legend right of the plot, one line per population shown, as many as the height holds.
   let ly = dessus + police * 0.5;
-  const lx = gauche + zl - police * 0.5;
-  const legende = el('g', {}, svg);
+  const lx = gauche + zl + police * 1.5;
+  const groupe = el('g', {}, svg);
+  const place = Math.floor((largeurLegende - police * 3.2) / (police * 0.62));
   populations.forEach((p, k) => {
-    if (!visibles.has(p.numero) || ly > dessus + zh - police) return;
-    el('line', { x1: lx - police * 2.2, y1: ly, x2: lx - police * 0.6, y2: ly, stroke: couleur(k), 'stroke-width': 2,
-      'stroke-dasharray': tirets(k) }, legende);
-    texte(p.nom, { x: lx - police * 2.6, y: ly + police * 0.35, 'text-anchor': 'end', fill: '#222222' }, legende);
+    if (!visibles.has(p.numero) || ly > dessus + zh) return;
+    el('line', { x1: lx, y1: ly, x2: lx + police * 2, y2: ly, stroke: couleur(k), 'stroke-width': 2,
+      'stroke-dasharray': tirets(k) }, groupe);
+    const nom = p.nom.length > place ? p.nom.slice(0, Math.max(place - 1, 1)) + '…' : p.nom;
+    texte(nom, { x: lx + police * 2.6, y: ly + police * 0.35, fill: '#222222' }, groupe);
     ly += police * 1.3;
   });
   return svg;

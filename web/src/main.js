@@ -304,7 +304,7 @@ function dessinerCourbes() {
 function svgExporte() {
   const largeur = Math.min(Math.max(Number($('largeur').value) || 1200, 200), 8000);
   const hauteur = Math.min(Math.max(Number($('hauteur').value) || 800, 150), 8000);
-  const svg = graphiqueCourbes(courbes, $('statistique').value, visibles, largeur, hauteur);
+  const svg = graphiqueCourbes(courbes, $('statistique').value, visibles, largeur, hauteur, true);
   return { texte: '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(svg), largeur, hauteur };
 }
 

@@ -42,7 +42,10 @@ export function remplirTableau(table, lignes) {
       const tr = corps.insertRow();
       for (const [cle, , numerique] of Colonnes) {
         const td = tr.insertCell();
-        td.textContent = l[cle];
+        // Figures to four decimals, as the report shows three; the CSV file holds every digit.
+        const decimales = ['pb', 'pb_sd', 'pb_se', 'plp5', 'plp1', 'private'].includes(cle) && l[cle] !== '';
+        td.textContent = decimales ? Number(l[cle]).toFixed(4) : l[cle];
+        if (decimales) td.title = l[cle];
         if (numerique) td.className = 'nombre';
       }
     }

@@ -78,6 +78,15 @@ async function parNom(page, nom, role = '') {
   return page.$(`[data-nom-accessible=${JSON.stringify(nom)}]`);
 }
 
+// Replaces the text of a field, as a user selecting all of it and typing.
+async function remplir(page, champ, texte) {
+  await champ.focus();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  await page.keyboard.type(texte);
+}
+
 async function choisirDonnees(page, fichier) {
   const champ = await parNom(page, 'Data file');
   await champ.uploadFile(fichier);
@@ -102,11 +111,7 @@ async function runCompare(page, telechargements, donnees, n, etiquette) {
   await choisirDonnees(page, donnees);
   if (n) {
     const champ = await parNom(page, 'Rarefaction size', 'spinbutton');
-    await champ.focus();
-    await page.keyboard.down('Control');
-    await page.keyboard.press('a');
-    await page.keyboard.up('Control');
-    await page.keyboard.type(String(n));
+    await remplir(page, champ, String(n));
   }
   await (await parNom(page, 'Run', 'button')).click();
   await page.waitForFunction(() => !document.getElementById('section-resultats').hidden ||
@@ -138,9 +143,21 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
     ['Download table (CSV)', 'button'], ['Download curves (CSV)', 'button']])
     verifier(await parNom(page, nom, role), `${mode}: no control named "${nom}"`);
 
+  // The plot exported at a chosen size, as PNG (its header's size) and SVG (the names in it).
+  await remplir(page, await parNom(page, 'Width (px)', 'spinbutton'), '900');
+  await remplir(page, await parNom(page, 'Height (px)', 'spinbutton'), '500');
+  await (await parNom(page, 'Download plot (PNG)', 'button')).click();
+  const png = await attendreFichier(telechargements, 'matrice-curves.png');
+  verifier(png && png.readUInt32BE(16) === 900 && png.readUInt32BE(20) === 500, `${mode}: the PNG is not 900 x 500`);
+  if (png && mode === 'http') fs.writeFileSync(path.join(travail, 'export.png'), png);
+  await (await parNom(page, 'Download plot (SVG)', 'button')).click();
+  const svg = await attendreFichier(telechargements, 'matrice-curves.svg');
+  verifier(svg && /width="900" height="500"/.test(svg.toString()) && svg.toString().includes('Aiguilles Rouges'),
+    `${mode}: the SVG is not 900 x 500 with the names`);
+
   if (mode === 'http') {
     await page.screenshot({ path: path.join(travail, 'page-1280.png'), fullPage: true });
-    await page.setViewport({ width: 390, height: 844, isMobile: true });
+    await page.setViewport({ width: 390, height: 844 });
     await new Promise((r) => setTimeout(r, 300));
     await page.screenshot({ path: path.join(travail, 'page-390.png'), fullPage: true });
     const deborde = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth + 1);
