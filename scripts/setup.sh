@@ -22,6 +22,7 @@ paquets=(
   pybind11-dev python3-pybind11 python3-dev python3-setuptools python3-pip python3-venv python3-numpy python3-pandas python3-pytest
                                   # the Python module and its tests
   python3-matplotlib              # the Python results' plot() and its test
+  emscripten chromium             # the web page: its engine in WebAssembly, its browser test
 )
 for cible in "$@"; do
   case $cible in
@@ -30,6 +31,10 @@ for cible in "$@"; do
     *) echo "setup.sh: unknown cross build \"$cible\" (arm64 or windows)" >&2; exit 2 ;;
   esac
 done
+
+# node and npm for the web page's build and tests (web/package-lock.json), unless a node is already
+# installed with its own npm (NodeSource's nodejs includes it and conflicts with Debian's npm).
+command -v npm >/dev/null || paquets+=(nodejs npm)
 
 manquants=()
 for p in "${paquets[@]}"; do
