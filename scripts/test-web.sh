@@ -85,6 +85,8 @@ printf 'id,pop,l1,l2,l3\na1,<img src=x onerror=alert(1)>,1,0,1\na2,<img src=x on
 printf '3 2 2\n4 4\n1 2\n2 9\n1 1\n' >"$page/refuse.txt"
 # Long enough for Cancel to stop it midway (some seconds in the page).
 build/bench/generer_donnees --loci 100000 --pops 50 --min-size 20 --max-size 200 --seed 5 -o "$page/long.txt"
+# 300 MB (a sparse file: only its size is looked at before it is refused).
+truncate -s 300M "$page/grand.txt"
 node web/tests/page.mjs build-web/site "$cli" "$page"
 mkdir -p build-web/captures
 cp "$page"/*.png build-web/captures/

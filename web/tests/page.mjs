@@ -170,6 +170,12 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
   const message = await page.$eval('[role="alert"]', (e) => e.textContent);
   verifier(message === messageCli(path.join(travail, 'refuse.txt')), `${mode}: the refusal reads "${message}"`);
 
+  // A file of several hundred MB: refused at once, saying why, the page still answering.
+  await choisirDonnees(page, path.join(travail, 'grand.txt'));
+  const memoire = await page.$eval('[role="alert"]', (e) => e.textContent);
+  verifier(/grand\.txt is 300 MB: too large for the memory a browser page can use/.test(memoire),
+    `${mode}: the 300 MB file reads "${memoire}"`);
+
   // A population name that is markup is shown as its characters.
   await choisirDonnees(page, path.join(travail, 'hostile.csv'));
   await (await parNom(page, 'Run', 'button')).click();
