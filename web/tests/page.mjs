@@ -139,6 +139,25 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
 
   await runCompare(page, telechargements, path.join(racine, 'examples/aflp60.txt'), 0, `${mode} aflp60`);
   await runCompare(page, telechargements, path.join(travail, 'matrice.csv'), 7, `${mode} matrix at n = 7`);
+
+  // An existing report chosen: the run's report appended to it, the whole file downloaded under its
+  // name, as raremark-cli appends to it.
+  const existant = path.join(travail, `existant-${mode}.txt`);
+  fs.copyFileSync(path.join(racine, 'examples/aflp60-report.txt'), existant);
+  await (await parNom(page, 'Existing report to append to', 'button')).uploadFile(existant);
+  await (await parNom(page, 'Run', 'button')).click();
+  await page.waitForFunction(() => document.getElementById('progression').hidden &&
+    !document.getElementById('section-resultats').hidden, { timeout: 60000 });
+  await (await parNom(page, 'Download report', 'button')).click();
+  const entier = await attendreFichier(telechargements, path.basename(existant));
+  const attenduEntier = path.join(travail, `cli-existant-${mode}`);
+  fs.mkdirSync(attenduEntier);
+  fs.copyFileSync(path.join(travail, 'matrice.csv'), path.join(attenduEntier, 'matrice.csv'));
+  fs.copyFileSync(existant, path.join(attenduEntier, 'report.txt'));
+  execFileSync(cli, ['matrice.csv', 'report.txt', '--size', '7'], { cwd: attenduEntier, stdio: 'ignore' });
+  verifier(entier && entier.equals(fs.readFileSync(path.join(attenduEntier, 'report.txt'))),
+    `${mode}: the report appended to an existing one is not the CLI's`);
+  await page.$eval('#rapport-existant', (e) => { e.value = ''; });
   for (const [nom, role] of [['Rarefaction size', 'spinbutton'], ['Run', 'button'], ['Download report', 'button'],
     ['Download table (CSV)', 'button'], ['Download curves (CSV)', 'button']])
     verifier(await parNom(page, nom, role), `${mode}: no control named "${nom}"`);
