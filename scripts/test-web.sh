@@ -76,6 +76,16 @@ for ((k = 1; k <= nombre; k++)); do
 done
 node web/tests/moteur.mjs build-web "$cli" "$series"
 
+# The shortest text of a double as the WebAssembly build writes it (web/moteur/Cpp20.h) against the
+# native library's, on a quarter of a million doubles.
+g++ -std=c++20 -O2 -o "$travail/nombres" web/tests/nombres.cpp
+NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -include web/moteur/Cpp20.h -sSINGLE_FILE=1 \
+  -o "$travail/nombres.js" web/tests/nombres.cpp
+"$travail/nombres" >"$travail/nombres-natif.txt"
+node "$travail/nombres.js" >"$travail/nombres-wasm.txt"
+cmp "$travail/nombres-natif.txt" "$travail/nombres-wasm.txt"
+echo "std::to_chars: the same text as the native library's for $(wc -l <"$travail/nombres-natif.txt") doubles"
+
 # The page.
 page=$travail/page
 mkdir -p "$page"

@@ -35,6 +35,7 @@ unique_ptr<T> make_unique_for_overwrite(size_t n)
 // The shortest text that reads back as v, in the form std::to_chars gives it: the fewest digits
 // that round-trip (the closest of that many, which C's correctly rounded %e gives), written fixed
 // or scientific, whichever is shorter, fixed when both are as long ("1e-05", "0.0001", "1e+20").
+// web/tests/nombres.cpp compares it with the native library on a quarter of a million doubles.
 inline to_chars_result to_chars(char* debut, char* fin, double v)
 {
     string t;
@@ -67,8 +68,13 @@ inline to_chars_result to_chars(char* debut, char* fin, double v)
         const int absolu = exposant < 0 ? -exposant : exposant;
         scientifique += string(exposant < 0 ? "e-" : "e+") + (absolu < 10 ? "0" : "") + to_string(absolu);
         string fixe = signe;
-        if (exposant >= n - 1)
-            fixe += chiffres + string(static_cast<size_t>(exposant - (n - 1)), '0');
+        if (exposant >= n - 1) {
+            // A whole number written fixed shows its exact digits, as the standard libraries do
+            // (283703962826864736, not 283703962826864740): as many characters either way.
+            char entier[400];
+            snprintf(entier, sizeof entier, "%.0f", v < 0 ? -v : v);
+            fixe += entier;
+        }
         else if (exposant >= 0)
             fixe += chiffres.substr(0, static_cast<size_t>(exposant + 1)) + "." + chiffres.substr(static_cast<size_t>(exposant + 1));
         else
