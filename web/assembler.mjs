@@ -15,7 +15,8 @@ fs.mkdirSync(site, { recursive: true });
 
 // Only the page's own files; the worker is a blob: URL, the plot's PNG is drawn from a blob: image;
 // WebAssembly needs 'wasm-unsafe-eval' (no other eval); no request may go anywhere (connect-src
-// falls back to 'none').
+// falls back to 'none'). Opened from disk, the page's origin is opaque and Chromium matches 'self'
+// with file: URLs, so the same policy holds there (web/tests/page.mjs runs the page both ways).
 const Politique = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
   "img-src 'self' blob:; worker-src blob:; base-uri 'none'; form-action 'none'";
 
