@@ -354,10 +354,29 @@ const Telechargements = {
   'telecharger-rapport': () => [etat.resultat.rapport, etat.resultat.nomRapport, 'text/plain'],
   'telecharger-table': () => [etat.resultat.table, `${base(etat.donnees.name)}-table.csv`, 'text/csv'],
   'telecharger-courbe': () => [etat.resultat.courbe, `${base(etat.donnees.name)}-curve.csv`, 'text/csv'],
-  'telecharger-loci': () => [etat.resultat.loci, `${base(etat.donnees.name)}-loci.csv`, 'text/csv'],
   'telecharger-conserves': () => [etat.resultat.conserves, `${base(etat.donnees.name)}-kept.csv`, 'text/csv'],
 };
 for (const [id, quoi] of Object.entries(Telechargements)) $(id).addEventListener('click', () => telecharger(...quoi()));
+// The per-locus values are computed when asked for (the same command with --loci alone).
+$('telecharger-loci').addEventListener('click', async () => {
+  const r = etat.resultat;
+  if (!r.loci) {
+    effacerErreur();
+    const bouton = $('telecharger-loci');
+    bouton.disabled = true;
+    $('etat-loci').textContent = 'Computing the per-locus values…';
+    const reponse = await demander({ type: 'loci', donnees: etat.donnees, table: etat.table,
+      taille: etat.examen.matrice ? r.n : 0 });
+    bouton.disabled = false;
+    $('etat-loci').textContent = '';
+    if (!reponse.ok) {
+      if (!reponse.annule) montrerErreur(reponse.memoire ? messageMemoire(etat.donnees) : reponse.message);
+      return;
+    }
+    r.loci = reponse.loci;
+  }
+  telecharger(r.loci, `${base(etat.donnees.name)}-loci.csv`, 'text/csv');
+});
 $('telecharger-svg').addEventListener('click', () => telecharger(svgExporte().texte, `${base(etat.donnees.name)}-curves.svg`, 'image/svg+xml'));
 $('telecharger-png').addEventListener('click', exporterPng);
 

@@ -45,20 +45,28 @@ async function traiter(demande) {
     const r = JSON.parse(m.ccall('rm_examiner', 'string', ['string', 'string'], [demande.donnees.name, table]));
     return r;
   }
+  if (demande.type === 'loci') {
+    // The per-locus values alone, asked for when the user downloads them: at 10^5 loci x 50
+    // populations they are 60 MB, more than the report, which every run need not write.
+    const r = JSON.parse(m.ccall('rm_analyser', 'string',
+      ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
+      [demande.donnees.name, table, demande.taille, '', '', '', '/sorties/loci.csv', '']));
+    if (r.ok) r.loci = lire(m, '/sorties/loci.csv');
+    return r;
+  }
   const rapport = '/sorties/report.txt';
   const avant = demande.rapportExistant ? demande.rapportExistant.length : 0;
   if (demande.rapportExistant) m.FS.writeFile(rapport, demande.rapportExistant);
   const r = JSON.parse(m.ccall('rm_analyser', 'string',
     ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
     [demande.donnees.name, table, demande.taille, rapport, '/sorties/table.csv', '/sorties/curve.csv',
-     '/sorties/loci.csv', demande.matrice ? '/sorties/kept.csv' : '']));
+     '', demande.matrice ? '/sorties/kept.csv' : '']));
   if (!r.ok) return r;
   const entier = lire(m, rapport);
   r.rapport = entier;
   r.nouveau = entier.slice(avant);
   r.table = lire(m, '/sorties/table.csv');
   r.courbe = lire(m, '/sorties/curve.csv');
-  r.loci = lire(m, '/sorties/loci.csv');
   r.conserves = demande.matrice ? lire(m, '/sorties/kept.csv') : null;
   return r;
 }

@@ -72,6 +72,13 @@ for (const nomCas of fs.readdirSync(series).sort()) {
       try { b = Buffer.from(moteur.FS.readFile('/sorties/' + s)); } catch (e) { b = null; }
       if ((a === null) !== (b === null) || (a && !a.equals(b))) defauts.push(s + ' differs');
     }
+    // The per-locus values alone, as the page computes them when they are downloaded.
+    moteur.FS.unlink('/sorties/loci.csv');
+    const seul = JSON.parse(moteur.ccall('rm_analyser', 'string',
+      ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
+      [entree, table, taille, '', '', '', '/sorties/loci.csv', '']));
+    if (!seul.ok || !Buffer.from(moteur.FS.readFile('/sorties/loci.csv')).equals(fs.readFileSync(path.join(travail, 'sorties/loci.csv'))))
+      defauts.push('loci.csv alone differs');
   }
   if (defauts.length) {
     ++echecs;
