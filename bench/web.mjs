@@ -1,6 +1,7 @@
 // The page's run against raremark-cli's on one data file: the page in headless Chromium (the run
 // timed from the Run button to the results shown, the file already read for its summary), the CLI
-// with the same outputs (report, --table, --curve, --loci), each the best of three.
+// with the same outputs (report, --table, --curve; the page computes --loci only when it is
+// downloaded), each the best of three.
 // usage: node bench/web.mjs SITE CLI DATA
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
@@ -20,7 +21,7 @@ for (let k = 0; k < 3; ++k) {
   fs.rmSync(path.join(travail, 'report.txt'), { force: true });
   const debut = process.hrtime.bigint();
   execFileSync(cli, [donnees, path.join(travail, 'report.txt'), '--table', path.join(travail, 't.csv'), '--curve',
-    path.join(travail, 'c.csv'), '--loci', path.join(travail, 'l.csv')], { stdio: 'ignore' });
+    path.join(travail, 'c.csv')], { stdio: 'ignore' });
   cliMeilleur = Math.min(cliMeilleur, Number(process.hrtime.bigint() - debut) / 1e9);
 }
 
