@@ -174,6 +174,29 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
   verifier(svg && /width="900" height="500"/.test(svg.toString()) && svg.toString().includes('Aiguilles Rouges'),
     `${mode}: the SVG is not 900 x 500 with the names`);
 
+  // Every control reached with the Tab key alone, each showing a focus ring.
+  if (mode === 'http') {
+    await page.evaluate(() => { document.activeElement?.blur(); window.scrollTo(0, 0); });
+    const atteints = new Set();
+    let sansAnneau = [];
+    for (let k = 0; k < 60; ++k) {
+      await page.keyboard.press('Tab');
+      const [id, anneau] = await page.evaluate(() => {
+        const e = document.activeElement;
+        if (!e || e === document.body) return ['', true]; // past the last control
+        const s = getComputedStyle(e);
+        return [e.id || e.textContent.trim(), s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2];
+      });
+      atteints.add(id);
+      if (!anneau) sansAnneau.push(id);
+    }
+    for (const id of ['donnees', 'populations', 'taille', 'rapport-existant', 'lancer', 'telecharger-rapport',
+      'telecharger-table', 'telecharger-courbe', 'statistique', 'pop-0', 'largeur', 'telecharger-png', 'Population'])
+      verifier(atteints.has(id), `the Tab key does not reach ${id}`);
+    sansAnneau = [...new Set(sansAnneau)].filter((id) => id !== '');
+    verifier(sansAnneau.length === 0, `no focus ring on ${sansAnneau.join(', ')}`);
+  }
+
   if (mode === 'http') {
     await page.screenshot({ path: path.join(travail, 'page-1280.png'), fullPage: true });
     await page.setViewport({ width: 390, height: 844 });
