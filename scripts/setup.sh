@@ -18,6 +18,7 @@ paquets=(
   xvfb xauth fonts-dejavu-core    # the real window on a virtual display
   time bc                         # the benchmark script
   r-cran-vegan                    # a peer in bench/pairs.sh
+  emscripten chromium             # the web page: its engine in WebAssembly, its browser test
 )
 # The R package and the Python module, and their tests: scripts/setup-packages.sh, run below.
 for cible in "$@"; do
@@ -27,6 +28,10 @@ for cible in "$@"; do
     *) echo "setup.sh: unknown cross build \"$cible\" (arm64 or windows)" >&2; exit 2 ;;
   esac
 done
+
+# node and npm for the web page's build and tests (web/package-lock.json), unless a node is already
+# installed with its own npm (NodeSource's nodejs includes it and conflicts with Debian's npm).
+command -v npm >/dev/null || paquets+=(nodejs npm)
 
 manquants=()
 for p in "${paquets[@]}"; do

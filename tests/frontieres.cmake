@@ -1,6 +1,7 @@
 # The front ends present what the commands return and repeat none of their work: no file of ui/,
 # cli/, the R and Python bindings or web/ calls a reader, a statistic or a writer of the engine
 # itself. Run as: cmake -DRACINE=<repository> -P frontieres.cmake
+cmake_policy(SET CMP0009 NEW)
 set(appels_moteur
   "Lecture(Entree|Decompte|Donnees|TablePopulations)[A-Za-z]*[ \t]*\\("
   "(DonneesDeMatrice|DecompteDeScores|TableConservation|TailleProposee)[ \t]*\\("
@@ -8,7 +9,7 @@ set(appels_moteur
   "(EcrireCsv[A-Za-z]*|EcrireFichierComptes|EcrireSortiesDuRun|EcritureResultats|RefusDesSorties|TexteCsv[A-Za-z]*)[ \t]*\\(")
 file(GLOB_RECURSE fichiers
   ${RACINE}/ui/*.cpp ${RACINE}/ui/*.h ${RACINE}/cli/*.cpp
-  ${RACINE}/r/raremark/src/liaison.cpp ${RACINE}/python/src/*.cpp ${RACINE}/web/*.cpp)
+  ${RACINE}/r/raremark/src/liaison.cpp ${RACINE}/python/src/*.cpp ${RACINE}/web/moteur/*.cpp)
 set(fautes "")
 foreach(f ${fichiers})
   file(STRINGS ${f} lignes)
