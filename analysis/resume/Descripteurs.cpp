@@ -1,6 +1,7 @@
 #include "Descripteurs.h"
 
 #include "Elementaires.h"
+#include "ProduitsCourants.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,25 +10,6 @@
 namespace {
 
 // ---- Sums and spreads over loci ------------------------------------------------------------------
-
-// Neumaier's compensated sum: the rounding error of every addition is kept and added back at the
-// end, so the result is within a few units of the last place of the exact sum of the terms.
-class SommeCompensee {
-public:
-    void ajouter(Extended v)
-    {
-        const Extended t = somme_ + v;
-        if (somme_.absolu() >= v.absolu())
-            correction_ = correction_ + ((somme_ - t) + v);
-        else
-            correction_ = correction_ + ((v - t) + somme_);
-        somme_ = t;
-    }
-    Extended valeur() const { return somme_ + correction_; }
-
-private:
-    Extended somme_, correction_;
-};
 
 // The mean of a per-locus value over loci and its standard error, from each distinct value and the
 // number of loci that hold it.
