@@ -9,3 +9,5 @@ cmake --build build -j"$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The R package and the Python module, against the CLI just built.
 bash scripts/test-bindings.sh
+# The web page: its WebAssembly engine against the CLI just built, and the page in headless Chromium.
+bash scripts/test-web.sh
