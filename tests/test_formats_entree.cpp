@@ -201,7 +201,7 @@ const CasRefus CasRefusTous[] = {
     {"R's write.csv of the scores alone", "\"\",\"L1\",\"L2\"\n\"1\",0,1\n\"2\",1,1\n", "", 1,
      "The matrix data.csv gives no populations: column 2 (\"L1\") holds only scores, so it is a locus and not a population, "
      "and no column before it is headed pop, population or group. Give the populations in a column headed pop before the "
-     "loci, or in a population table (raremark-cli --populations FILE)"},
+     "loci, or in a population table (a CSV file with columns id and pop) given with it"},
     {"an identifier and scores", "id,L1,L2\nx1,0,1\nx2,1,1\n", "", 1, "The matrix data.csv gives no populations: column 2 (\"L1\")"},
     {"individual missing from the population table", "id,pop,L1\nx1,A,1\nx2,A,0\n", "id,pop\nx1,P\n", 3,
      "Line 3, column 1 of data.csv (delimited matrix): the individual \"x2\" is not in the population table table.csv"},
@@ -360,7 +360,7 @@ TEST(Notices, LocusLaissesDeCoteSurUnEcran)
     ASSERT_EQ(d.NoticesLecture.size(), 2u); // how the file was read, then the loci left out
     const std::string& n = d.NoticesLecture[1];
     EXPECT_EQ(n.substr(0, 95), "Left out 300 of 301 loci, where some population has fewer than 2 individuals scored: Mrk 2 (L2)");
-    EXPECT_NE(n.find("Mrk 21 (L21) and 280 more (the --loci table lists the loci kept)"), std::string::npos) << n;
+    EXPECT_NE(n.find("Mrk 21 (L21) and 280 more (the table of per-locus values lists the loci kept)"), std::string::npos) << n;
     EXPECT_LT(n.size(), 500u);
 }
 

@@ -14,10 +14,9 @@ struct Remplacement {
 const QList<Remplacement>& remplacements()
 {
     static const QList<Remplacement> liste{
-        {QStringLiteral("(raremark-cli --populations FILE, a CSV file with columns id and pop)"),
-         QObject::tr("(choose it with \"Populations\", a CSV file with columns id and pop)")},
-        {QStringLiteral("(raremark-cli --populations FILE)"), QObject::tr("(choose it with \"Populations\")")},
-        {QStringLiteral(" (the --loci table lists the loci kept)"),
+        {QStringLiteral("population table (a CSV file with columns id and pop) given with it"),
+         QObject::tr("population table (a CSV file with columns id and pop) chosen with \"Populations\"")},
+        {QStringLiteral(" (the table of per-locus values lists the loci kept)"),
          QObject::tr(" (\"Save loci…\" in the window of \"Curves and table\" lists the loci kept)")},
         {QStringLiteral(" (the README's section \"Input files\" describes them)"), QString()},
     };

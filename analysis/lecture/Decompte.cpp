@@ -286,7 +286,7 @@ void DonneesDeMatrice(const DecompteMatrice& m, std::int32_t n, DonneesAnalyse& 
         lu.NoticesLecture.push_back("Left out " + texte(static_cast<std::int64_t>(L - gardes)) + " of " +
                                     texte(static_cast<std::int64_t>(L)) + " loci, where some population has fewer than " +
                                     texte(n) + " individuals scored: " + liste(laisses, L - gardes) +
-                                    (L - gardes > NomsParNotice ? " (the --loci table lists the loci kept)" : ""));
+                                    (L - gardes > NomsParNotice ? " (the table of per-locus values lists the loci kept)" : ""));
     lu.NbManquants = m.nbManquants;
     lu.PremierManquant = m.premierManquant;
 }

@@ -106,7 +106,7 @@ private:
         if (!table_)
             throw EDonneesRefusees(l_.chemin(), ligneEnTete_,
                                    "The DArT report " + l_.nom() + " gives no populations: give the population of each sample in a "
-                                   "population table (raremark-cli --populations FILE, a CSV file with columns id and pop)");
+                                   "population table (a CSV file with columns id and pop) given with it");
         Curseur c = l_.curseur();
         for (std::size_t k = 0; l_.cellule(c, static_cast<std::int64_t>(k + 1), v); ++k) {
             v = SansEspacesUnicode(v);

@@ -159,5 +159,5 @@ void RefuserSansPopulation(const std::vector<std::string>& entete, const Etiquet
                            "The matrix " + lecteur.nom() + " gives no populations: " + colonne +
                                " holds only scores, so it is a locus and not a population, and no column before it is "
                                "headed pop, population or group. Give the populations in a column headed pop before the "
-                               "loci, or in a population table (raremark-cli --populations FILE)");
+                               "loci, or in a population table (a CSV file with columns id and pop) given with it");
 }

@@ -940,10 +940,10 @@ private slots:
             << "dart.csv"
             << QByteArray("*,*,*,PLATE_1,PLATE_1\n*,*,*,A1,B1\nCloneID,AlleleSequence,CallRate,a1,a2\n"
                           "100049687,TGCAG,1,1,0\n100052113,TGCAC,1,0,1\n")
-            << "(choose it with \"Populations\", a CSV file with columns id and pop)";
+            << "population table (a CSV file with columns id and pop) chosen with \"Populations\"";
         QTest::newRow("R table without populations")
             << "r.csv" << QByteArray("\"\",\"L1\",\"L2\"\n\"a1\",1,0\n\"a2\",1,1\n")
-            << "(choose it with \"Populations\")";
+            << "population table (a CSV file with columns id and pop) chosen with \"Populations\"";
         QTest::newRow("none of the formats") << "notes.csv" << QByteArray("hello;world\n") << "none of the formats";
         // 22 of 25 loci left out at n = 3: more than the notice names.
         QByteArray matrice = "id,pop";
