@@ -150,6 +150,7 @@ int main(int argc, char** argv)
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
     std::string entree, sortie, table, courbe, loci, comptes, conserves, populations;
+    std::string resume, paires, groupes, testGroupes, courbeGroupes;
     std::int32_t rarefaction = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
@@ -160,6 +161,28 @@ int main(int argc, char** argv)
         app.add_option("--counts", comptes, "write the counts file of a matrix without missing scores")->type_name("FILE");
     CLI::Option* optionConserves =
         app.add_option("--kept", conserves, "write the loci a 0/1 matrix keeps at each n")->type_name("FILE");
+    CLI::Option* optionResume =
+        app.add_option("--summary", resume, "write the summary table (Table 1): .csv, .md or .tex")->type_name("FILE");
+    int decimales = 3;
+    app.add_option("--digits", decimales, "digits after the point in the summary's Markdown and LaTeX tables (default 3)")
+            ->type_name("D")
+            ->check(CLI::Range(0, 15))
+            ->needs(optionResume);
+    CLI::Option* optionPaires = app.add_option("--pairs", paires, "write the pairwise comparisons of populations")->type_name("FILE");
+    CLI::Option* optionTestGroupes =
+        app.add_option("--group-test", testGroupes, "write the permutation test of the groups")->type_name("FILE");
+    CLI::Option* optionCourbeGroupes =
+        app.add_option("--group-curve", courbeGroupes, "write the bands private to each group at each size")->type_name("FILE");
+    CLI::Option* optionGroupes =
+        app.add_option("--groups", groupes, "groups table (CSV or tab-separated, columns pop and group)")->type_name("FILE");
+    OptionsTestGroupes optionsTest;
+    app.add_option("--permutations", optionsTest.tirages, "permutations drawn by the group test (default 99999)")
+        ->type_name("R")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000000}))
+        ->needs(optionTestGroupes);
+    app.add_option("--seed", optionsTest.graine, "seed of the group test's permutations (default 1)")
+        ->type_name("S")
+        ->needs(optionTestGroupes);
     app.add_option("--populations", populations,
                    "population table (CSV or tab-separated, columns id and pop) giving each individual's population")
         ->type_name("FILE");
@@ -183,9 +206,18 @@ int main(int argc, char** argv)
     }
     const bool avecTable = optionTable->count() > 0, avecCourbe = optionCourbe->count() > 0,
                avecLoci = optionLoci->count() > 0, avecComptes = optionComptes->count() > 0,
-               avecConserves = optionConserves->count() > 0;
-    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes && !avecConserves) {
-        std::cerr << "OUTPUT is required unless --table, --curve, --loci, --counts or --kept is given: nothing would be written\n"
+               avecConserves = optionConserves->count() > 0, avecResume = optionResume->count() > 0,
+               avecPaires = optionPaires->count() > 0, avecTestGroupes = optionTestGroupes->count() > 0,
+               avecCourbeGroupes = optionCourbeGroupes->count() > 0, avecGroupes = optionGroupes->count() > 0;
+    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes && !avecConserves && !avecResume &&
+        !avecPaires && !avecTestGroupes && !avecCourbeGroupes) {
+        std::cerr << "OUTPUT is required unless --table, --curve, --loci, --counts, --kept, --summary, --pairs, --group-test "
+                     "or --group-curve is given: nothing would be written\n"
+                  << "Run with --help for more information.\n";
+        return 2;
+    }
+    if (avecGroupes && !avecTestGroupes && !avecCourbeGroupes) {
+        std::cerr << "--groups is read for --group-test or --group-curve: give one of them\n"
                   << "Run with --help for more information.\n";
         return 2;
     }
@@ -219,8 +251,21 @@ int main(int argc, char** argv)
         csv.comptes = comptes;
     if (avecConserves)
         csv.conserves = conserves;
+    if (avecResume)
+        csv.resume = resume;
+    if (avecPaires)
+        csv.paires = paires;
+    if (avecTestGroupes)
+        csv.testGroupes = testGroupes;
+    if (avecCourbeGroupes)
+        csv.courbeGroupes = courbeGroupes;
+    if (avecGroupes)
+        csv.groupes = groupes;
+    csv.decimales = decimales;
+    csv.optionsTest = optionsTest;
     bool noticesSurErreurs = false; // standard output carries a CSV text
-    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves})
+    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves, csv.resume, csv.paires, csv.testGroupes,
+                          csv.courbeGroupes})
         noticesSurErreurs = noticesSurErreurs || (c && EstSortieStandard(*c));
     const Issue<AnalyseFaite> issue = CommandeExecution(donnees, csv, populations);
     for (const std::string& notice : issue.notices)
