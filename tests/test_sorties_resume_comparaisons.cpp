@@ -156,6 +156,10 @@ TEST(SortiesResumeComparaisons, RefusAvantDeRienEcrire)
         EXPECT_FALSE(std::filesystem::exists(rapport));
         EXPECT_FALSE(std::filesystem::exists(sortie));
         EXPECT_EQ(lireTout(groupes), texteGroupes);
+        // The next case from the same start, whatever this one left.
+        std::filesystem::remove(rapport);
+        std::filesystem::remove(sortie);
+        ecrireTout(groupes, texteGroupes);
     }
 }
 
