@@ -18,7 +18,7 @@
 namespace {
 
 const std::string Donnees = std::string(RAREMARK_DONNEES) + "/";
-const std::string Matrice = Donnees + "resume/matrice.csv";          // 4 populations with names to escape
+const std::string MatriceResume = Donnees + "resume/matrice.csv"; // 4 populations with names to escape
 const std::string TableGroupesFixe = Donnees + "groupes/groupes.csv"; // West: the first two, East: the others
 const std::string PopulationsGroupes = Donnees + "groupes/populations.csv"; // the same groups, per individual
 
@@ -56,9 +56,9 @@ TEST(SortiesResumeComparaisons, FichiersEgauxAuxTextesDuMoteurEtRapportInchange)
     ecrireTout(comptes, ComptesLarges);
     ecrireTout(groupesLarges, GroupesLarges);
 
-    const Descripteurs resume = ResumeDescripteursDuFichier(Matrice);
+    const Descripteurs resume = ResumeDescripteursDuFichier(MatriceResume);
     DonneesAnalyse matrice, larges;
-    LectureEntree(matrice, Matrice);
+    LectureEntree(matrice, MatriceResume);
     LectureEntree(larges, comptes);
     const Groupes groupes = LectureGroupes(TableGroupesFixe, matrice);
     const Groupes groupesLarges3 = LectureGroupes(groupesLarges, larges);
@@ -74,22 +74,22 @@ TEST(SortiesResumeComparaisons, FichiersEgauxAuxTextesDuMoteurEtRapportInchange)
         std::vector<std::string> notices; // each in the run's notices
     };
     const std::vector<Cas> cas = {
-        {"summary csv", Matrice, {"--summary", "@"}, "t1.csv", TexteResume(resume, FormatResume::Csv), {}},
-        {"summary md", Matrice, {"--summary", "@"}, "t1.md", TexteResume(resume, FormatResume::Markdown), {}},
-        {"summary tex, 5 digits", Matrice, {"--summary", "@", "--digits", "5"}, "t1.tex",
+        {"summary csv", MatriceResume, {"--summary", "@"}, "t1.csv", TexteResume(resume, FormatResume::Csv), {}},
+        {"summary md", MatriceResume, {"--summary", "@"}, "t1.md", TexteResume(resume, FormatResume::Markdown), {}},
+        {"summary tex, 5 digits", MatriceResume, {"--summary", "@", "--digits", "5"}, "t1.tex",
          TexteResume(resume, FormatResume::Latex, 5), {}},
-        {"summary, the extension in capitals", Matrice, {"--summary", "@"}, "T1.MD", TexteResume(resume, FormatResume::Markdown), {}},
+        {"summary, the extension in capitals", MatriceResume, {"--summary", "@"}, "T1.MD", TexteResume(resume, FormatResume::Markdown), {}},
         {"summary of a counts file", comptes, {"--summary", "@"}, "t1.csv",
          TexteResume(ResumeDescripteurs(larges), FormatResume::Csv), {}},
-        {"pairs", Matrice, {"--pairs", "@"}, "paires.csv", TexteCsvPaires(ComparerPaires(matrice)), {}},
-        {"group test, exact", Matrice, {"--group-test", "@", "--groups", TableGroupesFixe}, "test.csv",
+        {"pairs", MatriceResume, {"--pairs", "@"}, "paires.csv", TexteCsvPaires(ComparerPaires(matrice)), {}},
+        {"group test, exact", MatriceResume, {"--group-test", "@", "--groups", TableGroupesFixe}, "test.csv",
          TexteCsvTestGroupes(testExact), testExact.notices},
         {"group test, drawn with R and S", comptes, {"--group-test", "@", "--groups", groupesLarges, "--permutations", "999", "--seed", "7"},
          "test.csv", TexteCsvTestGroupes(testTire), testTire.notices},
         {"group test, drawn by default", comptes, {"--group-test", "@", "--groups", groupesLarges}, "test.csv",
          TexteCsvTestGroupes(testParDefaut), testParDefaut.notices},
-        {"group curve", Matrice, {"--group-curve", "@", "--groups", TableGroupesFixe}, "courbe.csv", courbeGroupes, groupes.notices},
-        {"groups from the population table", Matrice, {"--group-curve", "@", "--populations", PopulationsGroupes}, "courbe.csv",
+        {"group curve", MatriceResume, {"--group-curve", "@", "--groups", TableGroupesFixe}, "courbe.csv", courbeGroupes, groupes.notices},
+        {"groups from the population table", MatriceResume, {"--group-curve", "@", "--populations", PopulationsGroupes}, "courbe.csv",
          courbeGroupes, {}},
     };
     ASSERT_FALSE(testExact.notices.empty()); // a smallest p above 0.05
@@ -129,23 +129,23 @@ TEST(SortiesResumeComparaisons, RefusAvantDeRienEcrire)
         std::string message;
     };
     const std::vector<Cas> cas = {
-        {"summary of an unknown extension", {Matrice, rapport, "--summary", sortie}, 1,
+        {"summary of an unknown extension", {MatriceResume, rapport, "--summary", sortie}, 1,
          "The summary file " + sortie +
              " (--summary) does not tell its format: give a name ending in .csv (CSV), .md (Markdown) or .tex (LaTeX), or - "
              "for CSV on standard output.\n"},
-        {"group test without groups", {Matrice, rapport, "--group-test", sortie}, 1,
+        {"group test without groups", {MatriceResume, rapport, "--group-test", sortie}, 1,
          "--group-test compares groups of populations: give the groups table (--groups), or a population table "
          "(--populations) with a group column.\n"},
-        {"group curve without groups", {Matrice, rapport, "--group-curve", sortie}, 1,
+        {"group curve without groups", {MatriceResume, rapport, "--group-curve", sortie}, 1,
          "--group-curve compares groups of populations: give the groups table (--groups), or a population table "
          "(--populations) with a group column.\n"},
-        {"an output onto the groups table", {Matrice, rapport, "--pairs", groupes, "--group-test", sortie, "--groups", groupes}, 1,
+        {"an output onto the groups table", {MatriceResume, rapport, "--pairs", groupes, "--group-test", sortie, "--groups", groupes}, 1,
          "The CSV file " + groupes + " (--pairs) is the groups table; choose another file.\n"},
-        {"the report onto the groups table", {Matrice, groupes, "--group-curve", sortie, "--groups", groupes}, 1,
+        {"the report onto the groups table", {MatriceResume, groupes, "--group-curve", sortie, "--groups", groupes}, 1,
          "The output file is the groups table; choose another output file.\n"},
-        {"digits without a summary", {Matrice, rapport, "--pairs", sortie, "--digits", "2"}, 2,
+        {"digits without a summary", {MatriceResume, rapport, "--pairs", sortie, "--digits", "2"}, 2,
          "--digits requires --summary\nRun with --help for more information.\n"},
-        {"groups without a group output", {Matrice, rapport, "--pairs", sortie, "--groups", groupes}, 2,
+        {"groups without a group output", {MatriceResume, rapport, "--pairs", sortie, "--groups", groupes}, 2,
          "--groups is read for --group-test or --group-curve: give one of them\nRun with --help for more information.\n"},
     };
     for (const Cas& c : cas) {
@@ -164,3 +164,25 @@ TEST(SortiesResumeComparaisons, RefusAvantDeRienEcrire)
 }
 
 } // namespace
+
+// A refused groups table comes back as the command's error with its file, line and column, as a
+// refused data file does, so that every front end can point at the cell.
+TEST(SortiesResumeComparaisons, TableDeGroupesRefuseeALaCellule)
+{
+    DossierTemporaire dossier;
+    const std::string groupes = utf8(dossier / "groupes.csv"), sortie = utf8(dossier / "test.csv");
+    ecrireTout(groupes, "group,pop\nWest,Bois & Lac_1\nWest,50% {x} $#\nEast,Nowhere\n");
+    DonneesAnalyse d;
+    d.FichierEntree = MatriceResume;
+    DemandeCsv csv;
+    csv.testGroupes = sortie;
+    csv.groupes = groupes;
+    const Issue<AnalyseFaite> issue = CommandeExecution(d, csv);
+    ASSERT_TRUE(issue.erreur);
+    EXPECT_EQ(issue.erreur->genre, GenreErreur::DonneesRefusees);
+    EXPECT_EQ(issue.erreur->chemin, groupes);
+    EXPECT_EQ(issue.erreur->ligne, 4);
+    EXPECT_EQ(issue.erreur->colonne, 2);
+    EXPECT_NE(issue.erreur->message.find("\"Nowhere\""), std::string::npos) << issue.erreur->message;
+    EXPECT_FALSE(std::filesystem::exists(sortie));
+}
