@@ -32,7 +32,13 @@ bool memeSortie(const std::string& a, const std::string& b)
     return normal(pa) == normal(pb);
 }
 
-std::string decrire(const SortieCsv& s) { return "The CSV file " + TexteAffichable(s.chemin) + " (" + s.option + ")"; }
+std::string decrire(const SortieCsv& s) { return "The " + s.nature + " " + TexteAffichable(s.chemin) + " (" + s.option + ")"; }
+
+// How the messages of a failure to write s start.
+std::string messageEcriture(const SortieCsv& s)
+{
+    return EstSortieStandard(s.chemin) ? MessageCsv(s.chemin) : "Cannot write the " + s.nature + " " + TexteAffichable(s.chemin) + ": ";
+}
 
 } // namespace
 
@@ -106,7 +112,7 @@ void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>
     // wait (a FIFO for its reader) or fail part way.
     std::vector<std::unique_ptr<FichierRemplacant>> fichiers;
     for (const SortieCsv& s : csv) {
-        fichiers.push_back(std::make_unique<FichierRemplacant>(s.chemin, MessageCsv(s.chemin)));
+        fichiers.push_back(std::make_unique<FichierRemplacant>(s.chemin, messageEcriture(s)));
         s.ecrire(*fichiers.back());
     }
     if (!rapport.empty())

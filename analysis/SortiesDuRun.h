@@ -15,11 +15,13 @@
 #include <vector>
 
 // A CSV file of the run: what asks for it, as the messages name it ("--table"), its path ("-":
-// standard output) and what writes its text into the prepared file.
+// standard output), what writes its text into the prepared file, and what the file is, as the
+// messages name it ("Markdown file": a summary table in another format than CSV).
 struct SortieCsv {
     std::string option;
     std::string chemin;
     std::function<void(FichierRemplacant&)> ecrire;
+    std::string nature = "CSV file";
 };
 
 // A file that an output of the run may not replace, and how a refusal names it ("the population

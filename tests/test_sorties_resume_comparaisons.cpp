@@ -118,8 +118,9 @@ TEST(SortiesResumeComparaisons, FichiersEgauxAuxTextesDuMoteurEtRapportInchange)
 TEST(SortiesResumeComparaisons, RefusAvantDeRienEcrire)
 {
     DossierTemporaire dossier;
-    const std::string groupes = utf8(dossier / "groupes.csv"), rapport = utf8(dossier / "rapport.txt"),
-                      sortie = utf8(dossier / "sortie.txt");
+    // The groups table named as a summary would be (the reader tells CSV by its content).
+    const std::string groupes = utf8(dossier / "groupes.md"), rapport = utf8(dossier / "rapport.txt"),
+                      sortie = utf8(dossier / "sortie.txt"), absent = utf8(dossier / "absent" / "t.tex");
     const std::string texteGroupes = lireTout(TableGroupesFixe);
     ecrireTout(groupes, texteGroupes);
     struct Cas {
@@ -141,6 +142,10 @@ TEST(SortiesResumeComparaisons, RefusAvantDeRienEcrire)
          "(--populations) with a group column.\n"},
         {"an output onto the groups table", {MatriceResume, rapport, "--pairs", groupes, "--group-test", sortie, "--groups", groupes}, 1,
          "The CSV file " + groupes + " (--pairs) is the groups table; choose another file.\n"},
+        {"the summary onto the groups table", {MatriceResume, rapport, "--summary", groupes, "--group-test", sortie, "--groups", groupes}, 1,
+         "The Markdown file " + groupes + " (--summary) is the groups table; choose another file.\n"},
+        {"a summary in a folder not there", {MatriceResume, rapport, "--summary", absent}, 1,
+         "Cannot write the LaTeX file " + absent + ": No such file or directory.\n"},
         {"the report onto the groups table", {MatriceResume, groupes, "--group-curve", sortie, "--groups", groupes}, 1,
          "The output file is the groups table; choose another output file.\n"},
         {"digits without a summary", {MatriceResume, rapport, "--pairs", sortie, "--digits", "2"}, 2,

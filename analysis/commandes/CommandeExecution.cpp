@@ -80,9 +80,14 @@ std::vector<SortieCsv> sortiesCsv(const DonneesAnalyse& d, const DemandeCsv& dem
                        }});
     if (demande.resume) {
         const FormatResume format = FormatDuResume(*demande.resume).value_or(FormatResume::Csv);
-        csv.push_back({"--summary", *demande.resume, [&calculs, format, &demande](FichierRemplacant& f) {
+        const char* nature = format == FormatResume::Markdown ? "Markdown file"
+                             : format == FormatResume::Latex  ? "LaTeX file"
+                                                              : "CSV file";
+        csv.push_back({"--summary", *demande.resume,
+                       [&calculs, format, &demande](FichierRemplacant& f) {
                            EcrireResume(*calculs.resume, format, f, demande.decimales);
-                       }});
+                       },
+                       nature});
     }
     // The pairs and the groups' private bands are computed as their files are written, one at a time.
     if (demande.paires)
