@@ -5,6 +5,7 @@
 #include "Courbes.h"
 #include "Descripteurs.h"
 #include "EcritureResultats.h"
+#include "Interruption.h"
 #include "LectureMatrice.h"
 #include "LociConserves.h"
 #include "Rarefaction.h"
@@ -89,15 +90,22 @@ std::vector<SortieCsv> sortiesCsv(const DonneesAnalyse& d, const DemandeCsv& dem
                        },
                        nature});
     }
-    // The pairs and the groups' private bands are computed as their files are written, one at a time.
+    // The pairs and the groups' private bands are computed as their files are written, one at a
+    // time. Their temporaries are open meanwhile, so that a signal asks the run to stop rather than
+    // ending it: the computation looks at the request as it goes, not only at its next block.
+    const Progression arret = [](double) {
+        VerifierArret();
+        return true;
+    };
     if (demande.paires)
-        csv.push_back({"--pairs", *demande.paires, [&d](FichierRemplacant& f) { EcrireCsvPaires(ComparerPaires(d), f); }});
+        csv.push_back(
+            {"--pairs", *demande.paires, [&d, arret](FichierRemplacant& f) { EcrireCsvPaires(ComparerPaires(d, arret), f); }});
     if (demande.testGroupes)
         csv.push_back({"--group-test", *demande.testGroupes,
                        [&calculs](FichierRemplacant& f) { EcrireCsvTestGroupes(*calculs.testGroupes, f); }});
     if (demande.courbeGroupes)
-        csv.push_back({"--group-curve", *demande.courbeGroupes, [&d, &calculs](FichierRemplacant& f) {
-                           EcrireCsvCourbeGroupes(CalculPriveesGroupes(d, *calculs.groupes), f);
+        csv.push_back({"--group-curve", *demande.courbeGroupes, [&d, &calculs, arret](FichierRemplacant& f) {
+                           EcrireCsvCourbeGroupes(CalculPriveesGroupes(d, *calculs.groupes, arret), f);
                        }});
     return csv;
 }
