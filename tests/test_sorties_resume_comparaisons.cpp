@@ -79,6 +79,9 @@ TEST(SortiesResumeComparaisons, FichiersEgauxAuxTextesDuMoteurEtRapportInchange)
         {"summary tex, 5 digits", MatriceResume, {"--summary", "@", "--digits", "5"}, "t1.tex",
          TexteResume(resume, FormatResume::Latex, 5), {}},
         {"summary, the extension in capitals", MatriceResume, {"--summary", "@"}, "T1.MD", TexteResume(resume, FormatResume::Markdown), {}},
+        // Taken from the whole curves at n rather than from the table alone.
+        {"summary beside the curves", MatriceResume, {"--summary", "@", "--curve", utf8(dossier / "courbes.csv")}, "t1.csv",
+         TexteResume(resume, FormatResume::Csv), {}},
         {"summary of a counts file", comptes, {"--summary", "@"}, "t1.csv",
          TexteResume(ResumeDescripteurs(larges), FormatResume::Csv), {}},
         {"pairs", MatriceResume, {"--pairs", "@"}, "paires.csv", TexteCsvPaires(ComparerPaires(matrice)), {}},
