@@ -32,11 +32,18 @@ bool memeSortie(const std::string& a, const std::string& b)
     return normal(pa) == normal(pb);
 }
 
-std::string decrire(const SortieCsv& s) { return "The CSV file " + TexteAffichable(s.chemin) + " (" + s.option + ")"; }
+std::string decrire(const SortieCsv& s) { return "The " + s.nature + " " + TexteAffichable(s.chemin) + " (" + s.option + ")"; }
+
+// How the messages of a failure to write s start.
+std::string messageEcriture(const SortieCsv& s)
+{
+    return EstSortieStandard(s.chemin) ? MessageCsv(s.chemin) : "Cannot write the " + s.nature + " " + TexteAffichable(s.chemin) + ": ";
+}
 
 } // namespace
 
-std::vector<FichierProtege> FichiersProteges(const std::string& entree, const std::string& populations, const std::string& rapport)
+std::vector<FichierProtege> FichiersProteges(const std::string& entree, const std::string& populations, const std::string& rapport,
+                                             const std::string& groupes)
 {
     std::vector<FichierProtege> proteges;
     if (!entree.empty())
@@ -45,6 +52,8 @@ std::vector<FichierProtege> FichiersProteges(const std::string& entree, const st
         proteges.push_back({populations, "the population table"});
     if (!rapport.empty())
         proteges.push_back({rapport, "the report file"});
+    if (!groupes.empty())
+        proteges.push_back({groupes, "the groups table"});
     return proteges;
 }
 
@@ -65,17 +74,17 @@ std::string RefusDeCible(const std::string& cible, const std::string& designatio
 }
 
 std::string RefusDesSorties(const std::string& entree, const std::string& populations, const std::string& rapport,
-                            const std::vector<SortieCsv>& csv)
+                            const std::vector<SortieCsv>& csv, const std::string& groupes)
 {
     if (rapport == "-")
         return "The output file \"-\" would be a file of that name: reports are appended to a file, never to standard "
                "output; give a file name (./- for a file named -).";
     // Reports appended to an input would corrupt it. The files themselves are compared, so that
     // another spelling of the path, a link or a hard link is caught as well.
-    const std::vector<FichierProtege> entrees = FichiersProteges(entree, populations, {});
+    const std::vector<FichierProtege> entrees = FichiersProteges(entree, populations, {}, groupes);
     if (const FichierProtege* p = FichierProtegeAtteint(rapport, entrees))
         return "The output file is " + p->role + "; choose another output file.";
-    const std::vector<FichierProtege> proteges = FichiersProteges(entree, populations, rapport);
+    const std::vector<FichierProtege> proteges = FichiersProteges(entree, populations, rapport, groupes);
     for (std::size_t k = 0; k < csv.size(); ++k) {
         const SortieCsv& s = csv[k];
         if (s.chemin.empty())
@@ -103,7 +112,7 @@ void EcrireSortiesDuRun(const std::string& rapport, const std::vector<SortieCsv>
     // wait (a FIFO for its reader) or fail part way.
     std::vector<std::unique_ptr<FichierRemplacant>> fichiers;
     for (const SortieCsv& s : csv) {
-        fichiers.push_back(std::make_unique<FichierRemplacant>(s.chemin, MessageCsv(s.chemin)));
+        fichiers.push_back(std::make_unique<FichierRemplacant>(s.chemin, messageEcriture(s)));
         s.ecrire(*fichiers.back());
     }
     if (!rapport.empty())

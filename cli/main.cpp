@@ -95,13 +95,41 @@ constexpr const char* Description =
     "--kept FILE     for a 0/1 matrix, the loci kept at each n = 1 .. the smallest population and\n"
     "                the population that leaves out the most there: n,loci_kept,limiting_population\n"
     "\n"
+    "The summary table and the comparisons at n, files of the same run (FILE \"-\": standard output):\n"
+    "  --summary FILE      the summary table (Table 1): per population, then a row All pooling every\n"
+    "                      individual; the format from FILE's ending, .csv, .md (Markdown) or .tex\n"
+    "                      (LaTeX), another ending refused; \"-\" writes CSV:\n"
+    "                      population,population_name,individuals,loci,bands,private_bands,plp,\n"
+    "                      shannon,shannon_se,hj_bayes,hj_bayes_se,hj_lm,hj_lm_se,hj_lm_loci,n,loci_n,\n"
+    "                      bands_n,pb,pb_se,plp5,plp1,private (All: an empty population)\n"
+    "  --digits D          digits after the point in the Markdown and LaTeX tables (0..15, default\n"
+    "                      3); only with --summary (the CSV table keeps every figure whole)\n"
+    "  --pairs FILE        every pair of populations for pb, plp5 and plp1, the differences paired\n"
+    "                      by locus: their mean, its standard error and 95 % t interval, Wilcoxon's\n"
+    "                      signed-rank p and Holm's adjusted p over the pairs of the figure:\n"
+    "                      figure,population_a,name_a,population_b,name_b,loci,loci_nonzero,\n"
+    "                      difference,se,low,high,p,p_holm,method\n"
+    "  --groups FILE       the groups table (CSV or tab-separated, header: a column pop or\n"
+    "                      population, the population's name as in INPUT, and a column group; one\n"
+    "                      row per population); without it, a group column of the --populations\n"
+    "                      table. Read for --group-test and --group-curve, which need groups\n"
+    "  --group-test FILE   the groups compared for pb, plp5, plp1 and private, whole populations\n"
+    "                      permuted among the groups: figure,group_a,group_b,groups,populations,\n"
+    "                      mean_a,se_a,mean_b,se_b,statistic,p,min_p,permutations,method,seed\n"
+    "                      (exact up to 10^6 assignments, else sampled: --permutations R draws,\n"
+    "                      default 99999, with --seed S, default 1; both only with --group-test)\n"
+    "  --group-curve FILE  the expected bands private to each group at each size g:\n"
+    "                      group,group_name,g,private\n"
+    "A group of one population, and a design whose smallest p is above 0.05, are told in a notice.\n"
+    "\n"
     "A run's files go together: the CSV files are written beside their targets, the report is\n"
     "appended, then the CSV files replace their targets (a link's file, the link kept; a FIFO or a\n"
     "device written in place). A failure or a signal before the report is in leaves every file as\n"
     "it was. Exit status: 0 done; 1 failed or refused (the data file, the population table, the\n"
-    "report or another CSV file as a CSV target, two on standard output); 2 usage; 3 the report was\n"
-    "appended but a CSV file is missing or standard output was closed before its CSV text was whole;\n"
-    "128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
+    "groups table, the report or another CSV file as a CSV target, two on standard output, a\n"
+    "--summary FILE of another ending, --group-test or --group-curve without groups); 2 usage; 3 the\n"
+    "report was appended but a CSV file is missing or standard output was closed before its CSV text\n"
+    "was whole; 128 + signal when SIGINT, SIGTERM or SIGHUP stopped the run.\n";
 
 #ifdef _WIN32
 // The arguments in UTF-8, as the engine takes paths everywhere: Windows passes main() the
@@ -150,6 +178,7 @@ int main(int argc, char** argv)
     // The same options on every system: on Windows, "/" starts a path, not an option.
     app.allow_windows_style_options(false);
     std::string entree, sortie, table, courbe, loci, comptes, conserves, populations;
+    std::string resume, paires, groupes, testGroupes, courbeGroupes;
     std::int32_t rarefaction = 0;
     app.add_option("INPUT", entree, "data file to analyse")->required();
     app.add_option("OUTPUT", sortie, "report file the report is appended to (optional with a CSV option)");
@@ -160,6 +189,28 @@ int main(int argc, char** argv)
         app.add_option("--counts", comptes, "write the counts file of a matrix without missing scores")->type_name("FILE");
     CLI::Option* optionConserves =
         app.add_option("--kept", conserves, "write the loci a 0/1 matrix keeps at each n")->type_name("FILE");
+    CLI::Option* optionResume =
+        app.add_option("--summary", resume, "write the summary table (Table 1): .csv, .md or .tex")->type_name("FILE");
+    int decimales = 3;
+    app.add_option("--digits", decimales, "digits after the point in the summary's Markdown and LaTeX tables (default 3)")
+            ->type_name("D")
+            ->check(CLI::Range(0, 15))
+            ->needs(optionResume);
+    CLI::Option* optionPaires = app.add_option("--pairs", paires, "write the pairwise comparisons of populations")->type_name("FILE");
+    CLI::Option* optionTestGroupes =
+        app.add_option("--group-test", testGroupes, "write the permutation test of the groups")->type_name("FILE");
+    CLI::Option* optionCourbeGroupes =
+        app.add_option("--group-curve", courbeGroupes, "write the bands private to each group at each size")->type_name("FILE");
+    CLI::Option* optionGroupes =
+        app.add_option("--groups", groupes, "groups table (CSV or tab-separated, columns pop and group)")->type_name("FILE");
+    OptionsTestGroupes optionsTest;
+    app.add_option("--permutations", optionsTest.tirages, "permutations drawn by the group test (default 99999)")
+        ->type_name("R")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000000}))
+        ->needs(optionTestGroupes);
+    app.add_option("--seed", optionsTest.graine, "seed of the group test's permutations (default 1)")
+        ->type_name("S")
+        ->needs(optionTestGroupes);
     app.add_option("--populations", populations,
                    "population table (CSV or tab-separated, columns id and pop) giving each individual's population")
         ->type_name("FILE");
@@ -183,9 +234,18 @@ int main(int argc, char** argv)
     }
     const bool avecTable = optionTable->count() > 0, avecCourbe = optionCourbe->count() > 0,
                avecLoci = optionLoci->count() > 0, avecComptes = optionComptes->count() > 0,
-               avecConserves = optionConserves->count() > 0;
-    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes && !avecConserves) {
-        std::cerr << "OUTPUT is required unless --table, --curve, --loci, --counts or --kept is given: nothing would be written\n"
+               avecConserves = optionConserves->count() > 0, avecResume = optionResume->count() > 0,
+               avecPaires = optionPaires->count() > 0, avecTestGroupes = optionTestGroupes->count() > 0,
+               avecCourbeGroupes = optionCourbeGroupes->count() > 0, avecGroupes = optionGroupes->count() > 0;
+    if (sortie.empty() && !avecTable && !avecCourbe && !avecLoci && !avecComptes && !avecConserves && !avecResume &&
+        !avecPaires && !avecTestGroupes && !avecCourbeGroupes) {
+        std::cerr << "OUTPUT is required unless --table, --curve, --loci, --counts, --kept, --summary, --pairs, --group-test "
+                     "or --group-curve is given: nothing would be written\n"
+                  << "Run with --help for more information.\n";
+        return 2;
+    }
+    if (avecGroupes && !avecTestGroupes && !avecCourbeGroupes) {
+        std::cerr << "--groups is read for --group-test or --group-curve: give one of them\n"
                   << "Run with --help for more information.\n";
         return 2;
     }
@@ -219,8 +279,21 @@ int main(int argc, char** argv)
         csv.comptes = comptes;
     if (avecConserves)
         csv.conserves = conserves;
+    if (avecResume)
+        csv.resume = resume;
+    if (avecPaires)
+        csv.paires = paires;
+    if (avecTestGroupes)
+        csv.testGroupes = testGroupes;
+    if (avecCourbeGroupes)
+        csv.courbeGroupes = courbeGroupes;
+    if (avecGroupes)
+        csv.groupes = groupes;
+    csv.decimales = decimales;
+    csv.optionsTest = optionsTest;
     bool noticesSurErreurs = false; // standard output carries a CSV text
-    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves})
+    for (const auto& c : {csv.table, csv.courbe, csv.loci, csv.comptes, csv.conserves, csv.resume, csv.paires, csv.testGroupes,
+                          csv.courbeGroupes})
         noticesSurErreurs = noticesSurErreurs || (c && EstSortieStandard(*c));
     const Issue<AnalyseFaite> issue = CommandeExecution(donnees, csv, populations);
     for (const std::string& notice : issue.notices)

@@ -3,9 +3,10 @@
 # itself. Run as: cmake -DRACINE=<repository> -P frontieres.cmake
 cmake_policy(SET CMP0009 NEW)
 set(appels_moteur
-  "Lecture(Entree|Decompte|Donnees|TablePopulations)[A-Za-z]*[ \t]*\\("
+  "Lecture(Entree|Decompte|Donnees|TablePopulations|Groupes|TableGroupes)[A-Za-z]*[ \t]*\\("
   "(DonneesDeMatrice|DecompteDeScores|TableConservation|TailleProposee)[ \t]*\\("
-  "Calcul(Courbes|Table|Rarefaction|Polymorphisme)[ \t]*\\("
+  "Calcul(Courbes|Table|Rarefaction|Polymorphisme|PriveesGroupes)[ \t]*\\("
+  "(ResumeDescripteurs[A-Za-z]*|EcrireResume|TexteResume|ComparerPaires|TesterGroupes|TestPermutation)[ \t]*\\("
   "(EcrireCsv[A-Za-z]*|EcrireFichierComptes|EcrireSortiesDuRun|EcritureResultats|RefusDesSorties|TexteCsv[A-Za-z]*)[ \t]*\\(")
 file(GLOB_RECURSE fichiers
   ${RACINE}/ui/*.cpp ${RACINE}/ui/*.h ${RACINE}/cli/*.cpp

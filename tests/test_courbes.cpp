@@ -694,7 +694,10 @@ TEST(CliCourbes, ErreursEtUsage)
 
     Execution r = executer(dossier, {data});
     EXPECT_EQ(r.statut, 2);
-    EXPECT_NE(r.erreurs.find("OUTPUT is required unless --table, --curve, --loci, --counts or --kept is given"), std::string::npos) << r.erreurs;
+    EXPECT_NE(r.erreurs.find("OUTPUT is required unless --table, --curve, --loci, --counts, --kept, --summary, --pairs, "
+                             "--group-test or --group-curve is given"),
+              std::string::npos)
+        << r.erreurs;
 
     r = executer(dossier, {(dossier / "bad.txt").string(), "--curve", c.string()});
     EXPECT_EQ(r.statut, 1);

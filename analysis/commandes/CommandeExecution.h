@@ -4,6 +4,7 @@
 
 #include "DonneesAnalyse.h"
 #include "Issue.h"
+#include "TestGroupes.h"
 
 #include <functional>
 #include <optional>
@@ -13,12 +14,24 @@ inline constexpr const char* MessageFichiersManquants =
     "You must select an input and an output file before run analysis.";
 inline constexpr const char* NoticeAnalyseTerminee = "Analysis Complete";
 
-// The CSV files a run writes with (or without) the report, each when its path is given ("-":
+// The files a run writes with (or without) the report, each when its path is given ("-":
 // standard output): the table, the curves and the per-marker values (Courbes.h), the counts file,
-// the loci a matrix keeps at each size (LociConserves.h).
+// the loci a matrix keeps at each size (LociConserves.h), the summary table (TexteResume.h: CSV,
+// Markdown or LaTeX as the path ends in .csv, .md or .tex; CSV on standard output, its reals with
+// decimales digits in the text tables), the pairwise comparisons (ComparaisonPaires.h), the test of
+// groups (TestGroupes.h, with optionsTest) and the bands private to each group (BandesPriveesGroupes.h).
+// The groups come from the groups table at groupes, else from the group column of the population
+// table.
 struct DemandeCsv {
     std::optional<std::string> table, courbe, loci, comptes, conserves;
-    bool vide() const { return !table && !courbe && !loci && !comptes && !conserves; }
+    std::optional<std::string> resume, paires, testGroupes, courbeGroupes;
+    std::optional<std::string> groupes; // an input, protected as the data file is
+    int decimales = 3;
+    OptionsTestGroupes optionsTest;
+    bool vide() const
+    {
+        return !table && !courbe && !loci && !comptes && !conserves && !resume && !paires && !testGroupes && !courbeGroupes;
+    }
 };
 
 struct AnalyseFaite {
@@ -27,13 +40,15 @@ struct AnalyseFaite {
     bool lu = false;
 };
 
-// Checks that the paths are chosen (d.FichierEntree, and d.FichierSortie or a CSV file) and
+// Checks that the paths are chosen (d.FichierEntree, and d.FichierSortie or a CSV file), that the
+// summary's path tells its format, that the group outputs have groups to read, and
 // refuses outputs that would replace an input, the report or each other (RefusDesSorties), reads
 // d.FichierEntree (in any format, a matrix at d.RarefactionChoisie, its populations from the table at
 // populations when one is given: LectureMatrice.h) into d, and runs the analysis: the report
 // appended to d.FichierSortie and the CSV files of csv written. With no report file only the CSV
-// files are written. The notices: what the reading had to say (loci left out, ...), then "Analysis
-// Complete" once the whole report is in. On failure every file is as it was, except after
+// files are written. The notices: what the reading had to say (loci left out, ...), what the
+// groups and their test have to say (a group of one population, a smallest p above 0.05), then
+// "Analysis Complete" once the whole report is in. On failure every file is as it was, except after
 // CsvManquants (the report is in, some CSV file is not).
 Issue<AnalyseFaite> CommandeExecution(DonneesAnalyse& d, const DemandeCsv& csv = {}, const std::string& populations = {});
 

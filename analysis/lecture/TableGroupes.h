@@ -18,7 +18,7 @@
 class ETableGroupes : public EDonneesRefusees {
 public:
     ETableGroupes(std::string chemin, std::int64_t ligne, std::int64_t colonne, const std::string& message)
-        : EDonneesRefusees(std::move(chemin), ligne, message), colonne_(colonne) {}
+        : EDonneesRefusees(std::move(chemin), ligne, message, colonne), colonne_(colonne) {}
     std::int64_t colonne() const { return colonne_; }
 
 private:
