@@ -208,6 +208,11 @@ void LecteurEnregistrements::refuser(std::int64_t colonne, const std::string& qu
     std::string ici = ou(colonne);
     ici[0] = 'L';
     std::string fin;
+    // Whether the input ends with this record, at a byte 26: a pipe may not have brought its next
+    // bytes yet, so they are read to know, as a file read whole would know already. The window may
+    // move; nothing of it is read after this.
+    if (pos_ >= source_.taille())
+        source_.remplir(source_.taille() + 1);
     if (source_.finParMarque() && source_.finie() && pos_ >= source_.taille())
         fin = " (the file ends there, at a byte 26: the end-of-file mark)";
     throw EDonneesRefusees(source_.nom(), ligne_, ici + " (" + format_ + "): " + quoi + fin, colonne);
