@@ -27,20 +27,6 @@ std::size_t enIndice(int v) { return static_cast<std::size_t>(v); }
 // variance rounded once: the spread needs 1e-12, not the last bits of the extended format.
 double racine(Extended variance) { return std::sqrt(variance.arrondi()); }
 
-// The shortest text that reads back to the same double.
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
-std::string texteNombre(double v)
-{
-    std::string t;
-    ajouterNombre(t, v);
-    return t;
-}
 
 // ---- The per-marker values at every size: Produits and SommeCompensee (ProduitsCourants.h) ---
 
@@ -458,7 +444,7 @@ Courbes CalculCourbes(const DonneesAnalyse& d, const Progression& progression, b
     for (int j = 1; j <= P; ++j) {
         const double N = dernierRang(d, j);
         if (!(N <= static_cast<double>(INT_MAX)))
-            throw EIntervalle("The sample size " + texteNombre(N) + " of population " + std::to_string(j) +
+            throw EIntervalle("The sample size " + TexteNombreCsv(N) + " of population " + std::to_string(j) +
                               " is too large for a rarefaction curve (at most " + std::to_string(INT_MAX) + " sizes)");
         G[enIndice(j)] = static_cast<int>(N);
         Gmin = std::min(Gmin, G[enIndice(j)]);
@@ -530,13 +516,6 @@ void ecrireSeul(const std::string& chemin, const std::function<void(FichierRempl
     fichier.remplacer();
 }
 
-void ajouterEntier(std::string& t, long long v)
-{
-    char tampon[24];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
 // The figures of a point, the end of a row of the table and of the curve.
@@ -546,7 +525,7 @@ void ajouterFigures(std::string& t, const PointCourbe& p)
         if (&f != ColonnesFigures)
             t += ',';
         if (FigureDefinie(p, f))
-            ajouterNombre(t, p.*f.valeur);
+            AjouterNombreCsv(t, p.*f.valeur);
     }
     t += '\n';
 }
@@ -578,13 +557,13 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
         const PointCourbe* p = PointAuRang(c, j);
         if (!p)
             continue; // nothing computed (no loci)
-        ajouterEntier(t, static_cast<long long>(j + 1));
+        AjouterEntierCsv(t, static_cast<long long>(j + 1));
         t += ',';
         AjouterChampCsv(t, nomDe(c, j));
         t += ',';
-        ajouterNombre(t, c.effectifs[j]);
+        AjouterNombreCsv(t, c.effectifs[j]);
         t += ',';
-        ajouterEntier(t, c.rarefaction);
+        AjouterEntierCsv(t, c.rarefaction);
         t += ',';
         ajouterFigures(t, *p);
     }
@@ -600,11 +579,11 @@ void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
         std::string nom;
         AjouterChampCsv(nom, nomDe(c, j));
         for (const PointCourbe& p : c.points[j]) {
-            ajouterEntier(t, static_cast<long long>(j + 1));
+            AjouterEntierCsv(t, static_cast<long long>(j + 1));
             t += ',';
             t += nom;
             t += ',';
-            ajouterEntier(t, p.g);
+            AjouterEntierCsv(t, p.g);
             t += ',';
             ajouterFigures(t, p);
             f.suite();
@@ -638,7 +617,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
     t += "locus,locus_name";
     for (int j = 1; j <= P; ++j) {
         t += ",pop";
-        ajouterEntier(t, j);
+        AjouterEntierCsv(t, j);
     }
     t += '\n';
     if (L == 0 || P == 0) {
@@ -653,7 +632,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
         textes[j].resize(valeurs[j].size());
         for (std::size_t s = 0; s < valeurs[j].size(); ++s) {
             textes[j][s].assign(1, ',');
-            ajouterNombre(textes[j][s], valeurs[j][s]);
+            AjouterNombreCsv(textes[j][s], valeurs[j][s]);
         }
     }
     std::vector<std::uint32_t> slots;
@@ -666,7 +645,7 @@ void EcrireCsvLoci(const DonneesAnalyse& d, FichierRemplacant& fichier)
                     slots[b * enIndice(P) + (j - 1)] = static_cast<std::uint32_t>(colonne[i0 + b]);
             });
         for (std::size_t b = 0; b < nb; ++b) {
-            ajouterEntier(t, d.numeroLocus(i0 + b));
+            AjouterEntierCsv(t, d.numeroLocus(i0 + b));
             t += ',';
             AjouterChampCsv(t, d.nomLocus(i0 + b));
             for (std::size_t j = 1; j <= enIndice(P); ++j)
@@ -697,16 +676,16 @@ void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
     };
     const int P = std::max(d.NbPop, 0);
     const int L = d.NbPop > 0 ? std::max(d.NbLoci, 0) : 0;
-    ajouterEntier(t, d.NbLoci);
+    AjouterEntierCsv(t, d.NbLoci);
     t += ' ';
-    ajouterEntier(t, d.NbPop);
+    AjouterEntierCsv(t, d.NbPop);
     t += ' ';
-    ajouterEntier(t, d.Rarefaction);
+    AjouterEntierCsv(t, d.Rarefaction);
     t += '\n';
     for (int j = 1; j <= P; ++j) {
         if (j > 1)
             t += ' ';
-        ajouterNombre(t, d.EffPop[enIndice(j)]);
+        AjouterNombreCsv(t, d.EffPop[enIndice(j)]);
     }
     if (!d.NomsPop.empty()) {
         t += "   ";
@@ -722,7 +701,7 @@ void texteComptes(const DonneesAnalyse& d, std::string& t, Suite suite)
         for (int j = 1; j <= P; ++j) {
             if (j > 1)
                 t += ' ';
-            ajouterEntier(t, d.Effectifs(enIndice(i), enIndice(j)));
+            AjouterEntierCsv(t, d.Effectifs(enIndice(i), enIndice(j)));
         }
         if (!d.NomsLoci.empty()) {
             t += "   ";

@@ -1,5 +1,7 @@
 #include "Csv.h"
 
+#include <charconv>
+
 void AjouterChampCsv(std::string& t, std::string_view champ)
 {
     const bool blancAuBord = !champ.empty() && (champ.front() == ' ' || champ.back() == ' ');
@@ -14,4 +16,17 @@ void AjouterChampCsv(std::string& t, std::string_view champ)
         t += c;
     }
     t += '"';
+}
+
+void AjouterNombreCsv(std::string& t, double v)
+{
+    char tampon[32];
+    t.append(tampon, std::to_chars(tampon, tampon + sizeof tampon, v).ptr);
+}
+
+std::string TexteNombreCsv(double v)
+{
+    std::string t;
+    AjouterNombreCsv(t, v);
+    return t;
 }

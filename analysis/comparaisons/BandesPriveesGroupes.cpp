@@ -51,20 +51,6 @@ double dernierRang(const DonneesAnalyse& d, std::size_t j)
     return std::floor(N);
 }
 
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
-void ajouterEntier(std::string& t, long long v)
-{
-    char tampon[24];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
 } // namespace
 
 CourbesPriveesGroupes CalculPriveesGroupes(const DonneesAnalyse& d, const Groupes& groupes, const Progression& progression)
@@ -234,15 +220,15 @@ std::string TexteCsvCourbeGroupes(const CourbesPriveesGroupes& c)
     std::string t = "group,group_name,g,private\n";
     for (std::size_t s = 0; s < c.prive.size(); ++s) {
         std::string debutLigne;
-        ajouterEntier(debutLigne, static_cast<long long>(s + 1));
+        AjouterEntierCsv(debutLigne, static_cast<long long>(s + 1));
         debutLigne += ',';
         AjouterChampCsv(debutLigne, c.noms[s]);
         debutLigne += ',';
         for (std::size_t g = 0; g < c.prive[s].size(); ++g) {
             t += debutLigne;
-            ajouterEntier(t, static_cast<long long>(g + 1));
+            AjouterEntierCsv(t, static_cast<long long>(g + 1));
             t += ',';
-            ajouterNombre(t, c.prive[s][g]);
+            AjouterNombreCsv(t, c.prive[s][g]);
             t += '\n';
         }
     }

@@ -61,20 +61,6 @@ void signes(const ValeursPopulation& A, const ValeursPopulation& B, const std::v
     }
 }
 
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
-void ajouterEntier(std::string& t, long long v)
-{
-    char tampon[24];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
 } // namespace
 
 std::vector<LignePaire> ComparerPaires(const DonneesAnalyse& d, const Progression& progression)
@@ -145,32 +131,32 @@ std::string TexteCsvPaires(const std::vector<LignePaire>& lignes)
     for (const LignePaire& l : lignes) {
         t += NomFigure(l.figure);
         t += ',';
-        ajouterEntier(t, static_cast<long long>(l.a));
+        AjouterEntierCsv(t, static_cast<long long>(l.a));
         t += ',';
         AjouterChampCsv(t, l.nomA);
         t += ',';
-        ajouterEntier(t, static_cast<long long>(l.b));
+        AjouterEntierCsv(t, static_cast<long long>(l.b));
         t += ',';
         AjouterChampCsv(t, l.nomB);
         t += ',';
-        ajouterEntier(t, l.difference.loci);
+        AjouterEntierCsv(t, l.difference.loci);
         t += ',';
-        ajouterEntier(t, l.test.nonNuls);
+        AjouterEntierCsv(t, l.test.nonNuls);
         t += ',';
-        ajouterNombre(t, l.difference.moyenne);
+        AjouterNombreCsv(t, l.difference.moyenne);
         t += ',';
         if (l.difference.erreurDefinie)
-            ajouterNombre(t, l.difference.erreurType);
+            AjouterNombreCsv(t, l.difference.erreurType);
         t += ',';
         if (l.difference.intervalle.defini)
-            ajouterNombre(t, l.difference.intervalle.bas);
+            AjouterNombreCsv(t, l.difference.intervalle.bas);
         t += ',';
         if (l.difference.intervalle.defini)
-            ajouterNombre(t, l.difference.intervalle.haut);
+            AjouterNombreCsv(t, l.difference.intervalle.haut);
         t += ',';
-        ajouterNombre(t, l.test.p);
+        AjouterNombreCsv(t, l.test.p);
         t += ',';
-        ajouterNombre(t, l.pHolm);
+        AjouterNombreCsv(t, l.pHolm);
         t += ',';
         t += NomMethode(l.test.methode);
         t += '\n';

@@ -88,20 +88,6 @@ ResumeGroupe resumer(const std::vector<double>& valeurs, const std::vector<std::
     return r;
 }
 
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
-void ajouterEntier(std::string& t, unsigned long long v)
-{
-    char tampon[24];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
 } // namespace
 
 std::vector<LigneTestGroupes> TestPermutation(const std::vector<std::vector<double>>& valeurs, const Groupes& groupes,
@@ -240,7 +226,7 @@ ResultatTestGroupes TesterGroupes(const Courbes& table, const Groupes& groupes, 
         for (std::size_t g = 0; g < groupes.membres.size(); ++g)
             tailles += (g == 0 ? "" : g + 1 == groupes.membres.size() ? " and " : ", ") + std::to_string(groupes.membres[g].size());
         std::string p;
-        ajouterNombre(p, r.lignes[0].pMin);
+        AjouterNombreCsv(p, r.lignes[0].pMin);
         r.notices.push_back("With groups of " + tailles + " populations, the smallest p the group test can give is " + p +
                             ": no difference can reach the 0.05 level");
     }
@@ -260,28 +246,28 @@ std::string TexteCsvTestGroupes(const ResultatTestGroupes& r)
         if (deux)
             AjouterChampCsv(t, r.nomsGroupes[1]);
         t += ',';
-        ajouterEntier(t, r.nomsGroupes.size());
+        AjouterEntierCsv(t, r.nomsGroupes.size());
         t += ',';
-        ajouterEntier(t, l.populations);
+        AjouterEntierCsv(t, l.populations);
         for (std::size_t g = 0; g < 2; ++g) {
             t += ',';
             if (deux)
-                ajouterNombre(t, l.groupes[g].moyenne);
+                AjouterNombreCsv(t, l.groupes[g].moyenne);
             t += ',';
             if (deux && l.groupes[g].erreurDefinie)
-                ajouterNombre(t, l.groupes[g].erreurType);
+                AjouterNombreCsv(t, l.groupes[g].erreurType);
         }
         t += ',';
-        ajouterNombre(t, l.statistique);
+        AjouterNombreCsv(t, l.statistique);
         t += ',';
-        ajouterNombre(t, l.p);
+        AjouterNombreCsv(t, l.p);
         t += ',';
-        ajouterNombre(t, l.pMin);
+        AjouterNombreCsv(t, l.pMin);
         t += ',';
-        ajouterEntier(t, static_cast<unsigned long long>(l.permutations));
+        AjouterEntierCsv(t, static_cast<unsigned long long>(l.permutations));
         t += l.exacte ? ",exact," : ",sampled,";
         if (!l.exacte)
-            ajouterEntier(t, l.graine);
+            AjouterEntierCsv(t, l.graine);
         t += '\n';
     }
     return t;

@@ -9,20 +9,6 @@
 
 namespace {
 
-// The shortest text that reads back to the same double.
-void ajouterNombre(std::string& t, double v)
-{
-    char tampon[32];
-    const auto r = std::to_chars(tampon, tampon + sizeof tampon, v);
-    t.append(tampon, r.ptr);
-}
-
-std::string nombre(double v)
-{
-    std::string t;
-    ajouterNombre(t, v);
-    return t;
-}
 
 std::string entier(std::int64_t v) { return std::to_string(v); }
 
@@ -32,7 +18,7 @@ void champ(std::string& t, const std::optional<double>& v)
 {
     t += ',';
     if (v)
-        ajouterNombre(t, *v);
+        AjouterNombreCsv(t, *v);
 }
 
 std::string texteCsv(const Descripteurs& r)
@@ -45,7 +31,7 @@ std::string texteCsv(const Descripteurs& r)
         t += ',';
         AjouterChampCsv(t, l.nom);
         t += ',';
-        ajouterNombre(t, l.individus);
+        AjouterNombreCsv(t, l.individus);
         t += ',' + entier(l.loci) + ',' + entier(l.bandes) + ',';
         if (l.bandesPrivees)
             t += entier(*l.bandesPrivees);
@@ -129,7 +115,7 @@ public:
 
     std::vector<std::string> ligne(const LigneDescripteurs& l) const
     {
-        return {style_.echapper(l.nom), nombre(l.individus), entier(l.bandes), entierOuVide(l.bandesPrivees),
+        return {style_.echapper(l.nom), TexteNombreCsv(l.individus), entier(l.bandes), entierOuVide(l.bandesPrivees),
                 pourcentage(l.plp), avecErreur(l.pb, l.pbErreur), pourcentage(l.plp5), reel(l.priveAuN),
                 avecErreur(l.hjBayes, l.hjBayesErreur), reel(l.hjLM), avecErreur(l.shannon, l.shannonErreur)};
     }
