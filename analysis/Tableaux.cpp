@@ -5,9 +5,9 @@
 
 namespace {
 
-Colonne entiers(std::string nom) { return {std::move(nom), Colonne::Genre::Entier, {}, {}, {}}; }
-Colonne reels(std::string nom) { return {std::move(nom), Colonne::Genre::Reel, {}, {}, {}}; }
-Colonne textes(std::string nom) { return {std::move(nom), Colonne::Genre::Texte, {}, {}, {}}; }
+Colonne entiers(std::string nom) { return {std::move(nom), Colonne::Genre::Entier, {}, {}, {}, {}}; }
+Colonne reels(std::string nom) { return {std::move(nom), Colonne::Genre::Reel, {}, {}, {}, {}}; }
+Colonne textes(std::string nom) { return {std::move(nom), Colonne::Genre::Texte, {}, {}, {}, {}}; }
 
 constexpr double Indefini = std::numeric_limits<double>::quiet_NaN();
 
@@ -26,7 +26,7 @@ Tableau colonnesVides(const ColonneEnTete (&enTete)[N])
 {
     Tableau t;
     for (const ColonneEnTete& c : enTete)
-        t.push_back({c.nom, c.genre, {}, {}, {}});
+        t.push_back({c.nom, c.genre, {}, {}, {}, {}});
     for (const ColonneFigure& f : ColonnesFigures)
         t.push_back(reels(f.nom));
     return t;

@@ -17,6 +17,9 @@ struct Colonne {
     std::vector<std::int64_t> entiers;
     std::vector<double> reels; // NaN where the CSV field is empty (a spread of one locus, private bands beyond the smallest N)
     std::vector<std::string> textes;
+    // For whole numbers whose CSV field may be empty (the pooled row's population number, its
+    // private bands): 1 at the rows where it is, 0 elsewhere; no element when none may be.
+    std::vector<std::uint8_t> vides;
 
     std::size_t lignes() const { return genre == Genre::Entier ? entiers.size() : genre == Genre::Reel ? reels.size() : textes.size(); }
 };

@@ -201,8 +201,8 @@ void TFResultats::protegerFichiers(std::string populations, std::function<std::s
 
 void TFResultats::ecrireCsv(const QString& chemin, const char* quoi, TableCsv table) const
 {
-    const Issue<Ecrit> issue = CommandeEcritureCsv(table, quoi, {donnees_, courbes_}, cheminSysteme(chemin),
-                                                   {cheminSysteme(fichierEntree_), populations_, rapport_ ? rapport_() : std::string()});
+    const Issue<Ecrit> issue = CommandeEcritureCsv(table, quoi, {donnees_, courbes_, nullptr}, cheminSysteme(chemin),
+                                                   {cheminSysteme(fichierEntree_), populations_, rapport_ ? rapport_() : std::string(), {}});
     if (issue.erreur)
         throw Erreur(issue.erreur->message);
 }

@@ -667,7 +667,7 @@ void TFPrincipale::BitBtnCourbesClick()
         [calculer = calculerCourbes_, fichier = donnees_.FichierEntree, rarefaction = donnees_.RarefactionChoisie,
          populations = populations_, decompte = c.decompte](const Progression& progression) {
             if (!calculer && decompte)
-                return CommandeCourbes(*decompte->matrice, rarefaction, progression);
+                return CommandeCourbes(decompte->matrice, rarefaction, progression);
             if (!calculer)
                 return CommandeCourbes(fichier, {rarefaction, populations}, progression);
             return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {

@@ -425,7 +425,7 @@ void TFResultats::changerTaille(int n)
     IssueCourbes issue;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        issue = CommandeCourbes(*decompte_->matrice, n);
+        issue = CommandeCourbes(decompte_->matrice, n);
         QApplication::restoreOverrideCursor();
     }
     if (issue.erreur) {

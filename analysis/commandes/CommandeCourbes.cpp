@@ -20,11 +20,12 @@ IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& o
     });
 }
 
-IssueCourbes CommandeCourbes(const DecompteMatrice& m, std::int32_t n, const Progression& progression)
+IssueCourbes CommandeCourbes(std::shared_ptr<const DecompteMatrice> m, std::int32_t n, const Progression& progression)
 {
-    return Executer<ResultatCourbes>(m.fichier, [&](IssueCourbes& issue) {
+    return Executer<ResultatCourbes>(m->fichier, [&](IssueCourbes& issue) {
         auto donnees = std::make_shared<DonneesAnalyse>();
-        DonneesDeMatrice(m, n, *donnees);
+        DonneesDeMatrice(*m, n, *donnees);
         calculer(issue, std::move(donnees), progression);
+        issue.resultats.matrice = std::move(m);
     });
 }

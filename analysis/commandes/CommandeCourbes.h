@@ -13,6 +13,9 @@
 struct ResultatCourbes {
     std::shared_ptr<const DonneesAnalyse> donnees; // the data set read: its per-locus values at n
     std::shared_ptr<const Courbes> courbes;
+    // The tallies of every locus of a matrix's file, when it was read from them (the summary's raw
+    // figures take every locus, not only those kept at n); none for a counts file.
+    std::shared_ptr<const DecompteMatrice> matrice;
 };
 using IssueCourbes = Issue<ResultatCourbes>;
 
@@ -22,4 +25,4 @@ IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& o
 
 // The same from the tallies of a matrix already read, at size n: a front end that kept them after
 // asking n does not read the file again.
-IssueCourbes CommandeCourbes(const DecompteMatrice& m, std::int32_t n, const Progression& progression = {});
+IssueCourbes CommandeCourbes(std::shared_ptr<const DecompteMatrice> m, std::int32_t n, const Progression& progression = {});

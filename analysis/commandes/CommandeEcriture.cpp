@@ -6,24 +6,30 @@
 
 #include <new>
 
-Issue<Ecrit> CommandeEcritureCsv(TableCsv quoi, const std::string& nom, const ResultatCourbes& resultats,
-                                 const std::string& chemin, const FichiersDuRun& fichiers)
+Issue<Ecrit> EcritureSortie(const std::string& nom, const std::string& chemin, const FichiersDuRun& fichiers,
+                            const std::function<void(FichierRemplacant&)>& ecrire, const std::string& nature)
 {
-    const auto ecrire = [quoi, &resultats](FichierRemplacant& f) {
-        switch (quoi) {
-        case TableCsv::Table: EcrireCsvTable(*resultats.courbes, f); break;
-        case TableCsv::Courbe: EcrireCsvCourbe(*resultats.courbes, f); break;
-        case TableCsv::Loci: EcrireCsvLoci(*resultats.donnees, f); break;
-        }
-    };
-    const std::vector<SortieCsv> csv{{nom, chemin, ecrire}};
-    if (const std::string refus = RefusDesSorties(fichiers.entree, fichiers.populations, fichiers.rapport, csv); !refus.empty())
+    const std::vector<SortieCsv> csv{{nom, chemin, ecrire, nature}};
+    if (const std::string refus = RefusDesSorties(fichiers.entree, fichiers.populations, fichiers.rapport, csv, fichiers.groupes);
+        !refus.empty())
         return {{}, {}, Refus(GenreErreur::SortieRefusee, refus, chemin)};
     return Executer<Ecrit>(fichiers.entree, [&](Issue<Ecrit>&) {
         try {
             EcrireSortiesDuRun({}, csv, {});
         } catch (const std::bad_alloc&) {
-            throw EMemoire("Not enough memory to write the CSV file " + TexteAffichable(chemin));
+            throw EMemoire("Not enough memory to write the " + nature + " " + TexteAffichable(chemin));
+        }
+    });
+}
+
+Issue<Ecrit> CommandeEcritureCsv(TableCsv quoi, const std::string& nom, const ResultatCourbes& resultats,
+                                 const std::string& chemin, const FichiersDuRun& fichiers)
+{
+    return EcritureSortie(nom, chemin, fichiers, [quoi, &resultats](FichierRemplacant& f) {
+        switch (quoi) {
+        case TableCsv::Table: EcrireCsvTable(*resultats.courbes, f); break;
+        case TableCsv::Courbe: EcrireCsvCourbe(*resultats.courbes, f); break;
+        case TableCsv::Loci: EcrireCsvLoci(*resultats.donnees, f); break;
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "CommandeExecution.h"
 
 #include "BandesPriveesGroupes.h"
+#include "CommandeResume.h"
 #include "ComparaisonPaires.h"
 #include "Courbes.h"
 #include "Descripteurs.h"
@@ -29,26 +30,6 @@ public:
 private:
     DonneesAnalyse& d_;
 };
-
-// The summary's format as its path ends (any case), CSV on standard output; none for another ending.
-std::optional<FormatResume> FormatDuResume(const std::string& chemin)
-{
-    if (EstSortieStandard(chemin))
-        return FormatResume::Csv;
-    const std::size_t point = chemin.find_last_of("./\\");
-    if (point == std::string::npos || chemin[point] != '.')
-        return std::nullopt;
-    std::string extension = chemin.substr(point);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".csv")
-        return FormatResume::Csv;
-    if (extension == ".md")
-        return FormatResume::Markdown;
-    if (extension == ".tex")
-        return FormatResume::Latex;
-    return std::nullopt;
-}
 
 // What a run computes beforehand for the files asked for, filled once the data file is read.
 struct Calculs {

@@ -17,6 +17,10 @@
 struct ResultatRarefaction {
     std::shared_ptr<DonneesAnalyse> donnees; // the data set, which the report's run writes its results into
     Tableau table, courbe, loci, conservation; // conservation: a matrix's loci kept per n (empty for counts)
+    // What the summary and the comparisons start from (CommandeResume.h, CommandeComparaisons.h):
+    // the curves (or the table alone) at n, and a matrix's tallies of every locus (none for counts).
+    std::shared_ptr<const Courbes> courbes;
+    std::shared_ptr<const DecompteMatrice> matrice;
 };
 using IssueRarefaction = Issue<ResultatRarefaction>;
 
