@@ -17,6 +17,7 @@ import numbers
 import os
 import warnings
 from collections.abc import Mapping
+from dataclasses import dataclass
 from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -28,7 +29,7 @@ try:
 except ImportError:  # numpy arrays, a dict of columns per table, when pandas is absent
     _pd = None
 
-__all__ = ["rarefy", "Result", "RaremarkError", "InputError", "SizeError", "ArgumentTypeError",
+__all__ = ["rarefy", "Result", "GroupComparison", "RaremarkError", "InputError", "SizeError", "ArgumentTypeError",
            "DataFileNotFoundError", "DataFileIsFolderError", "RaremarkWarning", "__version__"]
 
 
@@ -56,7 +57,17 @@ class RaremarkError(Exception):
 
 class InputError(RaremarkError, ValueError):
     """The data cannot be analysed, or a file cannot be read or written; the message says what is
-    wrong and where (file, line, column, value). A ValueError."""
+    wrong and where (file, line, column, value). A ValueError.
+
+    An error of the engine also tells it as attributes: kind (its name: "data_refused",
+    "input_not_found", "input_output", ...), path (the file it is about, "" for none), line and
+    column (from 1; 0 when it is about none). They are None on the errors raised before the engine
+    is called (an argument refused)."""
+
+    kind: Optional[str] = None
+    path: Optional[str] = None
+    line: Optional[int] = None
+    column: Optional[int] = None
 
 
 class SizeError(InputError):
@@ -87,7 +98,11 @@ def _moteur_appel(fonction: Any, *arguments: Any) -> Any:
     try:
         return fonction(*arguments)
     except _moteur.InputError as e:
-        raise InputError(str(e)) from None
+        if len(e.args) != 5:
+            raise InputError(str(e)) from None
+        erreur = InputError(e.args[0])
+        erreur.kind, erreur.path, erreur.line, erreur.column = e.args[1:]
+        raise erreur from None
 
 
 def _taille(n: Any) -> int:
@@ -130,10 +145,181 @@ def _chemin(chemin: Any, quoi: str) -> str:
     return texte
 
 
-class Result:
+# ---- The summary and the comparisons of a result: the engine's commands, computed when first
+# asked for and kept with the result.
+
+_GRAINE_MAX = 2**63 - 1
+_TIRAGES_MAX = 10**12
+_FORMATS_TEXTE = ("markdown", "latex")
+
+
+@dataclass(frozen=True)
+class GroupComparison:
+    """The groups of populations compared (Result.compare_groups()).
+
+    Attributes:
+        test: one row per figure (pb, plp5, plp1, private), the columns of raremark-cli
+            --group-test: figure, group_a, group_b, groups, populations, mean_a, se_a, mean_b,
+            se_b, statistic, p, min_p, permutations, method, seed (group_a .. se_b empty with three
+            groups or more; seed <NA> for an exact test).
+        curve: the expected bands private to each group at each size g, the columns of
+            --group-curve: group, group_name, g, private.
+        notices: what the test has to say (a group of one population, a smallest p above 0.05),
+            also given as RaremarkWarning.
+    """
+
+    test: Any
+    curve: Any
+    notices: List[str]
+
+
+def _nombre_entier(valeur: Any, nom: str, plus_petit: int, plus_grand: int) -> int:
+    """A whole number from plus_petit to plus_grand (an int or a NumPy integer, not a bool)."""
+    if isinstance(valeur, (bool, np.bool_)) or not isinstance(valeur, numbers.Integral):
+        raise ArgumentTypeError(f"{nom} must be a whole number from {plus_petit} to {plus_grand}, "
+                                f"not {type(valeur).__name__} {valeur!r}")
+    if not plus_petit <= valeur <= plus_grand:
+        raise InputError(f"{nom} must be a whole number from {plus_petit} to {plus_grand}, not {valeur!r}")
+    return int(valeur)
+
+
+def _cellule(v: Any) -> str:
+    # A missing group (None, NaN, NA) is an empty cell, which the engine refuses with its row.
+    return "" if _manquante(v) else str(v)
+
+
+def _source_groupes(groups: Any) -> Tuple[str, List[str], List[str], str]:
+    """The groups as the engine takes them: a path, or the populations and their groups in order
+    (each pair a row of a table whose header is line 1)."""
+    if isinstance(groups, (str, bytes, os.PathLike)):
+        return _chemin(groups, "groups table"), [], [], ""
+    if isinstance(groups, Mapping):
+        return "", [str(p) for p in groups], [_cellule(g) for g in groups.values()], "the groups (a dict)"
+    if _pd is not None and isinstance(groups, _pd.Series):
+        return "", [str(p) for p in groups.index], [_cellule(g) for g in groups], "the groups (a Series)"
+    if _pd is not None and isinstance(groups, _pd.DataFrame):
+        colonnes = [str(c) for c in groups.columns]
+        pop = next((c for c in ("population", "pop") if colonnes.count(c) == 1), None)
+        if pop is None or colonnes.count("group") != 1:
+            raise InputError("groups (a DataFrame) needs one column population (or pop) and one column group, "
+                             f"not {', '.join(repr(c) for c in colonnes[:10])}")
+        return ("", [_cellule(p) for p in groups[pop]], [_cellule(g) for g in groups["group"]],
+                "the groups (a DataFrame)")
+    raise ArgumentTypeError("groups must be a dict {population: group}, a pandas Series indexed by population, "
+                            "a DataFrame with columns population and group, or the path of a groups table, "
+                            f"not {type(groups).__name__}")
+
+
+class _ResumeEtComparaisons:
+    """Result's summary and comparisons: what the engine's commands make of the data set, its
+    table at n and a matrix's tallies, which the result keeps while it lives."""
+
+    _donnees: Any
+    _analyse: Any
+
+    def _cache(self) -> Dict[Any, Any]:
+        if "_caches" not in self.__dict__:
+            self.__dict__["_caches"] = {}
+        return self.__dict__["_caches"]
+
+    def _analyse_gardee(self, quoi: str) -> Any:
+        analyse = getattr(self, "_analyse", None)
+        if analyse is None:
+            raise InputError(f"{quoi} needs the curves of this result, which pickle does not keep: read {quoi} before "
+                             "pickling, or call rarefy() again in this process")
+        return analyse
+
+    @staticmethod
+    def _etat_sans_analyse(etat: Dict[str, Any]) -> Dict[str, Any]:
+        # What pickle keeps: the tables computed so far, not the engine's objects.
+        etat.pop("_analyse", None)
+        etat["_caches"] = {k: v for k, v in etat.get("_caches", {}).items() if k != "descripteurs"}
+        return etat
+
+    def _resume(self) -> Any:
+        cache = self._cache()
+        if "summary" not in cache:
+            colonnes, descripteurs = _moteur_appel(_moteur.resume, self._analyse_gardee("summary"))
+            cache["summary"], cache["descripteurs"] = _tableau(colonnes), descripteurs
+        return cache
+
+    @property
+    def summary(self) -> Any:
+        """The summary table at n, as raremark-cli --summary x.csv writes it, every figure to the
+        last bit: one row per population, then the row "All" pooling every individual, whose
+        population and private_bands are <NA> (pandas' nullable Int64, as every whole-number
+        column whose field may be empty): population, population_name, individuals, loci, bands,
+        private_bands, plp, shannon, shannon_se, hj_bayes, hj_bayes_se, hj_lm, hj_lm_se,
+        hj_lm_loci, n, loci_n, bands_n, pb, pb_se, plp5, plp1, private. The raw figures (up to
+        hj_lm_loci) take every locus of the file, the rarefied ones the loci kept at n.
+        Computed when first read. Raises InputError when it cannot be computed (the engine's
+        message), or for a result that came through pickle before it was read."""
+        return self._resume()["summary"]
+
+    def summary_text(self, format: str = "markdown", digits: int = 3) -> str:
+        """The summary as a Markdown or LaTeX table, the very text of raremark-cli --summary x.md
+        (or x.tex) --digits digits: format "markdown" or "latex", digits after the point 0 .. 15."""
+        if format not in _FORMATS_TEXTE:
+            raise InputError(f'format must be "markdown" or "latex", not {format!r}')
+        decimales = _nombre_entier(digits, "digits", 0, 15)
+        cache = self._cache()
+        cle = ("summary_text", format, decimales)
+        if cle not in cache:
+            descripteurs = self._resume().get("descripteurs")
+            if descripteurs is None:  # the table came through pickle, its descriptors did not
+                raise InputError("summary_text() needs the curves of this result, which pickle does not keep: "
+                                 "call rarefy() again in this process")
+            cache[cle] = _moteur_appel(_moteur.texte_resume, descripteurs, format, decimales)
+        return cache[cle]
+
+    def compare_pairs(self, *, threads: Optional[int] = None) -> Any:
+        """Every pair of populations for pb, plp5 and plp1, as raremark-cli --pairs writes them:
+        figure, population_a, name_a, population_b, name_b, loci, loci_nonzero, difference, se,
+        low, high, p, p_holm, method. The difference of a and b over the loci kept at n, its
+        standard error and 95 % interval; p from the paired signed-rank test over the loci, the
+        loci taken as exchangeable units (linked loci make p optimistic), p_holm adjusted over the
+        pairs of one figure. Computed once and kept; threads as rarefy()'s."""
+        cache = self._cache()
+        if "pairs" not in cache:
+            cache["pairs"] = _tableau(_moteur_appel(_moteur.paires, self._donnees, _fils(threads)))
+        return cache["pairs"]
+
+    def compare_groups(self, groups: Any, permutations: int = 99999, seed: int = 1, *,
+                       threads: Optional[int] = None) -> GroupComparison:
+        """Compares groups of populations as raremark-cli --groups --group-test --group-curve does:
+        for pb, plp5, plp1 and private, whole populations permuted among the groups (the
+        populations are the units of the test, not the individuals or loci), exactly when there are
+        at most 10**6 assignments, else by permutations draws from seed.
+
+        groups: every population of the data in one group: a dict {population name: group}, a
+            pandas Series (index: population names), a DataFrame with columns population (or pop)
+            and group, or the path (str or os.PathLike) of a groups table (CSV or tab-separated,
+            columns pop or population and group). Names as in the data.
+        permutations: draws of a sampled test, a whole number from 1 to 10**12.
+        seed: the seed of the draws, a whole number from 0 to 2**63 - 1 (the same seed, the same p).
+
+        Returns a GroupComparison (test, curve, notices); the notices (a group of one population, a
+        smallest possible p above 0.05) are also given as RaremarkWarning. Raises InputError with
+        the engine's message and its kind, path, line and column (a dict's, Series' or
+        DataFrame's k-th entry is line k + 1, the header being line 1) for an unknown, missing or
+        repeated population, an empty group or a single group."""
+        tirages = _nombre_entier(permutations, "permutations", 1, _TIRAGES_MAX)
+        graine = _nombre_entier(seed, "seed", 0, _GRAINE_MAX)
+        fils = _fils(threads)
+        chemin, populations, groupes, nom = _source_groupes(groups)
+        analyse = self._analyse_gardee("compare_groups()")
+        brut = _moteur_appel(_moteur.groupes, analyse, chemin, populations, groupes, nom or "groups", graine, tirages, fils)
+        resultat = GroupComparison(_tableau(brut["test"]), _tableau(brut["curve"]), list(brut["notices"]))
+        for notice in resultat.notices:
+            warnings.warn(notice, RaremarkWarning, stacklevel=2)
+        return resultat
+
+
+class Result(_ResumeEtComparaisons):
     """The rarefaction of one data set at size ``n``.
 
     Attributes:
+        summary: the summary table, computed when first read (see the property).
         table: one row per population at n: population, population_name, sample_size, n, pb,
             pb_sd, pb_se, plp5, plp1, private (NaN where the CSV leaves the field empty).
         curve: one row per population and size g = 1 .. floor(N): population, population_name, g,
@@ -165,6 +351,7 @@ class Result:
         self.n: int = brut["n"]
         self.curves: bool = brut["courbes"]
         self._donnees = brut["donnees"]
+        self._analyse = brut.get("analyse")
 
     def write_report(self, path: Union[str, bytes, os.PathLike], *, threads: Optional[int] = None) -> None:
         """Appends the report to the file at path (created when missing), exactly as
@@ -248,7 +435,7 @@ class Result:
         return f"<p><b>{tete}</b></p>" + (f"<ul>{notices}</ul>" if notices else "") + corps
 
     def __getstate__(self) -> Dict[str, Any]:
-        etat = dict(self.__dict__)
+        etat = self._etat_sans_analyse(dict(self.__dict__))
         etat["_donnees"] = _moteur.donnees_en_valeurs(self._donnees)
         return etat
 
@@ -280,6 +467,12 @@ def _tableau(colonnes: List[Any]) -> Any:
     # An empty text field is no value: NaN, as pandas reads the CSV's empty field.
     colonnes = [(nom, [np.nan if v == "" else v for v in valeurs] if isinstance(valeurs, list) else valeurs)
                 for nom, valeurs in colonnes]
+    if _pd is not None:
+        # Whole numbers with empty fields (the engine's masked arrays: the pooled row's population
+        # number, a sampled test's seed) stay whole: pandas' nullable Int64, <NA> where empty. A float
+        # column would turn a seed above 2**53 into another number.
+        colonnes = [(nom, _pd.arrays.IntegerArray(np.asarray(valeurs.data, dtype=np.int64), np.ma.getmaskarray(valeurs).copy())
+                     if isinstance(valeurs, np.ma.MaskedArray) else valeurs) for nom, valeurs in colonnes]
     donnees = {nom: (np.asarray(valeurs, dtype=object) if isinstance(valeurs, list) else valeurs) for nom, valeurs in colonnes}
     if _pd is None:
         return donnees

@@ -1,8 +1,11 @@
 // The engine as the Python module raremark._moteur: the rarefaction command, its tables as NumPy
-// columns, and the report. raremark/__init__.py makes pandas data frames of them.
+// columns, the report, the summary and the comparisons. raremark/__init__.py makes pandas data
+// frames of them.
 
+#include "CommandeComparaisons.h"
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
+#include "CommandeResume.h"
 #include "Parallele.h"
 
 #include <pybind11/numpy.h>
@@ -21,6 +24,30 @@ class EEntreeRefusee : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A command's error as Python receives it: InputError's arguments are the message, the kind's
+// name ("data_refused" ...), the file, the line and the column (0 when it is about none), which
+// raremark/__init__.py sets as attributes.
+class EErreurCommande : public std::exception {
+public:
+    explicit EErreurCommande(ErreurCommande e) : erreur(std::move(e)) {}
+    const char* what() const noexcept override { return erreur.message.c_str(); }
+    ErreurCommande erreur;
+};
+
+// Raises the error of an outcome, a stop asked by Ctrl+C as KeyboardInterrupt.
+template <typename Resultats>
+void leverErreur(const Issue<Resultats>& issue)
+{
+    if (!issue.erreur)
+        return;
+    if (issue.erreur->genre == GenreErreur::Annulee) {
+        if (PyErr_Occurred() == nullptr)
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+    throw EErreurCommande(*issue.erreur);
+}
 
 // Ctrl+C while the GIL is released: the engine asks now and then whether to go on, and a signal
 // that Python has noted stops it (the KeyboardInterrupt is raised once it has stopped).
@@ -47,7 +74,17 @@ py::list colonnes(const Tableau& t)
     for (const Colonne& c : t) {
         py::object valeurs;
         switch (c.genre) {
-        case Colonne::Genre::Entier: valeurs = py::array_t<std::int64_t>(static_cast<py::ssize_t>(c.entiers.size()), c.entiers.data()); break;
+        case Colonne::Genre::Entier:
+            valeurs = py::array_t<std::int64_t>(static_cast<py::ssize_t>(c.entiers.size()), c.entiers.data());
+            // Whole numbers with empty fields: a NumPy masked array, masked where the field is empty.
+            if (!c.vides.empty()) {
+                py::array_t<bool> masque(static_cast<py::ssize_t>(c.vides.size()));
+                auto m = masque.mutable_unchecked<1>();
+                for (std::size_t k = 0; k < c.vides.size(); ++k)
+                    m(static_cast<py::ssize_t>(k)) = c.vides[k] != 0;
+                valeurs = py::module_::import("numpy.ma").attr("MaskedArray")(valeurs, py::arg("mask") = masque);
+            }
+            break;
         case Colonne::Genre::Reel: valeurs = py::array_t<double>(static_cast<py::ssize_t>(c.reels.size()), c.reels.data()); break;
         case Colonne::Genre::Texte: valeurs = py::cast(c.textes); break;
         }
@@ -63,6 +100,26 @@ py::capsule capsuleDe(std::shared_ptr<DonneesAnalyse> donnees)
     });
 }
 
+// What the summary and the group test start from, kept with the result as long as it lives: the
+// data set, its table (or whole curves) at n and a matrix's tallies of every locus.
+struct Analyse {
+    std::shared_ptr<DonneesAnalyse> donnees;
+    std::shared_ptr<const Courbes> courbes;
+    std::shared_ptr<const DecompteMatrice> matrice;
+};
+
+template <typename T>
+py::capsule capsule(T valeur)
+{
+    return py::capsule(new T(std::move(valeur)), [](void* p) { delete static_cast<T*>(p); });
+}
+
+template <typename T>
+const T& contenu(const py::capsule& c)
+{
+    return *static_cast<const T*>(c.get_pointer());
+}
+
 // The outcome as Python sees it: the tables as (name, column) pairs, the notices, the data set for
 // the report. Raises InputError, or KeyboardInterrupt when the user stopped the computation.
 py::dict resultat(IssueRarefaction&& r)
@@ -73,7 +130,7 @@ py::dict resultat(IssueRarefaction&& r)
         throw py::error_already_set();
     }
     if (r.erreur)
-        throw EEntreeRefusee(r.erreur->message);
+        throw EErreurCommande(*r.erreur);
     ResultatRarefaction& res = r.resultats;
     py::dict d;
     d["table"] = colonnes(res.table);
@@ -82,6 +139,7 @@ py::dict resultat(IssueRarefaction&& r)
     d["kept"] = colonnes(res.conservation);
     d["notices"] = r.notices;
     d["n"] = res.donnees->Rarefaction;
+    d["analyse"] = capsule(Analyse{res.donnees, res.courbes, res.matrice});
     d["donnees"] = capsuleDe(std::move(res.donnees));
     return d;
 }
@@ -249,7 +307,70 @@ void ecrireRapport(const py::capsule& donnees, const std::string& chemin, std::s
     const FilsDeLAppel f(fils);
     const Issue<Ecrit> issue = CommandeEcritureRapport(*d, chemin);
     if (issue.erreur)
-        throw EEntreeRefusee(issue.erreur->message);
+        throw EErreurCommande(*issue.erreur);
+}
+
+// The summary's table and its descriptors (for its text), at the result's n.
+py::tuple resume(const py::capsule& analyse)
+{
+    const Analyse& a = contenu<Analyse>(analyse);
+    Issue<ResultatResume> r;
+    {
+        py::gil_scoped_release sansGil;
+        r = CommandeResume(*a.donnees, *a.courbes, a.matrice.get());
+    }
+    leverErreur(r);
+    return py::make_tuple(colonnes(r.resultats.tableau), capsule(std::move(r.resultats.descripteurs)));
+}
+
+std::string texteResume(const py::capsule& descripteurs, const std::string& format, int decimales)
+{
+    FormatResume f = FormatResume::Markdown;
+    if (format == "latex")
+        f = FormatResume::Latex;
+    else if (format == "csv")
+        f = FormatResume::Csv;
+    const Issue<std::string> texte = CommandeTexteResume(contenu<Descripteurs>(descripteurs), f, decimales);
+    leverErreur(texte);
+    return texte.resultats;
+}
+
+py::list paires(const py::capsule& donnees, std::size_t fils)
+{
+    const DonneesAnalyse& d = **static_cast<std::shared_ptr<DonneesAnalyse>*>(donnees.get_pointer());
+    Issue<ResultatPaires> r;
+    {
+        py::gil_scoped_release sansGil;
+        const FilsDeLAppel f(fils);
+        r = CommandePaires(d, continuer);
+    }
+    leverErreur(r);
+    return colonnes(r.resultats.tableau);
+}
+
+// The groups from a table file at chemin, or, with no path, population by population from memory.
+py::dict groupes(const py::capsule& analyse, const std::string& chemin, std::vector<std::string> populations,
+                 std::vector<std::string> groupesDe, const std::string& nom, std::uint64_t graine, std::int64_t tirages,
+                 std::size_t fils)
+{
+    const Analyse& a = contenu<Analyse>(analyse);
+    const SourceGroupes source = chemin.empty() ? SourceGroupes::EnMemoire(std::move(populations), std::move(groupesDe), nom)
+                                                : SourceGroupes::Fichier(chemin);
+    OptionsTestGroupes options;
+    options.graine = graine;
+    options.tirages = tirages;
+    Issue<ResultatGroupes> r;
+    {
+        py::gil_scoped_release sansGil;
+        const FilsDeLAppel f(fils);
+        r = CommandeGroupes(*a.donnees, *a.courbes, source, options, continuer);
+    }
+    leverErreur(r);
+    py::dict d;
+    d["test"] = colonnes(r.resultats.tableauTest);
+    d["curve"] = colonnes(r.resultats.tableauCourbe);
+    d["notices"] = r.notices;
+    return d;
 }
 
 } // namespace
@@ -257,7 +378,19 @@ void ecrireRapport(const py::capsule& donnees, const std::string& chemin, std::s
 PYBIND11_MODULE(_moteur, m)
 {
     m.doc() = "Raremark's engine: rarefaction of dominant-marker data (see the raremark package).";
-    py::register_exception<EEntreeRefusee>(m, "InputError", PyExc_ValueError);
+    static py::exception<EEntreeRefusee> erreur(m, "InputError", PyExc_ValueError);
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p)
+                std::rethrow_exception(p);
+        } catch (const EEntreeRefusee& e) {
+            PyErr_SetString(erreur.ptr(), e.what());
+        } catch (const EErreurCommande& e) {
+            const ErreurCommande& c = e.erreur;
+            const py::tuple arguments = py::make_tuple(c.message, NomDuGenre(c.genre), c.chemin, c.ligne, c.colonne);
+            PyErr_SetObject(erreur.ptr(), arguments.ptr());
+        }
+    });
     m.attr("PLUS_DE_FILS") = PlusDeFils;
     m.def("rarefier_fichier", &rarefierFichier, py::arg("chemin"), py::arg("n"), py::arg("populations") = "", py::arg("courbes") = true,
           py::arg("fils") = 0);
@@ -266,4 +399,9 @@ PYBIND11_MODULE(_moteur, m)
     m.def("ecrire_rapport", &ecrireRapport, py::arg("donnees"), py::arg("chemin"), py::arg("fils") = 0);
     m.def("donnees_en_valeurs", &donneesEnValeurs, py::arg("donnees"));
     m.def("donnees_de_valeurs", &donneesDeValeurs, py::arg("valeurs"));
+    m.def("resume", &resume, py::arg("analyse"));
+    m.def("texte_resume", &texteResume, py::arg("descripteurs"), py::arg("format"), py::arg("decimales") = 3);
+    m.def("paires", &paires, py::arg("donnees"), py::arg("fils") = 0);
+    m.def("groupes", &groupes, py::arg("analyse"), py::arg("chemin"), py::arg("populations"), py::arg("groupes"),
+          py::arg("nom") = "groups", py::arg("graine") = 1, py::arg("tirages") = 99999, py::arg("fils") = 0);
 }
