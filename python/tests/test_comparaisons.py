@@ -189,3 +189,24 @@ def test_apres_pickle(alpes):
     pd.testing.assert_frame_equal(copie.compare_pairs(), alpes.compare_pairs())
     with pytest.raises(raremark.InputError, match="pickle"):
         copie.compare_groups(GROUPES_ALPES)
+
+
+def test_sans_pandas_entiers_masques(monkeypatch):
+    # Without pandas the empty whole-number fields are masked in a NumPy masked array.
+    monkeypatch.setattr(raremark, "_pd", None)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", raremark.RaremarkWarning)
+        resume = raremark.rarefy(ALPES).summary
+    population = resume["population"]
+    assert isinstance(population, np.ma.MaskedArray) and population.dtype == np.int64
+    assert np.ma.getmaskarray(population).tolist() == [False] * 8 + [True]
+
+
+def test_erreur_du_moteur_avec_ses_attributs(tmp_path):
+    # Every error of the engine tells its kind, file, line and column, the rarefaction's too.
+    chemin = tmp_path / "faux.txt"
+    chemin.write_text("2 2 3\n5 5\n1 2\n7 1\n")
+    with pytest.raises(raremark.InputError) as e:
+        raremark.rarefy(chemin)
+    assert (e.value.kind, e.value.path, e.value.line) == ("data_refused", str(chemin), 4)
+    assert raremark.InputError("argument").line is None
