@@ -194,9 +194,9 @@ def _source_groupes(groups: Any) -> Tuple[str, List[str], List[str], str]:
     if isinstance(groups, (str, bytes, os.PathLike)):
         return _chemin(groups, "groups table"), [], [], ""
     if isinstance(groups, Mapping):
-        return "", [str(p) for p in groups], [_cellule(g) for g in groups.values()], "the groups (a dict)"
+        return "", [str(p) for p in groups], [_cellule(g) for g in groups.values()], "the dict of groups"
     if _pd is not None and isinstance(groups, _pd.Series):
-        return "", [str(p) for p in groups.index], [_cellule(g) for g in groups], "the groups (a Series)"
+        return "", [str(p) for p in groups.index], [_cellule(g) for g in groups], "the Series of groups"
     if _pd is not None and isinstance(groups, _pd.DataFrame):
         colonnes = [str(c) for c in groups.columns]
         pop = next((c for c in ("population", "pop") if colonnes.count(c) == 1), None)
@@ -204,7 +204,7 @@ def _source_groupes(groups: Any) -> Tuple[str, List[str], List[str], str]:
             raise InputError("groups (a DataFrame) needs one column population (or pop) and one column group, "
                              f"not {', '.join(repr(c) for c in colonnes[:10])}")
         return ("", [_cellule(p) for p in groups[pop]], [_cellule(g) for g in groups["group"]],
-                "the groups (a DataFrame)")
+                "the DataFrame of groups")
     raise ArgumentTypeError("groups must be a dict {population: group}, a pandas Series indexed by population, "
                             "a DataFrame with columns population and group, or the path of a groups table, "
                             f"not {type(groups).__name__}")
@@ -301,14 +301,20 @@ class _ResumeEtComparaisons:
         Returns a GroupComparison (test, curve, notices); the notices (a group of one population, a
         smallest possible p above 0.05) are also given as RaremarkWarning. Raises InputError with
         the engine's message and its kind, path, line and column (a dict's, Series' or
-        DataFrame's k-th entry is line k + 1, the header being line 1) for an unknown, missing or
-        repeated population, an empty group or a single group."""
+        DataFrame's k-th entry is line k + 1, the header being line 1, column 1 its population and
+        column 2 its group; path "" for groups in memory) for an unknown, missing or repeated
+        population, an empty group or a single group."""
         tirages = _nombre_entier(permutations, "permutations", 1, _TIRAGES_MAX)
         graine = _nombre_entier(seed, "seed", 0, _GRAINE_MAX)
         fils = _fils(threads)
         chemin, populations, groupes, nom = _source_groupes(groups)
         analyse = self._analyse_gardee("compare_groups()")
-        brut = _moteur_appel(_moteur.groupes, analyse, chemin, populations, groupes, nom or "groups", graine, tirages, fils)
+        try:
+            brut = _moteur_appel(_moteur.groupes, analyse, chemin, populations, groupes, nom or "groups", graine, tirages, fils)
+        except InputError as e:
+            if nom and e.path == nom:  # groups in memory: no file
+                e.path = ""
+            raise
         resultat = GroupComparison(_tableau(brut["test"]), _tableau(brut["curve"]), list(brut["notices"]))
         for notice in resultat.notices:
             warnings.warn(notice, RaremarkWarning, stacklevel=2)

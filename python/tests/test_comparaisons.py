@@ -145,8 +145,7 @@ def test_population_inconnue_refusee_avec_sa_ligne(tmp_path, alpes, groupes, lig
         alpes.compare_groups(groupes)
     assert f'"{nom}"' in str(e.value) and f"Line {ligne}," in str(e.value)
     assert (e.value.kind, e.value.line) == ("data_refused", ligne)
-    if not isinstance(groupes, (dict, pd.Series)):
-        assert e.value.path == str(groupes)
+    assert e.value.path == ("" if isinstance(groupes, (dict, pd.Series)) else str(groupes))
 
 
 @pytest.mark.parametrize(
