@@ -346,7 +346,8 @@ class Result(_ResumeEtComparaisons):
     Each table is a pandas DataFrame, or a dict of numpy arrays when pandas is not installed.
     summary_text(), compare_pairs() and compare_groups() give the summary's text and the
     comparisons of the populations, as raremark-cli's --summary, --pairs, --group-test and
-    --group-curve. A Result survives pickle (and so goes through ProcessPoolExecutor), write_report() included.
+    --group-curve. A Result survives pickle (and so goes through ProcessPoolExecutor),
+    write_report() included.
     """
 
     def __init__(self, brut: Dict[str, Any]) -> None:
