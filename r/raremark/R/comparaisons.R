@@ -23,6 +23,14 @@ issue_commande <- function(brut, fonction) {
   brut
 }
 
+# Text fields the engine leaves empty (a test's group_a and group_b with three groups or more) as
+# NA, as the result's tables have them.
+textes_vides_na <- function(cadre) {
+  for (k in which(vapply(cadre, is.character, logical(1))))
+    cadre[[k]][!nzchar(cadre[[k]])] <- NA_character_
+  cadre
+}
+
 # A number argument: one whole number from plus_petit to 2^53 (which a double holds exactly).
 nombre_entier <- function(v, nom, plus_petit) {
   if (!is.numeric(v) || length(v) != 1 || is.na(v) || v < plus_petit || v > 2^53 || v != round(v)) {
@@ -62,7 +70,7 @@ summary_table <- function(result, digits = NULL, format = c("data.frame", "markd
     as.integer(digits)
   }
   brut <- issue_commande(.resume(donnees, format, decimales), "summary_table")
-  if (format == "data.frame") return(brut$tableau)
+  if (format == "data.frame") return(textes_vides_na(brut$tableau))
   structure(brut$texte, class = "raremark_text", format = format)
 }
 
@@ -82,7 +90,7 @@ print.raremark_text <- function(x, ...) {
 #' @return A data frame with the columns of \code{raremark-cli --pairs}.
 #' @export
 compare_pairs <- function(result) {
-  issue_commande(.paires(analyse_de(result)), "compare_pairs")$tableau
+  textes_vides_na(issue_commande(.paires(analyse_de(result)), "compare_pairs")$tableau)
 }
 
 # The groups argument as the engine takes it: a path, or the populations and their groups (NA as an
@@ -138,7 +146,8 @@ compare_groups <- function(result, groups, permutations = 99999, seed = 1) {
   graine <- nombre_entier(seed, "seed", 0)
   s <- source_groupes(groups)
   brut <- issue_commande(.groupes(donnees, s$chemin, s$populations, s$groupes, s$nom, graine, tirages), "compare_groups")
-  structure(list(test = brut$test, curve = brut$curve, notices = brut$notices), class = "raremark_groups")
+  structure(list(test = textes_vides_na(brut$test), curve = textes_vides_na(brut$curve), notices = brut$notices),
+            class = "raremark_groups")
 }
 
 #' @export

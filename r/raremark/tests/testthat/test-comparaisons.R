@@ -38,7 +38,7 @@ test_that("the Markdown and LaTeX summaries are the CLI's files, byte for byte",
   }
 })
 
-test_that("an empty field is NA: the pooled row's population and private bands, an exact test's seed", {
+test_that("an empty field is NA: the pooled row's population and private bands, an exact test's seed, groups beyond two", {
   r <- suppressMessages(rarefy_bands(exemple("alpes-matrice.csv")))
   s <- summary_table(r)
   expect_identical(s$population_name[nrow(s)], "All")
@@ -46,7 +46,10 @@ test_that("an empty field is NA: the pooled row's population and private bands, 
   expect_identical(s$private_bands[nrow(s)], NA_integer_)
   expect_false(anyNA(s$private_bands[-nrow(s)]))
   g <- compare_groups(r, groupes_alpes)
-  expect_true(all(is.na(g$test$seed)))
+  expect_identical(g$test$seed, rep(NA_integer_, 4))
+  expect_identical(g$test$group_b, rep("Elsewhere", 4))
+  trois <- suppressMessages(compare_groups(r, stats::setNames(rep(c("x", "y", "z"), length.out = 8), groupes_alpes$population)))
+  expect_identical(trois$test$group_a, rep(NA_character_, 4))
 })
 
 test_that("groups given as a data frame, a named vector or a file give the same test", {
