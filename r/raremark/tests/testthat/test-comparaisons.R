@@ -57,6 +57,7 @@ test_that("groups given as a data frame, a named vector or a file give the same 
   fichier <- fichier_groupes(groupes_alpes)
   on.exit(unlink(fichier))
   cadre <- compare_groups(r, groupes_alpes[8:1, ])
+  expect_identical(cadre$test$group_b, rep("Elsewhere", 4))
   inverse <- groupes_alpes[c(2, 1)]
   names(inverse)[1] <- "Group"
   names(inverse)[2] <- "pop"
