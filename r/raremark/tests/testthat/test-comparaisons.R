@@ -58,14 +58,14 @@ test_that("groups given as a data frame, a named vector or a file give the same 
   on.exit(unlink(fichier))
   cadre <- compare_groups(r, groupes_alpes[8:1, ])
   expect_identical(cadre$test$group_b, rep("Elsewhere", 4))
-  inverse <- groupes_alpes[c(2, 1)]
-  names(inverse)[1] <- "Group"
-  names(inverse)[2] <- "pop"
+  # Columns in another order and case, population headed pop.
+  inverse <- stats::setNames(groupes_alpes[c(2, 1)], c("Group", "pop"))
   for (autre in list(compare_groups(r, stats::setNames(factor(groupes_alpes$group), groupes_alpes$population)),
                      compare_groups(r, fichier), compare_groups(r, inverse))) {
     expect_identical(autre$test, cadre$test)
     expect_identical(autre$curve, cadre$curve)
   }
+  expect_identical(as.data.frame(cadre, which = "curve"), cadre$curve)
 })
 
 test_that("a pair's p is R's own wilcox.test on the per-locus differences", {
@@ -116,6 +116,15 @@ test_that("a group of one population and a design that cannot reach 0.05 are tol
   expect_true(any(grepl("one population", notices)), label = paste(notices, collapse = " | "))
   expect_true(any(grepl("0.05", notices, fixed = TRUE)), label = paste(notices, collapse = " | "))
   expect_output(print(g), "Raremark group test: 2 groups (a, b)", fixed = TRUE)
+})
+
+test_that("the report, written from the same analysis, leaves the summary and the pairs as they were", {
+  r <- suppressMessages(rarefy_bands(exemple("alpes-matrice.csv"), n = 8))
+  avant <- list(summary_table(r), compare_pairs(r))
+  rapport <- tempfile()
+  on.exit(unlink(rapport))
+  write_report(r, rapport)
+  expect_identical(list(summary_table(r), compare_pairs(r)), avant)
 })
 
 test_that("a result read back by readRDS says to compute it again", {
