@@ -17,3 +17,15 @@
     .Call(`_raremark_ecrireRapport`, donnees, chemin, fils)
 }
 
+.resume <- function(donnees, format, decimales) {
+    .Call(`_raremark_resume`, donnees, format, decimales)
+}
+
+.paires <- function(donnees) {
+    .Call(`_raremark_paires`, donnees)
+}
+
+.groupes <- function(donnees, chemin, populations, groupesDe, nom, graine, tirages) {
+    .Call(`_raremark_groupes`, donnees, chemin, populations, groupesDe, nom, graine, tirages)
+}
+

@@ -67,12 +67,56 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// resume
+List resume(List donnees, std::string format, int decimales);
+RcppExport SEXP _raremark_resume(SEXP donneesSEXP, SEXP formatSEXP, SEXP decimalesSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< List >::type donnees(donneesSEXP);
+    Rcpp::traits::input_parameter< std::string >::type format(formatSEXP);
+    Rcpp::traits::input_parameter< int >::type decimales(decimalesSEXP);
+    rcpp_result_gen = Rcpp::wrap(resume(donnees, format, decimales));
+    return rcpp_result_gen;
+END_RCPP
+}
+// paires
+List paires(List donnees);
+RcppExport SEXP _raremark_paires(SEXP donneesSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< List >::type donnees(donneesSEXP);
+    rcpp_result_gen = Rcpp::wrap(paires(donnees));
+    return rcpp_result_gen;
+END_RCPP
+}
+// groupes
+List groupes(List donnees, std::string chemin, CharacterVector populations, CharacterVector groupesDe, std::string nom, double graine, double tirages);
+RcppExport SEXP _raremark_groupes(SEXP donneesSEXP, SEXP cheminSEXP, SEXP populationsSEXP, SEXP groupesDeSEXP, SEXP nomSEXP, SEXP graineSEXP, SEXP tiragesSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< List >::type donnees(donneesSEXP);
+    Rcpp::traits::input_parameter< std::string >::type chemin(cheminSEXP);
+    Rcpp::traits::input_parameter< CharacterVector >::type populations(populationsSEXP);
+    Rcpp::traits::input_parameter< CharacterVector >::type groupesDe(groupesDeSEXP);
+    Rcpp::traits::input_parameter< std::string >::type nom(nomSEXP);
+    Rcpp::traits::input_parameter< double >::type graine(graineSEXP);
+    Rcpp::traits::input_parameter< double >::type tirages(tiragesSEXP);
+    rcpp_result_gen = Rcpp::wrap(groupes(donnees, chemin, populations, groupesDe, nom, graine, tirages));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_raremark_plusDeFils", (DL_FUNC) &_raremark_plusDeFils, 0},
     {"_raremark_rarefierFichier", (DL_FUNC) &_raremark_rarefierFichier, 5},
     {"_raremark_rarefierScores", (DL_FUNC) &_raremark_rarefierScores, 9},
     {"_raremark_ecrireRapport", (DL_FUNC) &_raremark_ecrireRapport, 3},
+    {"_raremark_resume", (DL_FUNC) &_raremark_resume, 3},
+    {"_raremark_paires", (DL_FUNC) &_raremark_paires, 1},
+    {"_raremark_groupes", (DL_FUNC) &_raremark_groupes, 7},
     {NULL, NULL, 0}
 };
 

@@ -1,13 +1,16 @@
-// The engine as R sees it: the rarefaction command, its tables as data frames, and the report.
-// R/raremark.R presents them (classes, conditions, methods).
+// The engine as R sees it: the rarefaction command, its tables as data frames, the report, and
+// the summary and comparisons of a result. R/raremark.R presents them (classes, conditions, methods).
 
+#include "CommandeComparaisons.h"
 #include "CommandeEcriture.h"
 #include "CommandeRarefaction.h"
+#include "CommandeResume.h"
 #include "Parallele.h"
 
 #include <Rcpp.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +19,14 @@ using namespace Rcpp;
 
 namespace {
 
-using PointeurDonnees = XPtr<std::shared_ptr<DonneesAnalyse>>;
+// What the report, the summary and the comparisons start from, kept alive for as long as R holds
+// the result: the data set, its table (or curves) at n and a matrix's tallies of every locus.
+struct Analyse {
+    std::shared_ptr<DonneesAnalyse> donnees;
+    std::shared_ptr<const Courbes> courbes;
+    std::shared_ptr<const DecompteMatrice> matrice;
+};
+using PointeurAnalyse = XPtr<Analyse>;
 
 // Whether the user pressed Ctrl+C (or Esc), asked without letting R jump over the engine's frames:
 // R_CheckUserInterrupt runs at R's top level, where its jump stops.
@@ -40,7 +50,8 @@ std::vector<std::string> textesDe(const CharacterVector& v)
     return r;
 }
 
-// A table as a data frame: whole numbers as integers, undefined figures as NA, names as character.
+// A table as a data frame: whole numbers as integers, undefined figures and empty fields as NA
+// (the pooled row's population number), names as character.
 DataFrame cadre(const Tableau& t)
 {
     List colonnes(t.size());
@@ -52,7 +63,7 @@ DataFrame cadre(const Tableau& t)
         case Colonne::Genre::Entier: {
             IntegerVector v(col.entiers.size());
             for (std::size_t k = 0; k < col.entiers.size(); ++k)
-                v[static_cast<R_xlen_t>(k)] = static_cast<int>(col.entiers[k]);
+                v[static_cast<R_xlen_t>(k)] = !col.vides.empty() && col.vides[k] ? NA_INTEGER : static_cast<int>(col.entiers[k]);
             colonnes[static_cast<R_xlen_t>(c)] = v;
             break;
         }
@@ -130,7 +141,7 @@ List resultat(IssueRarefaction&& r)
     ResultatRarefaction& res = r.resultats;
     const int n = res.donnees->Rarefaction;
     const List entree = entreeSimple(*res.donnees);
-    PointeurDonnees pointeur(new std::shared_ptr<DonneesAnalyse>(std::move(res.donnees)), true);
+    PointeurAnalyse pointeur(new Analyse{std::move(res.donnees), std::move(res.courbes), std::move(res.matrice)}, true);
     return List::create(Named("table") = cadre(res.table), Named("curve") = cadre(res.courbe), Named("loci") = cadre(res.loci),
                         Named("kept") = cadre(res.conservation), Named("notices") = textes(r.notices), Named("n") = n,
                         Named("donnees") = List::create(Named("pointeur") = pointeur, Named("entree") = entree));
@@ -146,6 +157,30 @@ public:
     FilsDeLAppel(const FilsDeLAppel&) = delete;
     FilsDeLAppel& operator=(const FilsDeLAppel&) = delete;
 };
+
+// The analysis a result keeps; none when the result was read back by readRDS, which keeps the
+// pointer as a null address.
+const Analyse* analyseDe(const List& donnees)
+{
+    const SEXP p = donnees["pointeur"];
+    return TYPEOF(p) == EXTPTRSXP && R_ExternalPtrAddr(p) != nullptr ? PointeurAnalyse(p).get() : nullptr;
+}
+
+// A result read back without its analysis, which R says in its words.
+List analysePerdue() { return List::create(Named("perdue") = true); }
+
+// A command's outcome as R sees it: what presenter makes of its results, or list(erreur, genre),
+// with its notices either way (a failure keeps those said before it).
+template <typename Resultats, typename Presentation>
+List presente(const Issue<Resultats>& issue, Presentation presenter)
+{
+    if (issue.erreur && issue.erreur->genre == GenreErreur::Annulee)
+        throw Rcpp::internal::InterruptedException();
+    List l = issue.erreur ? List::create(Named("erreur") = textes({issue.erreur->message}), Named("genre") = NomDuGenre(issue.erreur->genre))
+                          : presenter(issue.resultats);
+    l.push_back(textes(issue.notices), "notices");
+    return l;
+}
 
 } // namespace
 
@@ -196,6 +231,53 @@ String ecrireRapport(List donnees, std::string chemin, int fils)
         return issue.erreur ? issue.erreur->message : std::string();
     };
     if (TYPEOF(p) == EXTPTRSXP && R_ExternalPtrAddr(p) != nullptr)
-        return ecrire(**PointeurDonnees(p));
+        return ecrire(*PointeurAnalyse(p)->donnees);
     return ecrire(*reconstruire(donnees["entree"]));
+}
+
+// The summary of a result: its table (format "data.frame", every figure at full precision), or its
+// text in "markdown" or "latex" with decimales digits.
+// [[Rcpp::export(.resume)]]
+List resume(List donnees, std::string format, int decimales)
+{
+    const Analyse* a = analyseDe(donnees);
+    if (a == nullptr)
+        return analysePerdue();
+    const Issue<ResultatResume> r = CommandeResume(*a->donnees, *a->courbes, a->matrice.get());
+    if (!r.reussie() || format == "data.frame")
+        return presente(r, [](const ResultatResume& x) { return List::create(Named("tableau") = cadre(x.tableau)); });
+    Issue<std::string> t =
+        CommandeTexteResume(r.resultats.descripteurs, format == "markdown" ? FormatResume::Markdown : FormatResume::Latex, decimales);
+    t.notices.insert(t.notices.begin(), r.notices.begin(), r.notices.end());
+    return presente(t, [](const std::string& texte) { return List::create(Named("texte") = textes({texte})); });
+}
+
+// [[Rcpp::export(.paires)]]
+List paires(List donnees)
+{
+    const Analyse* a = analyseDe(donnees);
+    if (a == nullptr)
+        return analysePerdue();
+    return presente(CommandePaires(*a->donnees, continuer),
+                    [](const ResultatPaires& p) { return List::create(Named("tableau") = cadre(p.tableau)); });
+}
+
+// The groups from the groups table at chemin, or (chemin empty) population k in groupesDe[k], a
+// table that messages call nom; graine and tirages checked by the R side (whole, 0 .. 2^53 and
+// 1 .. 2^53), which doubles hold exactly.
+// [[Rcpp::export(.groupes)]]
+List groupes(List donnees, std::string chemin, CharacterVector populations, CharacterVector groupesDe, std::string nom, double graine,
+             double tirages)
+{
+    const Analyse* a = analyseDe(donnees);
+    if (a == nullptr)
+        return analysePerdue();
+    const SourceGroupes source = chemin.empty() ? SourceGroupes::EnMemoire(textesDe(populations), textesDe(groupesDe), nom)
+                                                : SourceGroupes::Fichier(chemin);
+    OptionsTestGroupes options;
+    options.graine = static_cast<std::uint64_t>(graine);
+    options.tirages = static_cast<std::int64_t>(tirages);
+    return presente(CommandeGroupes(*a->donnees, *a->courbes, source, options, continuer), [](const ResultatGroupes& g) {
+        return List::create(Named("test") = cadre(g.tableauTest), Named("curve") = cadre(g.tableauCourbe));
+    });
 }
