@@ -6,8 +6,7 @@ set(appels_moteur
   "Lecture(Entree|Decompte|Donnees|TablePopulations|Groupes|TableGroupes)[A-Za-z]*[ \t]*\\("
   "(DonneesDeMatrice|DecompteDeScores|TableConservation|TailleProposee)[ \t]*\\("
   "Calcul(Courbes|Table|Rarefaction|Polymorphisme|PriveesGroupes)[ \t]*\\("
-  # not the commands named after them (CommandeTexteResume)
-  "(^|[^A-Za-z])(ResumeDescripteurs[A-Za-z]*|EcrireResume|TexteResume|ComparerPaires|TesterGroupes|TestPermutation)[ \t]*\\("
+  "(ResumeDescripteurs[A-Za-z]*|EcrireResume|TexteResume|ComparerPaires|TesterGroupes|TestPermutation)[ \t]*\\("
   "(EcrireCsv[A-Za-z]*|EcrireFichierComptes|EcrireSortiesDuRun|EcritureResultats|RefusDesSorties|TexteCsv[A-Za-z]*)[ \t]*\\(")
 file(GLOB_RECURSE fichiers
   ${RACINE}/ui/*.cpp ${RACINE}/ui/*.h ${RACINE}/cli/*.cpp
