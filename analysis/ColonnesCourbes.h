@@ -5,6 +5,9 @@
 // columns, then the figures of one point of a curve.
 
 #include "Courbes.h"
+#include "Intervalles.h"
+
+#include <string_view>
 
 // What a column holds: integers, reals (an empty CSV field, NaN in memory, where undefined) or text.
 enum class GenreColonne { Entier, Reel, Texte };
@@ -41,6 +44,18 @@ inline constexpr ColonneFigure ColonnesFigures[] = {
     {"plp1", &PointCourbe::plp1, nullptr},
     {"private", &PointCourbe::prive, &PointCourbe::priveDefini},
 };
+
+// The table's own figures, after pb_se (and only in the table: the curve keeps its columns): the
+// 95 % interval of pb over the L loci, pb -+ t(0.975, L - 1) pb_se (Intervalles.h), empty where
+// pb_se is.
+struct ColonneIntervalle {
+    const char* nom;
+    double Intervalle::*valeur;
+};
+inline constexpr ColonneIntervalle ColonnesIntervalleTable[] = {{"pb_low", &Intervalle::bas}, {"pb_high", &Intervalle::haut}};
+// The figure the table's interval follows.
+inline constexpr const ColonneFigure* AvantIntervalleTable = &ColonnesFigures[2];
+static_assert(std::string_view(ColonnesFigures[2].nom) == "pb_se");
 
 // Whether the figure f of p is defined (its CSV field not empty).
 inline bool FigureDefinie(const PointCourbe& p, const ColonneFigure& f) { return f.definie == nullptr || p.*f.definie; }

@@ -358,6 +358,7 @@ Courbes sansPoints(const DonneesAnalyse& d)
 {
     Courbes c;
     c.rarefaction = d.Rarefaction;
+    c.loci = std::max(d.NbLoci, 0);
     c.nomsDuFichier = !d.NomsPop.empty();
     const int P = std::max(d.NbPop, 0);
     for (int j = 1; j <= P; ++j) {
@@ -518,21 +519,29 @@ void ecrireSeul(const std::string& chemin, const std::function<void(FichierRempl
 
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
-// The figures of a point, the end of a row of the table and of the curve.
-void ajouterFigures(std::string& t, const PointCourbe& p)
+// The figures of a point, the end of a row of the table (with the interval of its pb) and of the
+// curve (intervalle nullptr).
+void ajouterFigures(std::string& t, const PointCourbe& p, const Intervalle* intervalle = nullptr)
 {
     for (const ColonneFigure& f : ColonnesFigures) {
         if (&f != ColonnesFigures)
             t += ',';
         if (FigureDefinie(p, f))
             AjouterNombreCsv(t, p.*f.valeur);
+        if (intervalle && &f == AvantIntervalleTable)
+            for (const ColonneIntervalle& c : ColonnesIntervalleTable) {
+                t += ',';
+                if (intervalle->defini)
+                    AjouterNombreCsv(t, (*intervalle).*c.valeur);
+            }
     }
     t += '\n';
 }
 
-// The first line: the names of the leading columns, then of the figures.
+// The first line: the names of the leading columns, then of the figures (with the interval's in
+// the table).
 template <std::size_t N>
-void ajouterEnTete(std::string& t, const ColonneEnTete (&enTete)[N])
+void ajouterEnTete(std::string& t, const ColonneEnTete (&enTete)[N], bool avecIntervalle)
 {
     for (const ColonneEnTete& c : enTete) {
         t += c.nom;
@@ -542,6 +551,11 @@ void ajouterEnTete(std::string& t, const ColonneEnTete (&enTete)[N])
         if (&f != ColonnesFigures)
             t += ',';
         t += f.nom;
+        if (avecIntervalle && &f == AvantIntervalleTable)
+            for (const ColonneIntervalle& c : ColonnesIntervalleTable) {
+                t += ',';
+                t += c.nom;
+            }
     }
     t += '\n';
 }
@@ -552,7 +566,8 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
 {
     FichierCsv f(fichier);
     std::string& t = f.texte();
-    ajouterEnTete(t, ColonnesTable);
+    ajouterEnTete(t, ColonnesTable, true);
+    const std::vector<IntervallesPopulation> intervalles = IntervallesDesPopulations(c, c.loci);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         const PointCourbe* p = PointAuRang(c, j);
         if (!p)
@@ -565,7 +580,7 @@ void EcrireCsvTable(const Courbes& c, FichierRemplacant& fichier)
         t += ',';
         AjouterEntierCsv(t, c.rarefaction);
         t += ',';
-        ajouterFigures(t, *p);
+        ajouterFigures(t, *p, &intervalles[j].pb);
     }
     f.terminer();
 }
@@ -574,7 +589,7 @@ void EcrireCsvCourbe(const Courbes& c, FichierRemplacant& fichier)
 {
     FichierCsv f(fichier);
     std::string& t = f.texte();
-    ajouterEnTete(t, ColonnesCourbe);
+    ajouterEnTete(t, ColonnesCourbe, false);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         std::string nom;
         AjouterChampCsv(nom, nomDe(c, j));

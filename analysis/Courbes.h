@@ -7,6 +7,8 @@
 //   pb       mean of v_ij(g) over the loci
 //   pb_sd    standard deviation of v_ij(g) across loci (divisor L - 1; undefined when L = 1)
 //   pb_se    pb_sd / sqrt(L), the standard error of the mean over loci
+//   pb_low, pb_high  (the table alone) pb -+ t(0.975, L - 1) pb_se, the 95 % t interval of the mean
+//            over loci (Intervalles.h); undefined when L = 1
 //   plp5     fraction of loci with v_ij(g) > 1.05; plp1 the same above 1.01
 //   private  expected number of bands private to j at size g, for g up to the smallest floor(N_k):
 //            sum over loci of P(g drawn from j hold the band) x prod over k != j of
@@ -20,6 +22,7 @@
 #include "DonneesAnalyse.h"
 #include "Fichier.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@ struct PointCourbe {
 
 struct Courbes {
     int rarefaction = 0;                           // the file's n
+    std::int64_t loci = 0;                         // L, the number of loci each mean is over
     std::vector<double> effectifs;                   // [j - 1]: N_j
     std::vector<std::string> noms;                 // [j - 1]: the population's name ("1", "2", ... for a counts file)
     bool nomsDuFichier = false;                    // the file named its populations (any matrix, even with
@@ -70,7 +74,7 @@ Courbes CalculTable(const DonneesAnalyse& d, const Progression& progression = {}
 const PointCourbe* PointAuRang(const Courbes& c, std::size_t j);
 
 // The CSV texts (comma separated, header row, LF line ends, shortest round-trip numbers):
-//   table: population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private
+//   table: population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private
 //          one row per population at g = n (from whole curves or from CalculTable)
 //   curve: population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private
 //          one row per population and size

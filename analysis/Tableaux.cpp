@@ -13,22 +13,33 @@ constexpr double Indefini = std::numeric_limits<double>::quiet_NaN();
 
 std::string nomDe(const Courbes& c, std::size_t j) { return j < c.noms.size() ? c.noms[j] : std::to_string(j + 1); }
 
-// The figures of a point, the columns from debut on.
-void ajouterFigures(Tableau& t, std::size_t debut, const PointCourbe& p)
+// The figures of a point, the columns from debut on: the table's with the interval of its pb, the
+// curve's without (intervalle nullptr).
+void ajouterFigures(Tableau& t, std::size_t debut, const PointCourbe& p, const Intervalle* intervalle = nullptr)
 {
-    for (const ColonneFigure& f : ColonnesFigures)
-        t[debut + static_cast<std::size_t>(&f - ColonnesFigures)].reels.push_back(FigureDefinie(p, f) ? p.*f.valeur : Indefini);
+    std::size_t k = debut;
+    for (const ColonneFigure& f : ColonnesFigures) {
+        t[k++].reels.push_back(FigureDefinie(p, f) ? p.*f.valeur : Indefini);
+        if (intervalle && &f == AvantIntervalleTable)
+            for (const ColonneIntervalle& c : ColonnesIntervalleTable)
+                t[k++].reels.push_back(intervalle->defini ? (*intervalle).*c.valeur : Indefini);
+    }
 }
 
-// The empty columns of a table or a curve: its leading columns, then the figures.
+// The empty columns of a table or a curve: its leading columns, then the figures (with the
+// interval's in the table).
 template <std::size_t N>
-Tableau colonnesVides(const ColonneEnTete (&enTete)[N])
+Tableau colonnesVides(const ColonneEnTete (&enTete)[N], bool avecIntervalle)
 {
     Tableau t;
     for (const ColonneEnTete& c : enTete)
         t.push_back({c.nom, c.genre, {}, {}, {}, {}});
-    for (const ColonneFigure& f : ColonnesFigures)
+    for (const ColonneFigure& f : ColonnesFigures) {
         t.push_back(reels(f.nom));
+        if (avecIntervalle && &f == AvantIntervalleTable)
+            for (const ColonneIntervalle& c : ColonnesIntervalleTable)
+                t.push_back(reels(c.nom));
+    }
     return t;
 }
 
@@ -36,7 +47,8 @@ Tableau colonnesVides(const ColonneEnTete (&enTete)[N])
 
 Tableau TableauTable(const Courbes& c)
 {
-    Tableau t = colonnesVides(ColonnesTable);
+    Tableau t = colonnesVides(ColonnesTable, true);
+    const std::vector<IntervallesPopulation> intervalles = IntervallesDesPopulations(c, c.loci);
     for (std::size_t j = 0; j < c.points.size(); ++j) {
         const PointCourbe* p = PointAuRang(c, j);
         if (!p)
@@ -45,14 +57,14 @@ Tableau TableauTable(const Courbes& c)
         t[1].textes.push_back(nomDe(c, j));
         t[2].reels.push_back(c.effectifs[j]);
         t[3].entiers.push_back(c.rarefaction);
-        ajouterFigures(t, 4, *p);
+        ajouterFigures(t, 4, *p, &intervalles[j].pb);
     }
     return t;
 }
 
 Tableau TableauCourbe(const Courbes& c)
 {
-    Tableau t = colonnesVides(ColonnesCourbe);
+    Tableau t = colonnesVides(ColonnesCourbe, false);
     for (std::size_t j = 0; j < c.points.size(); ++j)
         for (const PointCourbe& p : c.points[j]) {
             t[0].entiers.push_back(static_cast<std::int64_t>(j + 1));

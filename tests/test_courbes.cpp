@@ -6,6 +6,7 @@
 #include "EcritureResultats.h"
 #include "LectureDonnees.h"
 #include "Rarefaction.h"
+#include "Tableaux.h"
 #include "aide.h"
 
 #include <algorithm>
@@ -439,14 +440,56 @@ TEST(Csv, ExempleTraite)
     EcrireCsvTable(c, (dossier / "t.csv").string());
     EcrireCsvCourbe(c, (dossier / "c.csv").string());
     EcrireCsvLoci(d, (dossier / "l.csv").string());
-    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,1,4,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n");
+    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private\n"
+                                           "1,1,4,2,1.25,0.3535533905932738,0.25,-1.9265511840436762,4.426551184043676,0.5,0.5,1.5\n");
+    // pb_low, pb_high: 1.25 -+ 12.706204736174705 x 0.25, t(0.975, 1) (R: qt(0.975, 1)), the curve without them.
     EXPECT_EQ(lireTout(dossier / "c.csv"), "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n"
                                            "1,1,1,1,0,0,0,0,1.25\n"
                                            "1,1,2,1.25,0.3535533905932738,0.25,0.5,0.5,1.5\n"
                                            "1,1,3,1.375,0.5303300858899106,0.375,0.5,0.5,1.75\n"
                                            "1,1,4,1.5,0.7071067811865476,0.5,0.5,0.5,2\n");
     EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,locus_name,pop1\n1,1,1.5\n2,2,1\n");
+}
+
+TEST(Csv, IntervalleDePbAuxValeursDeR)
+{
+    // pb_low and pb_high are the one-sample t interval of the per-marker values at n. The known
+    // values are R's, on the values that --loci writes for each data set:
+    //   l <- read.csv("loci.csv"); t.test(l$pop1)$conf.int   # 95 %, L - 1 degrees of freedom
+    struct Cas {
+        const char* donnees;
+        std::size_t population;
+        double bas, haut;
+    };
+    const char* const troisLoci = "3 2 3\n5 8\n1 7\n4 2\n0 5\n";
+    const Cas cas[] = {
+        {ExempleTraite.c_str(), 0, -1.9265511840436735, 4.4265511840436735}, // L = 2: t = 12.7
+        {troisLoci, 0, 0.53946945405010771, 2.2605305459498921},
+        {troisLoci, 1, 1.0693112659241746, 2.1449744483615394},
+        {"8 1 6\n12\n1\n3\n5\n7\n9\n11\n2\n12\n", 0, 1.408455482609601, 1.9854839113297931},
+    };
+    const auto colonne = [](const Tableau& t, const std::string& nom) {
+        const auto c = std::find_if(t.begin(), t.end(), [&](const Colonne& x) { return x.nom == nom; });
+        return c == t.end() ? std::vector<double>{} : c->reels;
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(std::string(k.donnees) + " population " + std::to_string(k.population + 1));
+        DonneesAnalyse d;
+        LectureDonneesTexte(d, k.donnees, "test");
+        const Tableau t = TableauTable(CalculTable(d));
+        const std::vector<double> bas = colonne(t, "pb_low"), haut = colonne(t, "pb_high");
+        ASSERT_GT(bas.size(), k.population);
+        ASSERT_GT(haut.size(), k.population);
+        EXPECT_NEAR(bas[k.population], k.bas, 1e-12 * std::fabs(k.bas));
+        EXPECT_NEAR(haut[k.population], k.haut, 1e-12 * std::fabs(k.haut));
+    }
+    // A single locus has no interval, as it has no standard error.
+    DonneesAnalyse d;
+    LectureDonneesTexte(d, "1 1 2\n4\n1\n", "test");
+    const Tableau t = TableauTable(CalculTable(d));
+    ASSERT_EQ(colonne(t, "pb_low").size(), 1u);
+    EXPECT_TRUE(std::isnan(colonne(t, "pb_low")[0]));
+    EXPECT_TRUE(std::isnan(colonne(t, "pb_high")[0]));
 }
 
 TEST(Csv, ChampsVides)
@@ -468,9 +511,9 @@ TEST(Csv, ChampsVides)
                                            "2,2,3,1,,,0,0,0\n"
                                            "2,2,4,1,,,0,0,\n"
                                            "2,2,5,1,,,0,0,\n");
-    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,1,3,2,1.6666666666666667,,,1,1,0.6666666666666667\n"
-                                           "2,2,5.5,2,1,,,0,0,0\n");
+    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private\n"
+                                           "1,1,3,2,1.6666666666666667,,,,,1,1,0.6666666666666667\n"
+                                           "2,2,5.5,2,1,,,,,0,0,0\n");
 }
 
 TEST(Csv, SansLociNiPopulations)
@@ -487,7 +530,7 @@ TEST(Csv, SansLociNiPopulations)
         EcrireCsvTable(c, (dossier / "t.csv").string());
         EcrireCsvCourbe(c, (dossier / "c.csv").string());
         EcrireCsvLoci(d, (dossier / "l.csv").string());
-        EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n");
+        EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private\n");
         EXPECT_EQ(lireTout(dossier / "c.csv"), "population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private\n");
         EXPECT_EQ(lireTout(dossier / "l.csv"), k.loci);
     }
@@ -718,7 +761,7 @@ TEST(CliCourbes, ErreursEtUsage)
     r = executer(dossier, {"--help"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_NE(r.sortie.find("population,population_name,g,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
-    EXPECT_NE(r.sortie.find("population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private"), std::string::npos);
+    EXPECT_NE(r.sortie.find("population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private"), std::string::npos);
     EXPECT_NE(r.sortie.find("locus,locus_name,pop1,pop2"), std::string::npos);
 }
 

@@ -454,9 +454,9 @@ TEST(Matrice, NomsDansLesCsv)
     const Courbes c = CalculCourbes(d);
     EcrireCsvTable(c, (dossier / "t.csv").string());
     EcrireCsvLoci(d, (dossier / "l.csv").string());
-    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,plp5,plp1,private\n"
-                                           "1,\"Ñandú, \"\"north\"\"\",1,1,1,0,0,0,0,1\n"
-                                           "2,Ñandú\u00A0sud,1,1,1,0,0,0,0,1\n");
+    EXPECT_EQ(lireTout(dossier / "t.csv"), "population,population_name,sample_size,n,pb,pb_sd,pb_se,pb_low,pb_high,plp5,plp1,private\n"
+                                           "1,\"Ñandú, \"\"north\"\"\",1,1,1,0,0,1,1,0,0,1\n"
+                                           "2,Ñandú\u00A0sud,1,1,1,0,0,1,1,0,0,1\n");
     EXPECT_EQ(lireTout(dossier / "l.csv"), "locus,locus_name,pop1,pop2\n1,\"E3,M4\",1,1\n2,\" L2 \",1,1\n");
 }
 

@@ -327,7 +327,10 @@ class Result(_ResumeEtComparaisons):
     Attributes:
         summary: the summary table, computed when first read (see the property).
         table: one row per population at n: population, population_name, sample_size, n, pb,
-            pb_sd, pb_se, plp5, plp1, private (NaN where the CSV leaves the field empty).
+            pb_sd, pb_se, pb_low, pb_high, plp5, plp1, private (NaN where the CSV leaves the field
+            empty). pb_low and pb_high are the 95 % interval of pb over the L loci,
+            pb -+ t pb_se with t the 97.5 % quantile of Student's t with L - 1 degrees of freedom
+            (empty for a single locus).
         curve: one row per population and size g = 1 .. floor(N): population, population_name, g,
             pb, pb_sd, pb_se, plp5, plp1, private; no row unless rarefy() was asked for the curves
             (curves=True).

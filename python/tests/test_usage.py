@@ -109,6 +109,18 @@ def test_champs_vides_en_nan():
     assert r.kept["limiting_population"].isna().any()
 
 
+def test_intervalle_de_pb_a_t_de_student():
+    # aflp60: 60 loci, t = qt(0.975, 59) in R; one locus: no interval, as no standard error.
+    t = raremark.rarefy(EXEMPLES / "aflp60.txt").table
+    colonnes = list(t.columns)
+    assert colonnes[colonnes.index("pb_se"):colonnes.index("pb_se") + 3] == ["pb_se", "pb_low", "pb_high"]
+    quantile = 2.000995378088267
+    np.testing.assert_allclose(t["pb_high"], t["pb"] + quantile * t["pb_se"], rtol=1e-12)
+    np.testing.assert_allclose(t["pb_low"], t["pb"] - quantile * t["pb_se"], rtol=1e-12)
+    seul = raremark.rarefy(SCORES[:, :1], pop=POPS).table
+    assert seul["pb_low"].isna().all() and seul["pb_high"].isna().all()
+
+
 def test_html():
     html = raremark.rarefy(SCORES, pop=POPS)._repr_html_()
     assert "<table" in html and "nord" in html and "n = 3" in html

@@ -2,8 +2,8 @@
 // the order to screen readers. Names are set as text.
 const Colonnes = [
   ['population_name', 'Population', false], ['sample_size', 'Sample size', true], ['n', 'n', true],
-  ['pb', 'Pb', true], ['pb_sd', 'Pb SD', true], ['pb_se', 'Pb SE', true], ['plp5', 'PLP5', true],
-  ['plp1', 'PLP1', true], ['private', 'Private', true],
+  ['pb', 'Pb', true], ['pb_sd', 'Pb SD', true], ['pb_se', 'Pb SE', true], ['pb_low', 'Pb 95 % low', true],
+  ['pb_high', 'Pb 95 % high', true], ['plp5', 'PLP5', true], ['plp1', 'PLP1', true], ['private', 'Private', true],
 ];
 
 export function remplirTableau(table, lignes) {
@@ -43,7 +43,7 @@ export function remplirTableau(table, lignes) {
       for (const [cle, , numerique] of Colonnes) {
         const td = tr.insertCell();
         // Figures to four decimals, as the report shows three; the CSV file holds every digit.
-        const decimales = ['pb', 'pb_sd', 'pb_se', 'plp5', 'plp1', 'private'].includes(cle) && l[cle] !== '';
+        const decimales = ['pb', 'pb_sd', 'pb_se', 'pb_low', 'pb_high', 'plp5', 'plp1', 'private'].includes(cle) && l[cle] !== '';
         td.textContent = decimales ? Number(l[cle]).toFixed(4) : l[cle];
         if (decimales) td.title = l[cle];
         if (numerique) td.className = 'nombre';

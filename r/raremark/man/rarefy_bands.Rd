@@ -62,8 +62,10 @@ locus_name, population, population_name, pb) instead of a column per population.
 \value{
 An object of class \code{raremark}, a list of
 \item{table}{one row per population at n: population, population_name, sample_size, n, pb, pb_sd,
-pb_se, plp5, plp1, private (\code{NA} where undefined: the spread of a single locus, private bands
-beyond the smallest sample).}
+pb_se, pb_low, pb_high, plp5, plp1, private (\code{NA} where undefined: the spread and the interval
+of a single locus, private bands beyond the smallest sample). pb_low and pb_high are the 95 \%
+interval of pb over the L loci, pb -+ \code{qt(0.975, L - 1)} pb_se, the interval \code{t.test}
+gives for the per-locus values.}
 \item{curve}{one row per population and size g = 1 .. floor(N): population, population_name, g, pb,
 pb_sd, pb_se, plp5, plp1, private; no row unless \code{curves = TRUE}.}
 \item{loci}{the expected number of band classes of every locus at n: locus (its Mrk number),

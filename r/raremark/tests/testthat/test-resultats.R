@@ -14,6 +14,21 @@ test_that("the per-locus table is named by population, and as.data.frame gives i
   expect_identical(as.data.frame(r, which = "curve"), r$curve)
 })
 
+test_that("pb_low and pb_high are t.test's interval of the per-locus values, NA for a single locus", {
+  m <- matrice_aleatoire(5, manquants = 0.1)
+  for (r in list(rarefy_bands(exemple("aflp60.txt")), suppressMessages(rarefy_bands(m$scores, m$pop, n = 8)))) {
+    expect_identical(names(r$table)[7:9], c("pb_se", "pb_low", "pb_high"))
+    for (k in seq_len(nrow(r$table))) {
+      intervalle <- stats::t.test(r$loci[[r$table$population_name[k]]])$conf.int
+      expect_equal(c(r$table$pb_low[k], r$table$pb_high[k]), as.numeric(intervalle), tolerance = 1e-12)
+    }
+  }
+  m <- matrice_aleatoire(6, manquants = 0)
+  seul <- suppressMessages(rarefy_bands(m$scores[, 1, drop = FALSE], m$pop, n = 8))
+  expect_true(all(is.na(seul$table$pb_low) & is.na(seul$table$pb_high)))
+  expect_false("pb_low" %in% names(rarefy_bands(exemple("aflp60.txt"), curves = TRUE)$curve))
+})
+
 test_that("an empty field is NA, not an empty string", {
   m <- matrice_aleatoire(4, manquants = 0.2)
   r <- suppressMessages(rarefy_bands(m$scores, m$pop, n = 8))
