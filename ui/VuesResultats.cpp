@@ -297,10 +297,10 @@ void TFResultats::remplirResume()
     resumeFait_ = std::move(issue.resultats);
     const Descripteurs& r = resumeFait_->descripteurs;
     const std::size_t populations = r.lignes.empty() ? 0 : r.lignes.size() - 1;
-    legendeResume_->setText(tr("%n population(s) scored at %1 loci; the figures at n for subsamples of n = %2 "
-                               "individuals, on the %3 loci where every population has at least %2 individuals scored. "
-                               "All: every individual pooled.",
-                               nullptr, static_cast<int>(populations))
+    legendeResume_->setText(tr("%1 populations scored at %2 loci; the figures at n for subsamples of n = %3 "
+                               "individuals, on the %4 loci where every population has at least %3 individuals scored. "
+                               "All: every individual pooled.")
+                                .arg(EnMilliers(static_cast<qint64>(populations)))
                                 .arg(EnMilliers(r.lociFichier))
                                 .arg(r.rarefaction)
                                 .arg(EnMilliers(r.lociAuN)));
@@ -427,14 +427,16 @@ QWidget* TFResultats::creerVueComparaisons()
     lignePermutations->addWidget(etiquetteGraine);
     lignePermutations->addWidget(graine_);
     sourceGroupes_ = texteSimple(QStringLiteral("sourceGroupes"));
-    tableTestGroupes_ = new QTableWidget(0, 7);
+    tableTestGroupes_ = new QTableWidget(0, 6);
     tableTestGroupes_->setObjectName(QStringLiteral("tableTestGroupes"));
-    tableTestGroupes_->setHorizontalHeaderLabels({tr("Figure"), tr("Groups"), tr("Means ± SE"), tr("Statistic"), tr("p"),
-                                                  tr("Min p"), tr("Method")});
+    tableTestGroupes_->setHorizontalHeaderLabels({tr("Figure"), tr("Group means ± SE"), tr("Statistic"), tr("p"), tr("Min p"),
+                                                  tr("Method")});
     tableTestGroupes_->verticalHeader()->hide();
     tableTestGroupes_->setTabKeyNavigation(false);
     tableTestGroupes_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableTestGroupes_->horizontalHeader()->setStretchLastSection(true);
+    // A row per figure, a line per group in it.
+    tableTestGroupes_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     noticesGroupes_ = texteSimple(QStringLiteral("noticesGroupes"));
     graphiqueGroupes_ = new QChart;
     graphiqueGroupes_->setBackgroundRoundness(0);
@@ -443,7 +445,7 @@ QWidget* TFResultats::creerVueComparaisons()
     vueGroupes_ = new QChartView(graphiqueGroupes_);
     vueGroupes_->setObjectName(QStringLiteral("graphiqueGroupes"));
     vueGroupes_->setRenderHint(QPainter::Antialiasing);
-    vueGroupes_->setMinimumSize(220, 160);
+    vueGroupes_->setMinimumSize(320, 180);
     auto* resultatsGroupes = new QSplitter(Qt::Horizontal);
     resultatsGroupes->setChildrenCollapsible(false);
     auto* gauche = new QWidget;
@@ -453,8 +455,8 @@ QWidget* TFResultats::creerVueComparaisons()
     dispositionGauche->addWidget(noticesGroupes_);
     resultatsGroupes->addWidget(gauche);
     resultatsGroupes->addWidget(vueGroupes_);
-    resultatsGroupes->setStretchFactor(0, 3);
-    resultatsGroupes->setStretchFactor(1, 2);
+    resultatsGroupes->setStretchFactor(0, 1);
+    resultatsGroupes->setStretchFactor(1, 1);
     auto* boiteGroupes = new QGroupBox(tr("Groups of populations"));
     auto* dispositionGroupes = new QVBoxLayout(boiteGroupes);
     dispositionGroupes->addLayout(lignePermutations);
@@ -599,9 +601,10 @@ void TFResultats::afficherPaires()
     }
     etatPaires_->setText(tr("Each cell: the row's %1 less the column's, mean over loci; blue below, red above. "
                             "* in bold: p < 0.05 after Holm's adjustment over every pair (Wilcoxon's signed-rank test "
-                            "on the loci) — %n pair(s). Point at a cell for its interval and p.",
-                            nullptr, significatives)
-                             .arg(nom));
+                            "on the loci): %2 of %3 pairs. Point at a cell for its interval and p.")
+                             .arg(nom)
+                             .arg(significatives)
+                             .arg(p * (p - 1) / 2));
 }
 
 void TFResultats::choisirTableGroupesClick()
@@ -636,8 +639,10 @@ void TFResultats::lancerGroupes(const SourceGroupes& source, const QString& nom)
             tableGroupes_ = tableDesPopulations ? QString() : nom;
             QStringList noms;
             for (std::size_t g = 0; g < groupes_->groupes.noms.size(); ++g)
-                noms << tr("%1 (%n population(s))", nullptr, static_cast<int>(groupes_->groupes.membres[g].size()))
-                            .arg(QString::fromStdString(groupes_->groupes.noms[g]));
+                noms << tr("%1 (%2)").arg(QString::fromStdString(groupes_->groupes.noms[g]))
+                            .arg(groupes_->groupes.membres[g].size() == 1
+                                     ? tr("1 population")
+                                     : tr("%1 populations").arg(groupes_->groupes.membres[g].size()));
             sourceGroupes_->setText(tr("Groups from %1: %2").arg(QFileInfo(nom).fileName(), noms.join(QStringLiteral(", "))));
             QStringList notices;
             for (const std::string& n : issue.notices)
@@ -668,14 +673,13 @@ void TFResultats::afficherGroupes()
         const QString methode = l.exacte ? tr("exact, %1 assignments").arg(EnMilliers(l.permutations))
                                          : tr("%1 permutations, seed %2").arg(EnMilliers(l.permutations)).arg(l.graine);
         const QStringList cases = {nomFigure(l.figure),
-                                   QString::number(l.groupes.size()),
-                                   moyennes.join(QStringLiteral("; ")),
+                                   moyennes.join(QLatin1Char('\n')),
                                    QString::number(l.statistique, 'f', 3),
                                    texteP(l.p),
                                    texteP(l.pMin),
                                    methode};
         for (int j = 0; j < static_cast<int>(cases.size()); ++j)
-            tableTestGroupes_->setItem(i, j, cellule(cases[j], j == 0 || j == 2 || j == 6 ? Qt::AlignLeft | Qt::AlignVCenter
+            tableTestGroupes_->setItem(i, j, cellule(cases[j], j == 0 || j == 1 || j == 5 ? Qt::AlignLeft | Qt::AlignVCenter
                                                                                            : Qt::AlignRight | Qt::AlignVCenter));
     }
 
@@ -720,10 +724,16 @@ void TFResultats::afficherGroupes()
         // The chart draws its labels as rich text: the names as the data gives them, escaped.
         axeX->append(QString::fromStdString(t.nomsGroupes[g]).toHtmlEscaped(), static_cast<double>(g) + 0.5);
     axeX->setGridLineVisible(false);
+    // Long names slanted rather than cut short.
+    int longueur = 0;
+    for (const std::string& g : t.nomsGroupes)
+        longueur += static_cast<int>(QString::fromStdString(g).size());
+    axeX->setLabelsAngle(longueur > 24 ? -45 : 0);
     auto* axeY = new QValueAxis;
     const double marge = haut > bas ? (haut - bas) * 0.15 : std::max(std::abs(haut) * 0.1, 0.05);
     axeY->setRange(bas - marge, haut + marge);
-    axeY->setTitleText(tr("%1, group mean ± SE").arg(nomFigure(figure)));
+    axeY->setTitleText(nomFigure(figure));
+    graphiqueGroupes_->setTitle(tr("Group means ± SE"));
     axeY->applyNiceNumbers();
     graphiqueGroupes_->addAxis(axeX, Qt::AlignBottom);
     graphiqueGroupes_->addAxis(axeY, Qt::AlignLeft);
