@@ -29,9 +29,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -93,16 +94,35 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     disposition->addWidget(courtes_);
     disposition->addWidget(partage, 1);
     disposition->addLayout(ligneBoutons);
-    vues_ = new QTabWidget;
+    // The comparisons scroll in a small window rather than hold it tall.
+    auto* defilement = new QScrollArea;
+    defilement->setObjectName(QStringLiteral("defilementComparaisons"));
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidget(creerVueComparaisons());
+    // A tab bar over the pages, the page shown the only one in the layout: the curves' page lays
+    // out as it would alone (its legend's height for the width reaches the window).
+    vues_ = new QTabBar;
     vues_->setObjectName(QStringLiteral("vues"));
-    vues_->setDocumentMode(true);
-    vues_->addTab(pageCourbes, tr("C&urves"));
-    vues_->addTab(creerVueResume(), tr("&Summary"));
-    vues_->addTab(creerVueComparaisons(), tr("Co&mparisons"));
-    connect(vues_, &QTabWidget::currentChanged, this, &TFResultats::vueChoisie);
+    vues_->setExpanding(false);
+    vues_->setDrawBase(true);
+    pages_ = {pageCourbes, creerVueResume(), defilement};
+    vues_->addTab(tr("C&urves"));
+    vues_->addTab(tr("&Summary"));
+    vues_->addTab(tr("Co&mparisons"));
     auto* fenetre = new QVBoxLayout(this);
     fenetre->setContentsMargins(0, 0, 0, 0);
+    fenetre->setSpacing(0);
     fenetre->addWidget(vues_);
+    for (QWidget* page : pages_) {
+        fenetre->addWidget(page, 1);
+        page->setVisible(page == pageCourbes);
+    }
+    connect(vues_, &QTabBar::currentChanged, this, [this](int onglet) {
+        for (int i = 0; i < pages_.size(); ++i)
+            pages_[i]->setVisible(i == onglet);
+        vueChoisie(onglet);
+    });
 
     connect(choixFigure_, &QComboBox::currentIndexChanged, this,
             [this](int i) { afficherFigure(static_cast<Figure>(choixFigure_->itemData(i).toInt())); });

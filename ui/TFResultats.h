@@ -31,7 +31,7 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QStackedWidget;
-class QTabWidget;
+class QTabBar;
 class QTableView;
 class QTableWidget;
 class QAction;
@@ -198,7 +198,8 @@ private:
 
     // The tallies of every locus of a matrix's file, which the summary's raw figures take.
     std::shared_ptr<const DecompteMatrice> matrice_;
-    QTabWidget* vues_ = nullptr;
+    QTabBar* vues_ = nullptr;
+    QList<QWidget*> pages_; // under each tab
     ChoixOuverture ouvrir_;
     std::shared_ptr<std::atomic_bool> annuleEnCours_; // the work on another thread, asked to stop when the window closes
     // The summary.

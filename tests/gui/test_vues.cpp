@@ -13,7 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,7 +81,7 @@ private:
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre));
     }
-    void onglet(int i) { fenetre->findChild<QTabWidget*>("vues")->setCurrentIndex(i); }
+    void onglet(int i) { fenetre->findChild<QTabBar*>("vues")->setCurrentIndex(i); }
     QTableWidget* table(const char* nom) const { return fenetre->findChild<QTableWidget*>(nom); }
 
     // The summary as the commands give it, from the tallies of the file.
