@@ -142,22 +142,26 @@ private slots:
     // "Save summary" writes the command's text; over the data file it is refused in its words.
     void enregistrerResume()
     {
-        ouvrir(FichierMatrice, 2);
+        // A copy of the data, which a wrong save would replace.
+        const QString donnees = dossier.filePath("matrice.csv");
+        QFile::remove(donnees);
+        QVERIFY(QFile::copy(FichierMatrice, donnees));
+        ouvrir(donnees, 2);
         onglet(1);
-        const ResultatResume attendu = resumeAttendu(FichierMatrice, 2);
+        const ResultatResume attendu = resumeAttendu(donnees, 2);
         reponse = dossier.filePath("resume.md");
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerResume"), Qt::LeftButton);
         QCOMPARE(lire(*reponse), QByteArray::fromStdString(CommandeTexteResume(attendu.descripteurs, FormatResume::Markdown).resultats));
 
-        reponse = FichierMatrice;
-        const QByteArray avant = lire(FichierMatrice);
-        const Issue<Ecrit> refus = CommandeEcritureResume(attendu.descripteurs, FichierMatrice.toStdString(), {FichierMatrice.toStdString()});
+        reponse = donnees;
+        const QByteArray avant = lire(donnees);
+        const Issue<Ecrit> refus = CommandeEcritureResume(attendu.descripteurs, donnees.toStdString(), {donnees.toStdString()});
         QVERIFY(refus.erreur);
         Boite vue;
         fermerLaProchaineBoite(&vue);
         QTest::mouseClick(fenetre->findChild<QPushButton*>("enregistrerResume"), Qt::LeftButton);
-        QCOMPARE(vue.texte, MessagePourLaFenetre(QString::fromStdString(refus.erreur->message), {FichierMatrice}));
-        QCOMPARE(lire(FichierMatrice), avant);
+        QCOMPARE(vue.texte, MessagePourLaFenetre(QString::fromStdString(refus.erreur->message), {donnees}));
+        QCOMPARE(lire(donnees), avant);
     }
 
     void paires_data()
