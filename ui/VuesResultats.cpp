@@ -177,7 +177,10 @@ void TFResultats::enArrierePlan(const QString& texte, std::function<Issue<R>(con
     connect(surveillance, &QFutureWatcher<Issue<R>>::finished, this, [this, surveillance, dialogue, annule, fin] {
         const Issue<R> issue = surveillance->result();
         surveillance->deleteLater();
-        delete dialogue;
+        // Not deleted here: a modal progress dialog's setValue runs the events, this one among
+        // them, and returns into the dialog.
+        dialogue->hide();
+        dialogue->deleteLater();
         annuleEnCours_.reset();
         if (*annule || (issue.erreur && issue.erreur->genre == GenreErreur::Annulee))
             return;
@@ -391,6 +394,8 @@ QWidget* TFResultats::creerVueComparaisons()
     matricePaires_->setTabKeyNavigation(false);
     matricePaires_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     matricePaires_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Room for a few rows whatever the window's height: the tab scrolls beyond.
+    matricePaires_->setMinimumHeight(matricePaires_->fontMetrics().height() * 9);
     etatPaires_ = texteSimple(QStringLiteral("etatPaires"));
     auto* boitePaires = new QGroupBox(tr("Pairs of populations"));
     auto* dispositionPaires = new QVBoxLayout(boitePaires);
@@ -437,6 +442,7 @@ QWidget* TFResultats::creerVueComparaisons()
     tableTestGroupes_->horizontalHeader()->setStretchLastSection(true);
     // A row per figure, a line per group in it.
     tableTestGroupes_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableTestGroupes_->setMinimumSize(280, tableTestGroupes_->fontMetrics().height() * 10);
     noticesGroupes_ = texteSimple(QStringLiteral("noticesGroupes"));
     graphiqueGroupes_ = new QChart;
     graphiqueGroupes_->setBackgroundRoundness(0);
@@ -445,7 +451,7 @@ QWidget* TFResultats::creerVueComparaisons()
     vueGroupes_ = new QChartView(graphiqueGroupes_);
     vueGroupes_->setObjectName(QStringLiteral("graphiqueGroupes"));
     vueGroupes_->setRenderHint(QPainter::Antialiasing);
-    vueGroupes_->setMinimumSize(320, 180);
+    vueGroupes_->setMinimumSize(260, 200);
     auto* resultatsGroupes = new QSplitter(Qt::Horizontal);
     resultatsGroupes->setChildrenCollapsible(false);
     auto* gauche = new QWidget;
@@ -463,12 +469,6 @@ QWidget* TFResultats::creerVueComparaisons()
     dispositionGroupes->addWidget(sourceGroupes_);
     dispositionGroupes->addWidget(resultatsGroupes, 1);
 
-    auto* partage = new QSplitter(Qt::Vertical);
-    partage->setChildrenCollapsible(false);
-    partage->addWidget(boitePaires);
-    partage->addWidget(boiteGroupes);
-    partage->setStretchFactor(0, 1);
-    partage->setStretchFactor(1, 1);
 
     auto* enregistrerPaires = bouton(tr("Save &pairs…"), QStringLiteral("enregistrerPaires"),
                                      tr("Save every pair's comparison as a CSV file"));
@@ -486,7 +486,9 @@ QWidget* TFResultats::creerVueComparaisons()
 
     auto* disposition = new QVBoxLayout(page);
     disposition->addLayout(ligneFigure);
-    disposition->addWidget(partage, 1);
+    // In a layout rather than a splitter, so that the wrapped lines get the height they need.
+    disposition->addWidget(boitePaires, 1);
+    disposition->addWidget(boiteGroupes, 1);
     disposition->addLayout(boutons);
 
     ouvrir_ = [](QWidget* parent, const QString& titre, const QString& filtres) -> std::optional<QString> {
