@@ -248,7 +248,7 @@ QWidget* TFResultats::creerVueResume()
 
     auto* copie = bouton(tr("&Copy"), QStringLiteral("copierResume"),
                          tr("Copy the summary's columns, as its CSV file has them, for a spreadsheet"));
-    auto* enregistrer = bouton(tr("Save s&ummary…"), QStringLiteral("enregistrerResume"),
+    auto* enregistrer = bouton(tr("Save summar&y…"), QStringLiteral("enregistrerResume"),
                                tr("Save the summary as a CSV, Markdown or LaTeX file"));
     avecResume_ = {copie, enregistrer};
     connect(copie, &QPushButton::clicked, this, &TFResultats::copierResume);
@@ -381,7 +381,7 @@ QWidget* TFResultats::creerVueComparaisons()
     figureComparee_->setObjectName(QStringLiteral("figureComparee"));
     for (int i = 0; i < 3; ++i)
         figureComparee_->addItem(tr(FiguresComparees[i].nom), static_cast<int>(FiguresComparees[i].figure));
-    auto* etiquette = new QLabel(tr("&Figure:"));
+    auto* etiquette = new QLabel(tr("Fi&gure:"));
     etiquette->setBuddy(figureComparee_);
     auto* ligneFigure = new QHBoxLayout;
     ligneFigure->addWidget(etiquette);
@@ -403,9 +403,9 @@ QWidget* TFResultats::creerVueComparaisons()
     dispositionPaires->addWidget(etatPaires_);
 
     // Groups of populations.
-    auto* choisirGroupes = bouton(tr("&Groups table…"), QStringLiteral("choisirGroupes"),
+    auto* choisirGroupes = bouton(tr("Gr&oups table…"), QStringLiteral("choisirGroupes"),
                                   tr("Read the group of each population from a CSV or TSV file (population, group)"));
-    groupesDeLaTable_ = bouton(tr("Use &population table groups"), QStringLiteral("groupesDeLaTable"),
+    groupesDeLaTable_ = bouton(tr("Use population tab&le groups"), QStringLiteral("groupesDeLaTable"),
                                tr("Take the groups from the group column of the population table"));
     groupesDeLaTable_->setVisible(false);
     permutations_ = new QSpinBox;
@@ -423,7 +423,7 @@ QWidget* TFResultats::creerVueComparaisons()
     lignePermutations->addWidget(choisirGroupes);
     lignePermutations->addWidget(groupesDeLaTable_);
     lignePermutations->addStretch();
-    auto* etiquettePermutations = new QLabel(tr("Per&mutations:"));
+    auto* etiquettePermutations = new QLabel(tr("Pe&rmutations:"));
     etiquettePermutations->setBuddy(permutations_);
     auto* etiquetteGraine = new QLabel(tr("S&eed:"));
     etiquetteGraine->setBuddy(graine_);
