@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
@@ -94,19 +93,13 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     disposition->addWidget(courtes_);
     disposition->addWidget(partage, 1);
     disposition->addLayout(ligneBoutons);
-    // The comparisons scroll in a small window rather than hold it tall.
-    auto* defilement = new QScrollArea;
-    defilement->setObjectName(QStringLiteral("defilementComparaisons"));
-    defilement->setWidgetResizable(true);
-    defilement->setFrameShape(QFrame::NoFrame);
-    defilement->setWidget(creerVueComparaisons());
     // A tab bar over the pages, the page shown the only one in the layout: the curves' page lays
     // out as it would alone (its legend's height for the width reaches the window).
     vues_ = new QTabBar;
     vues_->setObjectName(QStringLiteral("vues"));
     vues_->setExpanding(false);
     vues_->setDrawBase(true);
-    pages_ = {pageCourbes, creerVueResume(), defilement};
+    pages_ = {pageCourbes, creerVueResume(), creerVueComparaisons()};
     vues_->addTab(tr("C&urves"));
     vues_->addTab(tr("&Summary"));
     vues_->addTab(tr("Co&mparisons"));

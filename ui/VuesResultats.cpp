@@ -21,6 +21,7 @@
 #include <QProgressDialog>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -373,8 +374,8 @@ void TFResultats::enregistrerResumeClick()
 
 QWidget* TFResultats::creerVueComparaisons()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("vueComparaisons"));
+    auto* contenu = new QWidget;
+    contenu->setObjectName(QStringLiteral("vueComparaisons"));
 
     // The figure compared, in the matrix and the groups' plot.
     figureComparee_ = new QComboBox;
@@ -395,7 +396,7 @@ QWidget* TFResultats::creerVueComparaisons()
     matricePaires_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     matricePaires_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // Room for a few rows whatever the window's height: the tab scrolls beyond.
-    matricePaires_->setMinimumHeight(matricePaires_->fontMetrics().height() * 9);
+    matricePaires_->setMinimumHeight(matricePaires_->fontMetrics().height() * 8);
     etatPaires_ = texteSimple(QStringLiteral("etatPaires"));
     auto* boitePaires = new QGroupBox(tr("Pairs of populations"));
     auto* dispositionPaires = new QVBoxLayout(boitePaires);
@@ -442,7 +443,7 @@ QWidget* TFResultats::creerVueComparaisons()
     tableTestGroupes_->horizontalHeader()->setStretchLastSection(true);
     // A row per figure, a line per group in it.
     tableTestGroupes_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tableTestGroupes_->setMinimumSize(280, tableTestGroupes_->fontMetrics().height() * 10);
+    tableTestGroupes_->setMinimumSize(280, tableTestGroupes_->fontMetrics().height() * 8);
     noticesGroupes_ = texteSimple(QStringLiteral("noticesGroupes"));
     graphiqueGroupes_ = new QChart;
     graphiqueGroupes_->setBackgroundRoundness(0);
@@ -484,12 +485,25 @@ QWidget* TFResultats::creerVueComparaisons()
     boutons->addWidget(enregistrerTest);
     boutons->addWidget(enregistrerCourbe);
 
-    auto* disposition = new QVBoxLayout(page);
+    auto* disposition = new QVBoxLayout(contenu);
     disposition->addLayout(ligneFigure);
     // In a layout rather than a splitter, so that the wrapped lines get the height they need.
     disposition->addWidget(boitePaires, 1);
     disposition->addWidget(boiteGroupes, 1);
-    disposition->addLayout(boutons);
+    // The comparisons scroll in a small window rather than hold it tall; the saves stay in sight.
+    auto* defilement = new QScrollArea;
+    defilement->setObjectName(QStringLiteral("defilementComparaisons"));
+    defilement->setWidgetResizable(true);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidget(contenu);
+    auto* page = new QWidget;
+    auto* dispositionPage = new QVBoxLayout(page);
+    dispositionPage->setContentsMargins(0, 0, 0, 0);
+    dispositionPage->addWidget(defilement, 1);
+    auto* marges = new QVBoxLayout;
+    marges->setContentsMargins(9, 0, 9, 9);
+    marges->addLayout(boutons);
+    dispositionPage->addLayout(marges);
 
     ouvrir_ = [](QWidget* parent, const QString& titre, const QString& filtres) -> std::optional<QString> {
         const QString chemin = QFileDialog::getOpenFileName(parent, titre, QString(), filtres);
