@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -80,7 +81,10 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
 
     QHBoxLayout* ligneBoutons = creerBoutonsExport();
 
-    auto* disposition = new QVBoxLayout(this);
+    // The curves and the table at n, the first tab; the summary and the comparisons beside them.
+    auto* pageCourbes = new QWidget;
+    pageCourbes->setObjectName(QStringLiteral("vueCourbes"));
+    auto* disposition = new QVBoxLayout(pageCourbes);
     disposition->addLayout(ligneFigure);
     courtes_ = new QLabel;
     courtes_->setObjectName(QStringLiteral("courbesCourtes"));
@@ -89,6 +93,29 @@ TFResultats::TFResultats(std::shared_ptr<const Courbes> courbes, const QString& 
     disposition->addWidget(courtes_);
     disposition->addWidget(partage, 1);
     disposition->addLayout(ligneBoutons);
+    // A tab bar over the pages, the page shown the only one in the layout: the curves' page lays
+    // out as it would alone (its legend's height for the width reaches the window).
+    vues_ = new QTabBar;
+    vues_->setObjectName(QStringLiteral("vues"));
+    vues_->setExpanding(false);
+    vues_->setDrawBase(true);
+    pages_ = {pageCourbes, creerVueResume(), creerVueComparaisons()};
+    vues_->addTab(tr("C&urves"));
+    vues_->addTab(tr("&Summary"));
+    vues_->addTab(tr("Co&mparisons"));
+    auto* fenetre = new QVBoxLayout(this);
+    fenetre->setContentsMargins(0, 0, 0, 0);
+    fenetre->setSpacing(0);
+    fenetre->addWidget(vues_);
+    for (QWidget* page : pages_) {
+        fenetre->addWidget(page, 1);
+        page->setVisible(page == pageCourbes);
+    }
+    connect(vues_, &QTabBar::currentChanged, this, [this](int onglet) {
+        for (int i = 0; i < pages_.size(); ++i)
+            pages_[i]->setVisible(i == onglet);
+        vueChoisie(onglet);
+    });
 
     connect(choixFigure_, &QComboBox::currentIndexChanged, this,
             [this](int i) { afficherFigure(static_cast<Figure>(choixFigure_->itemData(i).toInt())); });
@@ -240,7 +267,11 @@ QHBoxLayout* TFResultats::creerBoutonsExport()
     return ligneBoutons;
 }
 
-TFResultats::~TFResultats() = default;
+TFResultats::~TFResultats()
+{
+    if (annuleEnCours_)
+        *annuleEnCours_ = true;
+}
 
 // File (the exports, close), View (the figure) and Help; Escape closes the window too.
 void TFResultats::creerMenus()
@@ -413,6 +444,10 @@ void TFResultats::copier()
 void TFResultats::definirDecompte(std::shared_ptr<const MatriceLue> m)
 {
     decompte_ = std::move(m);
+    if (decompte_ && decompte_->matrice) {
+        matrice_ = decompte_->matrice;
+        oublierVues();
+    }
     boutonTaille_->setVisible(decompte_ != nullptr);
 }
 
@@ -433,6 +468,7 @@ void TFResultats::changerTaille(int n)
         return;
     }
     courbes_ = issue.resultats.courbes;
+    matrice_ = issue.resultats.matrice;
     modele_->remplacer(courbes_);
     afficherFigure(figure_);
     direCourbesCourtes();
@@ -442,6 +478,7 @@ void TFResultats::changerTaille(int n)
 void TFResultats::definirDonnees(std::shared_ptr<const DonneesAnalyse> donnees, const std::vector<std::string>& notices)
 {
     donnees_ = std::move(donnees);
+    oublierVues();
     for (QWidget* w : lociSeulement_)
         w->setEnabled(donnees_ != nullptr);
     if (auto* action = findChild<QAction*>(QStringLiteral("actionLoci")))

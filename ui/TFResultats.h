@@ -1,8 +1,11 @@
 #pragma once
 // The results window of a data file: its rarefaction curves as a plot, its figures at n as a table,
-// and the exports of both.
+// and the exports of both; beside them, the summary table of the data set and the comparisons of
+// its populations, pair by pair and by groups.
 
+#include "CommandeComparaisons.h"
 #include "CommandeEcriture.h"
+#include "CommandeResume.h"
 #include "Courbes.h"
 #include "DialoguesExport.h"
 #include "LegendeCourbes.h"
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +28,12 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QSplitter;
+class QStackedWidget;
+class QTabBar;
 class QTableView;
+class QTableWidget;
 class QAction;
 class QAreaSeries;
 class QLineSeries;
@@ -70,6 +78,9 @@ public:
     using ChoixTailleExport = std::function<std::optional<TailleExport>(QWidget* parent, const TailleExport& propose)>;
 
     void remplacerDialogueTailleExport(ChoixTailleExport choix);
+    // Asks for a file to read (a groups table): its full path, or nothing when the user cancels.
+    using ChoixOuverture = std::function<std::optional<QString>(QWidget* parent, const QString& titre, const QString& filtres)>;
+    void remplacerDialogueOuverture(ChoixOuverture choix);
 
     void afficherFigure(Figure figure);
     // The y axis of the figure shown from bas to haut, as the user chose it, in the window and the
@@ -95,6 +106,12 @@ private slots:
     void enregistrerCourbesClick();
     void enregistrerLociClick();
     void copier();
+    void copierResume();
+    void enregistrerResumeClick();
+    void enregistrerPairesClick();
+    void enregistrerTestGroupesClick();
+    void enregistrerCourbeGroupesClick();
+    void choisirTableGroupesClick();
 
 private:
     // Asks for a file and writes it with ecrire; a failure is shown, the window goes on.
@@ -117,6 +134,24 @@ private:
     void creerTable();
     QHBoxLayout* creerBoutonsExport();
     void creerMenus();
+    // The summary and the comparisons, in tabs beside the curves (VuesResultats.cpp). Each is
+    // computed when its tab is first shown, and again after the figures change.
+    QWidget* creerVueResume();
+    QWidget* creerVueComparaisons();
+    void vueChoisie(int onglet);
+    void oublierVues();
+    void remplirResume();
+    void lancerPaires();
+    void afficherPaires();
+    void lancerGroupes(const SourceGroupes& source, const QString& nom);
+    void afficherGroupes();
+    // The files a save from the window may not replace.
+    FichiersDuRun fichiersDuRun() const;
+    // Runs travail on another thread, a progress dialog with a Cancel button showing once it has
+    // lasted half a second, then hands its outcome to fin (not when cancelled).
+    template <typename R>
+    void enArrierePlan(const QString& texte, std::function<Issue<R>(const Progression&)> travail,
+                       std::function<void(const Issue<R>&)> fin);
     // Says which curves stop short of their population's size, and why; hidden when none does.
     void direCourbesCourtes();
     // Fills graphique with the axes and curves of a figure (without the hidden populations when
@@ -160,4 +195,35 @@ private:
     Qt::Alignment positionLegende_ = Qt::AlignRight;
     bool plageCommune_ = false;   // every curve up to the end of the shortest, in the window and the exports
     bool pointsToujours_ = false; // the curves are short enough to show their points all the time
+
+    // The tallies of every locus of a matrix's file, which the summary's raw figures take.
+    std::shared_ptr<const DecompteMatrice> matrice_;
+    QTabBar* vues_ = nullptr;
+    QList<QWidget*> pages_; // under each tab
+    ChoixOuverture ouvrir_;
+    std::shared_ptr<std::atomic_bool> annuleEnCours_; // the work on another thread, asked to stop when the window closes
+    // The summary.
+    std::optional<ResultatResume> resumeFait_;
+    QLabel* legendeResume_ = nullptr;
+    QStackedWidget* pileResume_ = nullptr; // the table, or the engine's refusal
+    QTableWidget* tableResume_ = nullptr;
+    QLabel* refusResume_ = nullptr;
+    QList<QWidget*> avecResume_; // the buttons that need the summary
+    // The comparisons.
+    std::optional<ResultatPaires> paires_;
+    bool pairesDemandees_ = false;
+    std::optional<ResultatGroupes> groupes_;
+    QString tableGroupes_; // the groups table read (empty: the population table's column, or none)
+    QComboBox* figureComparee_ = nullptr;
+    QTableWidget* matricePaires_ = nullptr;
+    QLabel* etatPaires_ = nullptr;
+    QSpinBox* permutations_ = nullptr;
+    QSpinBox* graine_ = nullptr;
+    QPushButton* groupesDeLaTable_ = nullptr;
+    QLabel* sourceGroupes_ = nullptr;
+    QTableWidget* tableTestGroupes_ = nullptr;
+    QLabel* noticesGroupes_ = nullptr;
+    QChart* graphiqueGroupes_ = nullptr;
+    QChartView* vueGroupes_ = nullptr;
+    QList<QWidget*> avecPaires_, avecGroupes_;
 };
