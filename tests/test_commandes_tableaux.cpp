@@ -150,6 +150,8 @@ TEST(CommandesTableaux, SummaryOfAMatrixNeedsItsTalliesWhenLociWereLeftOut)
     const Issue<ResultatResume> sansDecompte = CommandeResume(lu.resultats);
     ASSERT_FALSE(sansDecompte.reussie());
     EXPECT_EQ(sansDecompte.erreur->genre, GenreErreur::DonneesRefusees) << sansDecompte.erreur->message;
+    EXPECT_NE(sansDecompte.erreur->message.find("of " + matrice + ", but 1 locus was left out at n = 3 and its scores"), std::string::npos)
+        << sansDecompte.erreur->message;
 
     const Issue<MatriceLue> lue = CommandeLecture(matrice);
     const Issue<ResultatResume> avecDecompte = CommandeResume(CommandeCourbes(lue.resultats.matrice, 3).resultats);

@@ -321,7 +321,7 @@ TEST(Descripteurs, UnDonneesAnalyseSansSesLociLaissesEstRefuse)
     DonneesAnalyse aN;
     DonneesDeMatrice(*m, 0, aN);
     const EDonneesRefusees e = attendreErreur<EDonneesRefusees>([&] { ResumeDescripteurs(aN); });
-    EXPECT_NE(std::string(e.what()).find("1 loci of"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("but 1 locus was left out"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("left out at n = 2"), std::string::npos) << e.what();
 }
 

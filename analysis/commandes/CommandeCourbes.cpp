@@ -15,6 +15,8 @@ IssueCourbes CommandeCourbes(const std::string& fichier, const OptionsLecture& o
 {
     return Executer<ResultatCourbes>(fichier, [&](IssueCourbes& issue) {
         auto donnees = std::make_shared<DonneesAnalyse>();
+        donnees->FichierEntree = fichier;
+        donnees->FichierPopulations = options.populations;
         LectureEntree(*donnees, fichier, options);
         calculer(issue, std::move(donnees), progression);
     });
@@ -24,6 +26,7 @@ IssueCourbes CommandeCourbes(std::shared_ptr<const DecompteMatrice> m, std::int3
 {
     return Executer<ResultatCourbes>(m->fichier, [&](IssueCourbes& issue) {
         auto donnees = std::make_shared<DonneesAnalyse>();
+        donnees->FichierEntree = m->fichier;
         DonneesDeMatrice(*m, n, *donnees);
         calculer(issue, std::move(donnees), progression);
         issue.resultats.matrice = std::move(m);

@@ -226,7 +226,8 @@ ResultatTestGroupes TesterGroupes(const Courbes& table, const Groupes& groupes, 
         for (std::size_t g = 0; g < groupes.membres.size(); ++g)
             tailles += (g == 0 ? "" : g + 1 == groupes.membres.size() ? " and " : ", ") + std::to_string(groupes.membres[g].size());
         std::string p;
-        AjouterNombreCsv(p, r.lignes[0].pMin);
+        // Four decimals are enough to read; the CSV file holds the exact figure.
+        AjouterNombreCsv(p, std::round(r.lignes[0].pMin * 1e4) / 1e4);
         r.notices.push_back("With groups of " + tailles + " populations, the smallest p the group test can give is " + p +
                             ": no difference can reach the 0.05 level");
     }

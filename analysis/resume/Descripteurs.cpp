@@ -431,9 +431,11 @@ Descripteurs ResumeDescripteurs(const DonneesAnalyse& d, const Courbes& tableAuN
 {
     if (d.NbLociLaisses > 0)
         throw EDonneesRefusees(d.FichierEntree, 0,
-                               std::to_string(d.NbLociLaisses) + " loci of " + TexteAffichable(d.FichierEntree) +
-                                   " were left out at n = " + std::to_string(d.Rarefaction) +
-                                   ": the descriptors of every locus need the matrix's tallies (LectureDecompte)");
+                               "The summary takes every locus of " + TexteAffichable(d.FichierEntree) + ", but " +
+                                   std::to_string(d.NbLociLaisses) + (d.NbLociLaisses == 1 ? " locus was" : " loci were") +
+                                   " left out at n = " + std::to_string(d.Rarefaction) + " and " +
+                                   (d.NbLociLaisses == 1 ? "its scores are" : "their scores are") +
+                                   " no longer held: read the file again to summarise it");
     return enMemoire(d.FichierEntree, [&] {
         Comptages c;
         c.L = d.loci();
