@@ -158,6 +158,8 @@ async function comparaisons(page, telechargements) {
     const recu = await attendreFichier(telechargements, `aflp60-${natif}`);
     verifier(recu && recu.equals(fs.readFileSync(path.join(d, natif))), `aflp60-${natif} is not the CLI's ${natif}`);
   }
+  verifier(await page.$eval('#calcul-fichier', (e) => getComputedStyle(e).display === 'none'),
+    'the computing line and its Cancel stay shown once the files are downloaded');
   const lignes = fs.readFileSync(path.join(d, 'summary.csv'), 'utf8').trim().split('\n').length - 1;
   verifier(await page.$$eval('#table-resume tbody tr', (t) => t.length) === lignes, `the summary table has not ${lignes} rows`);
 }
