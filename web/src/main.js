@@ -14,7 +14,7 @@ import { enMilliers } from './svg.js';
 const TailleMaxFichier = 256 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
-const etat = { donnees: null, table: null, groupes: null, examen: null, resultat: null, poignee: null, debut: 0 };
+const etat = { donnees: null, table: null, groupes: null, examen: null, resultat: null, poignee: null, debut: 0, occupe: false };
 
 // ---- the worker ----
 let travailleur = null, urlTravailleur = null, prochain = 0;
@@ -146,7 +146,7 @@ function tailleModifiee() {
   if (!r) return;
   const n = tailleChoisie();
   $('resume').textContent = resume(r, n);
-  $('lancer').disabled = n === null;
+  $('lancer').disabled = n === null || etat.occupe;
   const cout = $('cout-taille');
   const zone = $('graphique-conservation');
   zone.replaceChildren();
@@ -180,7 +180,7 @@ let runs = 0;
 
 async function lancer() {
   const n = tailleChoisie();
-  if (n === null || !etat.examen) return;
+  if (n === null || !etat.examen || etat.occupe) return;
   effacerErreur();
   $('section-resultats').hidden = true;
   $('lancer').disabled = true;
@@ -405,6 +405,7 @@ async function telechargerSurDemande(id) {
 
 // While a file is computed, the other computations wait: the engine runs one at a time.
 function occupe(oui) {
+  etat.occupe = oui;
   $('calcul-fichier').hidden = !oui;
   if (!oui) $('etat-fichier').textContent = '';
   $('lancer').disabled = oui || tailleChoisie() === null;
