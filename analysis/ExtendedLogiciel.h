@@ -41,8 +41,9 @@
 // On the hot paths (the rarefaction's running products and sums, the private bands' products),
 // a product or a sum left out of line costs a call and its operands through memory: clang for
 // WebAssembly stopped inlining the product once its 128-bit multiplication was written out
-// (bench/RESULTS.md, "The web page").
-#if defined(__GNUC__) || defined(__clang__)
+// (bench/RESULTS.md, "The web page"). GCC inlines them by itself, and forced, warned falsely
+// (-Wrestrict) on string code of callers.
+#if defined(__clang__)
 #define RAREMARK_EN_LIGNE [[gnu::always_inline]]
 #else
 #define RAREMARK_EN_LIGNE
