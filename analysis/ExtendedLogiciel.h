@@ -29,6 +29,25 @@
 #else
 #define RAREMARK_INT128 0
 #endif
+// A 32-bit target with a 128-bit type (WebAssembly's wasm32) multiplies it by a library call
+// that returns the product through memory; its four 32 x 32 -> 64-bit products written out stay
+// in registers (the web page's run: bench/RESULTS.md, "The web page").
+#if RAREMARK_INT128 && defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ >= 8
+#define RAREMARK_PRODUIT_INT128 1
+#else
+#define RAREMARK_PRODUIT_INT128 0
+#endif
+
+// On the hot paths (the rarefaction's running products and sums, the private bands' products),
+// a product or a sum left out of line costs a call and its operands through memory: clang for
+// WebAssembly stopped inlining the product once its 128-bit multiplication was written out
+// (bench/RESULTS.md, "The web page"). GCC inlines them by itself, and forced, warned falsely
+// (-Wrestrict) on string code of callers.
+#if defined(__clang__)
+#define RAREMARK_EN_LIGNE [[gnu::always_inline]]
+#else
+#define RAREMARK_EN_LIGNE
+#endif
 
 namespace etendu {
 
@@ -36,9 +55,9 @@ struct Mot128 {
     std::uint64_t haut, bas;
 };
 
-inline Mot128 multiplier64(std::uint64_t a, std::uint64_t b)
+RAREMARK_EN_LIGNE inline Mot128 multiplier64(std::uint64_t a, std::uint64_t b)
 {
-#if RAREMARK_INT128
+#if RAREMARK_PRODUIT_INT128
     __extension__ using U128 = unsigned __int128;
     const U128 p = static_cast<U128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
@@ -122,7 +141,7 @@ public:
     // 10^k, the nearest value.
     static ExtendedLogiciel puissanceDeDix(int k);
 
-    friend ExtendedLogiciel operator+(ExtendedLogiciel a, ExtendedLogiciel b)
+    RAREMARK_EN_LIGNE friend ExtendedLogiciel operator+(ExtendedLogiciel a, ExtendedLogiciel b)
     {
         if (a.s_ == b.s_) {
             // Same signs, both finite and less than 64 binary orders apart: the magnitudes add,
@@ -135,17 +154,28 @@ public:
             if (r < 64)
                 return sommeRapide(b, a, r);
         }
+        // A zero added to a finite nonzero value leaves it as it is: the first term of every sum
+        // and the private bands' zero terms (bench/RESULTS.md, "The web page").
+        if (b.m_ == 0 && ordinaire(a))
+            return a;
+        if (a.m_ == 0 && ordinaire(b))
+            return b;
         return somme(a, b);
     }
-    friend ExtendedLogiciel operator-(ExtendedLogiciel a, ExtendedLogiciel b)
+    RAREMARK_EN_LIGNE friend ExtendedLogiciel operator-(ExtendedLogiciel a, ExtendedLogiciel b)
     {
         b.s_ ^= 1u;
         return a + b;
     }
-    friend ExtendedLogiciel operator*(ExtendedLogiciel a, ExtendedLogiciel b)
+    RAREMARK_EN_LIGNE friend ExtendedLogiciel operator*(ExtendedLogiciel a, ExtendedLogiciel b)
     {
-        if (!ordinaire(a) || !ordinaire(b))
+        if (!ordinaire(a) || !ordinaire(b)) {
+            // Zero times a finite value: a zero, signed as the product (the private bands' terms of
+            // populations that cannot hold the band).
+            if ((a.m_ == 0 && b.fini()) || (b.m_ == 0 && a.fini()))
+                return ExtendedLogiciel(0, ExposantZero, a.s_ ^ b.s_);
             return produitParticulier(a, b);
+        }
         etendu::Mot128 p = etendu::multiplier64(a.m_, b.m_);
         std::int32_t e = a.e_ + b.e_ - Biais + 1;
         if ((p.haut & Bit63) == 0) {
@@ -258,7 +288,7 @@ private:
 
     // Rounds (haut + bas / 2^64) x 2^(e - 16383 - 63), haut >= 2^63, the bits of `bas` below its
     // first one or two possibly folded into its last bit.
-    static ExtendedLogiciel arrondir(std::uint32_t s, std::int32_t e, std::uint64_t haut, std::uint64_t bas)
+    RAREMARK_EN_LIGNE static ExtendedLogiciel arrondir(std::uint32_t s, std::int32_t e, std::uint64_t haut, std::uint64_t bas)
     {
         if (static_cast<std::uint32_t>(e - 1) < static_cast<std::uint32_t>(ExposantMax)) {
             haut += (bas >> 63) & (((bas << 1) != 0 ? 1u : 0u) | (haut & 1u));
@@ -276,7 +306,7 @@ private:
     // under a's, keeping the bits shifted out for the rounding. A larger operand that is not a
     // normal number (zero, subnormal, infinity, NaN) goes to somme(); once that is checked the
     // operands are no longer needed, which keeps few values alive in the callers' loops.
-    static ExtendedLogiciel sommeRapide(ExtendedLogiciel a, ExtendedLogiciel b, std::uint32_t d)
+    RAREMARK_EN_LIGNE static ExtendedLogiciel sommeRapide(ExtendedLogiciel a, ExtendedLogiciel b, std::uint32_t d)
     {
         if (static_cast<std::uint32_t>(a.e_ - 1) >= static_cast<std::uint32_t>(ExposantMax)) [[unlikely]]
             return somme(a, b);

@@ -1,7 +1,8 @@
 // The page's run against raremark-cli's on one data file: the page in headless Chromium (the run
 // timed from the Run button to the results shown, the file already read for its summary), the CLI
-// with the same outputs (report, --table, --curve; the page computes --loci only when it is
-// downloaded), each the best of three.
+// with the same outputs (report, --table, --curve, --summary as CSV; the page computes --loci, the
+// pairs and the summary's other formats only when they are downloaded) with its threads and with
+// one (the page runs on one), each the best of three.
 // usage: node bench/web.mjs SITE CLI DATA
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
@@ -16,14 +17,19 @@ const puppeteer = (await import(require.resolve('puppeteer-core'))).default;
 const [site, cli, donnees] = process.argv.slice(2).map((p) => path.resolve(p));
 
 const travail = fs.mkdtempSync(path.join(os.tmpdir(), 'raremark-bench-web-'));
-let cliMeilleur = Infinity;
-for (let k = 0; k < 3; ++k) {
-  fs.rmSync(path.join(travail, 'report.txt'), { force: true });
-  const debut = process.hrtime.bigint();
-  execFileSync(cli, [donnees, path.join(travail, 'report.txt'), '--table', path.join(travail, 't.csv'), '--curve',
-    path.join(travail, 'c.csv')], { stdio: 'ignore' });
-  cliMeilleur = Math.min(cliMeilleur, Number(process.hrtime.bigint() - debut) / 1e9);
+function tempsCli(...options) {
+  let meilleur = Infinity;
+  for (let k = 0; k < 3; ++k) {
+    fs.rmSync(path.join(travail, 'report.txt'), { force: true });
+    const debut = process.hrtime.bigint();
+    execFileSync(cli, [donnees, path.join(travail, 'report.txt'), '--table', path.join(travail, 't.csv'), '--curve',
+      path.join(travail, 'c.csv'), '--summary', path.join(travail, 's.csv'), ...options], { stdio: 'ignore' });
+    meilleur = Math.min(meilleur, Number(process.hrtime.bigint() - debut) / 1e9);
+  }
+  return meilleur;
 }
+const cliMeilleur = tempsCli();
+const cliUnFil = tempsCli('--threads', '1');
 
 const navigateur = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
 const page = await navigateur.newPage();
@@ -42,5 +48,6 @@ for (let k = 0; k < 3; ++k) {
 await navigateur.close();
 fs.rmSync(travail, { recursive: true });
 const taille = fs.readdirSync(site).reduce((s, f) => s + fs.statSync(path.join(site, f)).size, 0);
-console.log(`${path.basename(donnees)}: raremark-cli ${cliMeilleur.toFixed(2)} s, the page in Chromium ${pageMeilleur.toFixed(2)} s ` +
-  `(${(pageMeilleur / cliMeilleur).toFixed(1)} x); the page's files ${(taille / 1024).toFixed(0)} KB`);
+console.log(`${path.basename(donnees)}: raremark-cli ${cliMeilleur.toFixed(2)} s (one thread ${cliUnFil.toFixed(2)} s), ` +
+  `the page in Chromium ${pageMeilleur.toFixed(2)} s (${(pageMeilleur / cliMeilleur).toFixed(1)} x, ` +
+  `${(pageMeilleur / cliUnFil).toFixed(1)} x one thread); the page's files ${(taille / 1024).toFixed(0)} KB`);

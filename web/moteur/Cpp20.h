@@ -36,6 +36,33 @@ unique_ptr<T> make_unique_for_overwrite(size_t n)
 // that round-trip (the closest of that many, which C's correctly rounded %e gives), written fixed
 // or scientific, whichever is shorter, fixed when both are as long ("1e-05", "0.0001", "1e+20").
 // web/tests/nombres.cpp compares it with the native library on a quarter of a million doubles.
+// e, a text "[-]d.ddde[+-]x", made the next decimal of as many digits away from zero
+// ("9.99e-08" gives "1.00e-07").
+inline bool prochainDecimal(char* e)
+{
+    char* q = e + (*e == '-' ? 1 : 0);
+    char* marque = strchr(q, 'e');
+    if (marque == nullptr)
+        return false;
+    char* c = marque - 1;
+    for (;; --c) {
+        if (*c == '.')
+            continue;
+        if (*c != '9') {
+            ++*c;
+            return true;
+        }
+        *c = '0';
+        if (c == q)
+            break;
+    }
+    // Every digit was 9: 1 followed by p - 1 zeros, one decade up.
+    *q = '1';
+    const int exposant = atoi(marque + 1) + 1;
+    snprintf(marque, 8, "e%c%02d", exposant < 0 ? '-' : '+', exposant < 0 ? -exposant : exposant);
+    return true;
+}
+
 inline to_chars_result to_chars(char* debut, char* fin, double v)
 {
     string t;
@@ -47,10 +74,33 @@ inline to_chars_result to_chars(char* debut, char* fin, double v)
         t = signbit(v) ? "-0" : "0";
     else {
         char e[40];
-        for (int p = 1; p <= 17; ++p) {
+        const auto relit = [&](int p) {
             snprintf(e, sizeof e, "%.*e", p - 1, v);
-            if (strtod(e, nullptr) == v)
-                break;
+            return strtod(e, nullptr) == v;
+        };
+        // Where the doubles around v are equally spaced, a decimal nearer v than one that reads
+        // back as v reads back as v too: the digits that suffice are then found by halving 1 .. 17
+        // (five conversions in place of up to seventeen: the CSV files of the web page's
+        // benchmark, bench/RESULTS.md). Below a power of two the doubles are spaced half as far
+        // apart as above it: the p digits nearest v may fall short below it where the next p
+        // digits up read back (2^-24: 5.960464477539063e-08, not ...062): counted up, both tried.
+        if ((bit_cast<unsigned long long>(v) & ((1ull << 52) - 1)) == 0) {
+            for (int p = 1; p <= 17; ++p) {
+                if (relit(p))
+                    break;
+                if (fabs(strtod(e, nullptr)) < fabs(v) && prochainDecimal(e) && strtod(e, nullptr) == v)
+                    break;
+            }
+        } else {
+            int bas = 1, haut = 17; // haut digits read back as v
+            while (bas < haut) {
+                const int milieu = (bas + haut) / 2;
+                if (relit(milieu))
+                    haut = milieu;
+                else
+                    bas = milieu + 1;
+            }
+            relit(haut);
         }
         const char* q = e;
         const string signe = *q == '-' ? "-" : "";

@@ -101,11 +101,15 @@ const char* rm_examiner(const char* entree, const char* populations)
     return reponse.c_str();
 }
 
-// The run of raremark-cli entree rapport --size taille [--populations populations] --table table
-// --curve courbe --loci loci [--kept conserves]: empty paths are left out. Returns the notices, or
-// the message raremark-cli would print.
-const char* rm_analyser(const char* entree, const char* populations, std::int32_t rarefaction, const char* rapport,
-                        const char* table, const char* courbe, const char* loci, const char* conserves)
+// The run of raremark-cli entree rapport --size taille [--populations populations] [--groups
+// groupes] --table table --curve courbe --loci loci --kept conserves --summary resume --pairs
+// paires --group-test testGroupes --group-curve courbeGroupes: empty paths are left out (the
+// summary's format from its path's ending, as the CLI takes it). Returns the notices, or the
+// message raremark-cli would print.
+const char* rm_analyser(const char* entree, const char* populations, const char* groupes, std::int32_t rarefaction,
+                        const char* rapport, const char* table, const char* courbe, const char* loci,
+                        const char* conserves, const char* resume, const char* paires, const char* testGroupes,
+                        const char* courbeGroupes)
 {
     FixerFils(1);
     DonneesAnalyse donnees;
@@ -118,6 +122,11 @@ const char* rm_analyser(const char* entree, const char* populations, std::int32_
     csv.courbe = demande(courbe);
     csv.loci = demande(loci);
     csv.conserves = demande(conserves);
+    csv.resume = demande(resume);
+    csv.paires = demande(paires);
+    csv.groupes = demande(groupes);
+    csv.testGroupes = demande(testGroupes);
+    csv.courbeGroupes = demande(courbeGroupes);
     const Issue<AnalyseFaite> issue = CommandeExecution(donnees, csv, populations);
     if (issue.erreur)
         return Echec(*issue.erreur);

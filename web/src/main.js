@@ -1,10 +1,11 @@
 // Raremark's page: the data file chosen (button or drop), its summary and the loci each
 // rarefaction size keeps, the run in a worker (the engine compiled to WebAssembly, the same
 // command as raremark-cli), then the report, the curves, the table and their files.
-import { objetsCsv } from './csv.js';
+import { lireCsv, objetsCsv } from './csv.js';
 import { graphiqueCourbes, courbesDeCsv, couleur, tirets } from './courbes.js';
 import { graphiqueConservation } from './conservation.js';
 import { remplirTableau } from './tableau.js';
+import { remplirResume } from './resume.js';
 import { enMilliers } from './svg.js';
 
 // A file above this size is refused before it is read: the engine holds the file and its
@@ -13,7 +14,7 @@ import { enMilliers } from './svg.js';
 const TailleMaxFichier = 256 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
-const etat = { donnees: null, table: null, examen: null, resultat: null, poignee: null, debut: 0 };
+const etat = { donnees: null, table: null, groupes: null, examen: null, resultat: null, poignee: null, debut: 0, occupe: false };
 
 // ---- the worker ----
 let travailleur = null, urlTravailleur = null, prochain = 0;
@@ -145,7 +146,7 @@ function tailleModifiee() {
   if (!r) return;
   const n = tailleChoisie();
   $('resume').textContent = resume(r, n);
-  $('lancer').disabled = n === null;
+  $('lancer').disabled = n === null || etat.occupe;
   const cout = $('cout-taille');
   const zone = $('graphique-conservation');
   zone.replaceChildren();
@@ -175,9 +176,11 @@ function tailleModifiee() {
 }
 
 // ---- the run ----
+let runs = 0;
+
 async function lancer() {
   const n = tailleChoisie();
-  if (n === null || !etat.examen) return;
+  if (n === null || !etat.examen || etat.occupe) return;
   effacerErreur();
   $('section-resultats').hidden = true;
   $('lancer').disabled = true;
@@ -189,10 +192,12 @@ async function lancer() {
   }, 500);
   $('etat').textContent = 'Running…';
   const existant = $('rapport-existant').files[0] || null;
-  const r = await demander({
+  const demande = {
     type: 'analyser', donnees: etat.donnees, table: etat.table, taille: etat.examen.matrice ? n : 0,
     matrice: etat.examen.matrice, rapportExistant: existant ? new Uint8Array(await existant.arrayBuffer()) : null,
-  });
+    run: ++runs, avecNouveau: !!etat.poignee,
+  };
+  const r = await demander(demande);
   clearInterval(minuterie);
   $('annuler').hidden = true;
   $('progression').hidden = true;
@@ -207,7 +212,7 @@ async function lancer() {
     return;
   }
   const secondes = ((performance.now() - etat.debut) / 1000).toFixed(1);
-  etat.resultat = { ...r, n, nomRapport: existant ? existant.name : `${base(etat.donnees.name)}-report.txt` };
+  etat.resultat = { ...r, n, demande, nomRapport: existant ? existant.name : `${base(etat.donnees.name)}-report.txt` };
   const notices = [...r.notices, `Computed in ${secondes} s.`];
   if (etat.poignee) {
     try {
@@ -287,6 +292,9 @@ function montrerResultats() {
     legende.appendChild(div);
   });
   remplirTableau($('table-resultats'), objetsCsv(decodeur.decode(r.table)));
+  const [entete, ...lignes] = lireCsv(decodeur.decode(r.resume));
+  remplirResume($('table-resume'), entete, lignes);
+  etatGroupes();
   $('telecharger-conserves').hidden = !r.conserves;
   $('section-resultats').hidden = false;
   dessinerCourbes();
@@ -351,32 +359,99 @@ $('statistique').addEventListener('change', dessinerCourbes);
 window.addEventListener('resize', () => { if (!$('section-resultats').hidden) dessinerCourbes(); });
 
 const Telechargements = {
-  'telecharger-rapport': () => [etat.resultat.rapport, etat.resultat.nomRapport, 'text/plain'],
   'telecharger-table': () => [etat.resultat.table, `${base(etat.donnees.name)}-table.csv`, 'text/csv'],
   'telecharger-courbe': () => [etat.resultat.courbe, `${base(etat.donnees.name)}-curve.csv`, 'text/csv'],
   'telecharger-conserves': () => [etat.resultat.conserves, `${base(etat.donnees.name)}-kept.csv`, 'text/csv'],
+  'telecharger-resume-csv': () => [etat.resultat.resume, `${base(etat.donnees.name)}-summary.csv`, 'text/csv'],
 };
 for (const [id, quoi] of Object.entries(Telechargements)) $(id).addEventListener('click', () => telecharger(...quoi()));
-// The per-locus values are computed when asked for (the same command with --loci alone).
-$('telecharger-loci').addEventListener('click', async () => {
+// Files computed when they are downloaded, each by the same command with that output alone: the
+// per-locus values (60 MB at 10^5 loci x 50 populations, more than the report), the summary in
+// Markdown or LaTeX (its format from the file's ending, as raremark-cli takes it), the pairwise
+// comparisons (seconds per pair of populations at that size) and the groups' test and curve.
+// [button]: [the engine's output, the file's ending, what the status line calls it, needs groups]
+const SurDemande = {
+  'telecharger-loci': ['loci', 'loci.csv', 'the per-locus values', false],
+  'telecharger-resume-md': ['resume', 'summary.md', 'the summary', false],
+  'telecharger-resume-tex': ['resume', 'summary.tex', 'the summary', false],
+  'telecharger-paires': ['paires', 'pairs.csv', 'the pairwise comparisons', false],
+  'telecharger-test-groupes': ['testGroupes', 'group-test.csv', 'the group test', true],
+  'telecharger-courbe-groupes': ['courbeGroupes', 'group-curve.csv', 'the group curve', true],
+};
+const Types = { csv: 'text/csv', md: 'text/markdown', tex: 'application/x-tex' };
+
+async function telechargerSurDemande(id) {
+  const [sortie, fin, quoi, avecGroupes] = SurDemande[id];
   const r = etat.resultat;
-  if (!r.loci) {
+  r.fichiers ??= {};
+  if (!r.fichiers[id]) {
     effacerErreur();
-    const bouton = $('telecharger-loci');
-    bouton.disabled = true;
-    $('etat-loci').textContent = 'Computing the per-locus values…';
-    const reponse = await demander({ type: 'loci', donnees: etat.donnees, table: etat.table,
-      taille: etat.examen.matrice ? r.n : 0 });
-    bouton.disabled = false;
-    $('etat-loci').textContent = '';
+    occupe(true);
+    $('etat-fichier').textContent = `Computing ${quoi}…`;
+    const reponse = await demander({ type: 'fichier', donnees: etat.donnees, table: etat.table,
+      groupes: avecGroupes ? etat.groupes : null, taille: etat.examen.matrice ? r.n : 0, sortie, nom: fin });
+    occupe(false);
     if (!reponse.ok) {
-      if (!reponse.annule) montrerErreur(reponse.memoire ? messageMemoire(etat.donnees) : reponse.message);
+      if (reponse.annule) montrerErreur(`The computation of ${quoi} was cancelled.`);
+      else montrerErreur(reponse.memoire ? messageMemoire(etat.donnees) : reponse.message);
       return;
     }
-    r.loci = reponse.loci;
+    // The run's results may have been replaced meanwhile.
+    if (etat.resultat !== r) return;
+    r.fichiers[id] = reponse[sortie];
   }
-  telecharger(r.loci, `${base(etat.donnees.name)}-loci.csv`, 'text/csv');
+  telecharger(r.fichiers[id], `${base(etat.donnees.name)}-${fin}`, Types[fin.split('.').pop()]);
+}
+
+// While a file is computed, the other computations wait: the engine runs one at a time.
+function occupe(oui) {
+  etat.occupe = oui;
+  $('calcul-fichier').hidden = !oui;
+  if (!oui) $('etat-fichier').textContent = '';
+  $('lancer').disabled = oui || tailleChoisie() === null;
+  for (const id of [...Object.keys(SurDemande), 'telecharger-rapport']) $(id).disabled = oui;
+  if (!oui) etatGroupes();
+}
+
+// The group outputs need a groups table.
+function etatGroupes() {
+  const sans = !etat.groupes;
+  $('telecharger-test-groupes').disabled = sans;
+  $('telecharger-courbe-groupes').disabled = sans;
+  $('aide-boutons-groupes').textContent = sans
+    ? 'The group test and the group curve need a groups table: choose one under Data.'
+    : `Groups from ${etat.groupes.name}.`;
+}
+
+for (const id of Object.keys(SurDemande)) $(id).addEventListener('click', () => telechargerSurDemande(id));
+// The report stays in the worker until it is downloaded.
+$('telecharger-rapport').addEventListener('click', async () => {
+  const r = etat.resultat;
+  if (!r.rapport) {
+    effacerErreur();
+    occupe(true);
+    $('etat-fichier').textContent = 'Preparing the report…';
+    const reponse = await demander({ ...r.demande, type: 'rapport' });
+    occupe(false);
+    if (!reponse.ok) {
+      montrerErreur(reponse.annule ? 'The report was not prepared: cancelled.' : reponse.memoire ? messageMemoire(etat.donnees) : reponse.message);
+      return;
+    }
+    if (etat.resultat !== r) return;
+    r.rapport = reponse.rapport;
+  }
+  telecharger(r.rapport, r.nomRapport, 'text/plain');
 });
+$('annuler-fichier').addEventListener('click', () => finirTravailleur({ ok: false, annule: true }));
+$('groupes').addEventListener('change', () => {
+  etat.groupes = $('groupes').files[0] || null;
+  if (etat.resultat?.fichiers) {
+    delete etat.resultat.fichiers['telecharger-test-groupes'];
+    delete etat.resultat.fichiers['telecharger-courbe-groupes'];
+  }
+  etatGroupes();
+});
+etatGroupes();
 $('telecharger-svg').addEventListener('click', () => telecharger(svgExporte().texte, `${base(etat.donnees.name)}-curves.svg`, 'image/svg+xml'));
 $('telecharger-png').addEventListener('click', exporterPng);
 

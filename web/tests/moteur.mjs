@@ -1,6 +1,6 @@
-// The WebAssembly engine against the native raremark-cli: for each data set, the same run
-// (report, --table, --curve, --loci, --kept for a matrix) through both, every output compared byte
-// for byte, and a refused file's message word for word.
+// The WebAssembly engine against the native raremark-cli: for each data set, the same run (report,
+// --table, --curve, --loci, --kept for a matrix, --summary, --pairs) through both, every output
+// compared byte for byte, and a refused file's message word for word.
 // usage: node moteur.mjs BUILD-WEB CLI SERIES-DIR   (SERIES-DIR: one folder per case, written by
 // scripts/test-web.sh: the data file, optionally populations.* and a file "size" holding n)
 import { createRequire } from 'node:module';
@@ -18,7 +18,11 @@ const moteur = await CreerMoteur({
 moteur.FS.mkdir('/entrees');
 moteur.FS.mkdir('/sorties');
 
-const Sorties = ['report.txt', 'table.csv', 'curve.csv', 'loci.csv', 'kept.csv'];
+const Sorties = ['report.txt', 'table.csv', 'curve.csv', 'loci.csv', 'kept.csv', 'summary.csv', 'pairs.csv'];
+// rm_analyser's arguments: the data file, the population and groups tables, n, the report, then the
+// outputs table, curve, loci, kept, summary, pairs, group test and group curve ('' for none).
+const analyser = (...args) => JSON.parse(moteur.ccall('rm_analyser', 'string',
+  ['string', 'string', 'string', 'number', ...Array(9).fill('string')], args));
 let echecs = 0, cas = 0;
 
 for (const nomCas of fs.readdirSync(series).sort()) {
@@ -38,17 +42,15 @@ for (const nomCas of fs.readdirSync(series).sort()) {
   const examen = JSON.parse(moteur.ccall('rm_examiner', 'string', ['string', 'string'], [entree, table]));
   const matrice = examen.ok ? examen.matrice : false;
 
-  const w = JSON.parse(moteur.ccall('rm_analyser', 'string',
-    ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
-    [entree, table, taille, '/sorties/report.txt', '/sorties/table.csv', '/sorties/curve.csv', '/sorties/loci.csv',
-     matrice ? '/sorties/kept.csv' : '']));
+  const w = analyser(entree, table, '', taille, '/sorties/report.txt', '/sorties/table.csv', '/sorties/curve.csv',
+    '/sorties/loci.csv', matrice ? '/sorties/kept.csv' : '', '/sorties/summary.csv', '/sorties/pairs.csv', '', '');
 
   const travail = fs.mkdtempSync(path.join(os.tmpdir(), 'raremark-web-'));
   fs.copyFileSync(path.join(dossier, entree), path.join(travail, entree));
   if (table) fs.copyFileSync(path.join(dossier, table), path.join(travail, table));
   fs.mkdirSync(path.join(travail, 'sorties'));
   const args = [entree, 'sorties/report.txt', '--table', 'sorties/table.csv', '--curve', 'sorties/curve.csv',
-    '--loci', 'sorties/loci.csv'];
+    '--loci', 'sorties/loci.csv', '--summary', 'sorties/summary.csv', '--pairs', 'sorties/pairs.csv'];
   if (matrice) args.push('--kept', 'sorties/kept.csv');
   if (taille) args.push('--size', String(taille));
   if (table) args.push('--populations', table);
@@ -74,9 +76,7 @@ for (const nomCas of fs.readdirSync(series).sort()) {
     }
     // The per-locus values alone, as the page computes them when they are downloaded.
     moteur.FS.unlink('/sorties/loci.csv');
-    const seul = JSON.parse(moteur.ccall('rm_analyser', 'string',
-      ['string', 'string', 'number', 'string', 'string', 'string', 'string', 'string'],
-      [entree, table, taille, '', '', '', '/sorties/loci.csv', '']));
+    const seul = analyser(entree, table, '', taille, '', '', '', '/sorties/loci.csv', '', '', '', '', '');
     if (!seul.ok || !Buffer.from(moteur.FS.readFile('/sorties/loci.csv')).equals(fs.readFileSync(path.join(travail, 'sorties/loci.csv'))))
       defauts.push('loci.csv alone differs');
   }

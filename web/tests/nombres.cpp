@@ -6,6 +6,7 @@
 // largest, the smallest, subnormals.
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,14 @@ int main()
         ecrire(1 / p);
         ecrire(-p * 1.5);
         ecrire(3 / p);
+    }
+    // Every power of two and its neighbours: below a power of two the doubles are spaced half as
+    // far apart as above it.
+    for (int e = -1074; e <= 1023; ++e) {
+        const double deux = std::ldexp(1.0, e);
+        ecrire(deux);
+        ecrire(std::nextafter(deux, 0.0));
+        ecrire(std::nextafter(deux, 2 * deux));
     }
     for (const double v : {0.0, -0.0, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                            std::numeric_limits<double>::denorm_min(), 5e-324, 1e21, 1e22, 123456789012345680000.0, 0.1,

@@ -129,6 +129,41 @@ async function runCompare(page, telechargements, donnees, n, etiquette) {
   }
 }
 
+// The summary, the pairs and, once a groups table is chosen, the groups' test and curve of the
+// example, downloaded, against raremark-cli's; the summary shown as a table.
+async function comparaisons(page, telechargements) {
+  const exemple = path.join(racine, 'examples/aflp60.txt');
+  const groupes = path.join(racine, 'web/tests/groupes-aflp60.csv');
+  for (const nom of ['Download group test (CSV)', 'Download group curve (CSV)']) {
+    const bouton = await parNom(page, nom, 'button');
+    verifier(bouton && await bouton.evaluate((b) => b.disabled && /need a groups table/.test(
+      document.getElementById(b.getAttribute('aria-describedby')).textContent)),
+    `"${nom}" is not disabled, with why, before a groups table is chosen`);
+  }
+  await (await parNom(page, 'Groups table', 'button')).uploadFile(groupes);
+  const d = fs.mkdtempSync(path.join(travail, 'cli-comparaisons-'));
+  fs.copyFileSync(exemple, path.join(d, 'aflp60.txt'));
+  fs.copyFileSync(groupes, path.join(d, 'groupes.csv'));
+  execFileSync(cli, ['aflp60.txt', '--summary', 'summary.csv', '--pairs', 'pairs.csv', '--groups', 'groupes.csv',
+    '--group-test', 'group-test.csv', '--group-curve', 'group-curve.csv'], { cwd: d, stdio: 'ignore' });
+  for (const fin of ['md', 'tex']) execFileSync(cli, ['aflp60.txt', '--summary', `summary.${fin}`], { cwd: d, stdio: 'ignore' });
+  for (const [bouton, natif] of [['Download summary (CSV)', 'summary.csv'], ['Download summary (Markdown)', 'summary.md'],
+    ['Download summary (LaTeX)', 'summary.tex'], ['Download pairs (CSV)', 'pairs.csv'],
+    ['Download group test (CSV)', 'group-test.csv'], ['Download group curve (CSV)', 'group-curve.csv']]) {
+    const element = await parNom(page, bouton, 'button');
+    verifier(element, `no control named "${bouton}"`);
+    if (!element) continue;
+    await page.waitForFunction((e) => !e.disabled, { timeout: 60000 }, element);
+    await element.click();
+    const recu = await attendreFichier(telechargements, `aflp60-${natif}`);
+    verifier(recu && recu.equals(fs.readFileSync(path.join(d, natif))), `aflp60-${natif} is not the CLI's ${natif}`);
+  }
+  verifier(await page.$eval('#calcul-fichier', (e) => getComputedStyle(e).display === 'none'),
+    'the computing line and its Cancel stay shown once the files are downloaded');
+  const lignes = fs.readFileSync(path.join(d, 'summary.csv'), 'utf8').trim().split('\n').length - 1;
+  verifier(await page.$$eval('#table-resume tbody tr', (t) => t.length) === lignes, `the summary table has not ${lignes} rows`);
+}
+
 for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + path.join(site, 'index.html')]]) {
   const telechargements = fs.mkdtempSync(path.join(travail, `telechargements-${mode}-`));
   const { page, requetes } = await ouvrir(adresse, 1280, telechargements);
@@ -138,6 +173,7 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
     verifier(await parNom(page, nom, 'button'), `${mode}: no control named "${nom}"`);
 
   await runCompare(page, telechargements, path.join(racine, 'examples/aflp60.txt'), 0, `${mode} aflp60`);
+  if (mode === 'http') await comparaisons(page, telechargements);
   await runCompare(page, telechargements, path.join(travail, 'matrice.csv'), 7, `${mode} matrix at n = 7`);
 
   // An existing report chosen: the run's report appended to it, the whole file downloaded under its
@@ -179,7 +215,7 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
     await page.evaluate(() => { document.activeElement?.blur(); window.scrollTo(0, 0); });
     const atteints = new Set();
     let sansAnneau = [];
-    for (let k = 0; k < 60; ++k) {
+    for (let k = 0; k < 90; ++k) {
       await page.keyboard.press('Tab');
       const [id, anneau] = await page.evaluate(() => {
         const e = document.activeElement;
@@ -190,7 +226,9 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
       atteints.add(id);
       if (!anneau) sansAnneau.push(id);
     }
-    for (const id of ['donnees', 'populations', 'taille', 'rapport-existant', 'lancer', 'telecharger-rapport',
+    for (const id of ['donnees', 'populations', 'groupes', 'taille', 'rapport-existant', 'lancer', 'telecharger-rapport',
+      'telecharger-resume-csv', 'telecharger-resume-md', 'telecharger-resume-tex', 'telecharger-paires',
+      'telecharger-test-groupes', 'telecharger-courbe-groupes',
       'telecharger-table', 'telecharger-courbe', 'statistique', 'pop-0', 'largeur', 'telecharger-png', 'Population'])
       verifier(atteints.has(id), `the Tab key does not reach ${id}`);
     sansAnneau = [...new Set(sansAnneau)].filter((id) => id !== '');
@@ -225,6 +263,8 @@ for (const [mode, adresse] of [['http', origine + '/'], ['file', 'file://' + pat
     document.getElementById('erreur').textContent !== '', { timeout: 60000 });
   const texte = await page.evaluate(() => document.body.innerText);
   verifier(texte.includes('<img src=x onerror=alert(1)>'), `${mode}: the hostile name is not shown as text`);
+  verifier(await page.$eval('#table-resume', (t) => t.textContent.includes('<img src=x onerror=alert(1)>')),
+    `${mode}: the hostile name is not in the summary table as text`);
   verifier(await page.$$eval('img', (i) => i.length) === 0, `${mode}: the hostile name made an element`);
 
   // Cancel stops a long run: the page answers at once and can run again.
