@@ -28,9 +28,11 @@ export function remplirResume(table, entete, lignes) {
       const td = document.createElement(cle === 'population_name' ? 'th' : 'td');
       if (cle === 'population_name') td.scope = 'row';
       const nombre = cle !== 'population_name' && texte !== '' && Number.isFinite(Number(texte));
-      const long = nombre && !/^-?[0-9]+(\.[0-9]{1,3})?$/.test(texte);
-      td.textContent = long ? Number(texte).toFixed(3) : texte;
-      if (long) td.title = texte;
+      // Whole numbers (counts) as written; every real to three decimals, so that a column lines
+      // up (0.650 beside 0.608), its full value on hover.
+      const reel = nombre && /[.eE]/.test(texte);
+      td.textContent = reel ? Number(texte).toFixed(3) : texte;
+      if (reel) td.title = texte;
       if (cle !== 'population_name') td.className = 'nombre';
       ligne.appendChild(td);
     }
